@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs whatever Debian packages are missing, builds the project in build/
+# and then either starts the window (run) or runs every test (test).
+# Safe to run again: installed packages and an up-to-date build are kept.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+
+# Everything the project builds, tests and benchmarks with, in one list.
+packages=(
+  g++ make cmake pkg-config
+  libgtkmm-2.4-dev
+  libcli11-dev nlohmann-json3-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick
+  clang libclang-rt-14-dev
+  python3 python3-stdnum time
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing_packages() {
+  local missing=() package
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build -j "$(nproc)"
+}
+
+run_tests() {
+  # The window tests need a display; Xvfb gives one with or without a desktop.
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir build --output-on-failure -j "$(nproc)"
+}
+
+case "${1:-}" in
+  run)
+    install_missing_packages
+    build
+    ;;
+  test)
+    install_missing_packages
+    build
+    run_tests
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,20 @@
+// Writes the digits of a CNP from its field values.
+#pragma once
+
+#include <string>
+
+namespace cnp {
+
+// The 13 digits for the given fields, the control digit appended. Month,
+// day and county are written with two digits, the registry number with
+// three, the year by its last two digits.
+//
+//     composeCNP(3, 1850, 3, 15, 12, 45) -> "3500315120453"
+std::string composeCNP(int firstDigit, int year, int month, int day, int county,
+                       int registryNumber);
+
+// The same digits written into out[0..12], without building a string.
+void composeCNP(char* out, int firstDigit, int year, int month, int day,
+                int county, int registryNumber);
+
+}  // namespace cnp

@@ -1,0 +1,102 @@
+#include "gencnp.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "compose.h"
+#include "tables.h"
+
+int randomInRange(int low, int high)
+{
+    return low + static_cast<int>(random() % (high - low + 1));
+}
+
+std::string intToString(int n)
+{
+    return std::to_string(n);
+}
+
+genCNP::genCNP()
+{
+    srandom(static_cast<unsigned>(time(nullptr)));
+    countyCodes = cnp::makeCountyCodes();
+    sex = female;
+    year = 1992;
+    month = 7;
+    day = 8;
+    countyCode = countyCodes["Neamt"];
+    registryNumber = 123;
+}
+
+void genCNP::setSex(int value)
+{
+    if (value == male || value == female)
+        sex = value;
+}
+
+void genCNP::setYear(int value)
+{
+    if (value >= firstYear && value <= lastYear)
+        year = value;
+}
+
+void genCNP::setMonth(int value)
+{
+    if (value >= 1 && value <= 12)
+        month = value;
+}
+
+void genCNP::setDay(int value)
+{
+    if (value >= 1 && value <= cnp::daysInMonth(month, year))
+        day = value;
+}
+
+void genCNP::setCounty(const std::string& name)
+{
+    const auto county = countyCodes.find(name);
+    if (county != countyCodes.end())
+        countyCode = county->second;
+}
+
+void genCNP::setRegistryNumber(int value)
+{
+    if (value >= 1 && value <= 999)
+        registryNumber = value;
+}
+
+std::string genCNP::getCNP() const
+{
+    return cnp::composeCNP(cnp::firstDigitFor(sex == male, year), year, month, day,
+                           countyCode, registryNumber);
+}
+
+namespace {
+
+bool isAssignedCounty(int code)
+{
+    return code < 47 || code > 50;
+}
+
+}  // namespace
+
+// Every field is one draw, in a fixed order, so a given seed always gives
+// the same CNPs.
+std::string genCNP::getRandomCNP() const
+{
+    const int randomYear = randomInRange(firstYear, lastRandomYear);
+    const int firstDigit = cnp::firstDigitFor(true, randomYear);
+    const int sexDigit = randomInRange(firstDigit, firstDigit + 1);
+    const int randomMonth = randomInRange(1, 12);
+    const int randomDay = randomInRange(1, cnp::daysInMonth(randomMonth, randomYear));
+    int county = randomInRange(1, 52);
+    while (!isAssignedCounty(county))
+        county = randomInRange(1, 52);
+    const int number = randomInRange(1, 999);
+    return cnp::composeCNP(sexDigit, randomYear, randomMonth, randomDay, county, number);
+}
+
+int genCNP::computeControlDigit(const std::string& text) const
+{
+    return cnp::controlDigit(text);
+}

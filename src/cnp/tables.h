@@ -1,0 +1,105 @@
+// Reference data of the Romanian personal numeric code (CNP) and the small
+// computations every part of the program shares: the county table, the month
+// names, the control key and the control digit, month lengths and centuries.
+//
+// Layout of a CNP, positions counted from 0:
+//
+//     S YY MM DD JJ NNN C
+//     0 1  3  5  7  9   12
+//
+// S: sex and century, YY: year, MM: month, DD: day, JJ: county code,
+// NNN: registry number, C: control digit.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace cnp {
+
+inline constexpr std::size_t length = 13;
+
+// Position and width of every field inside the 13-character text.
+struct Field {
+    std::size_t position;
+    std::size_t width;
+};
+inline constexpr Field sexField{0, 1};
+inline constexpr Field yearField{1, 2};
+inline constexpr Field monthField{3, 2};
+inline constexpr Field dayField{5, 2};
+inline constexpr Field countyField{7, 2};
+inline constexpr Field registryField{9, 3};
+inline constexpr Field controlField{12, 1};
+
+struct County {
+    int code;
+    const char* name;
+};
+
+// The one county table of the program, in code order. Codes 47 to 50 belong
+// to no county.
+inline constexpr std::array<County, 48> countyTable{{
+    {1, "Alba"},          {2, "Arad"},         {3, "Arges"},
+    {4, "Bacau"},         {5, "Bihor"},        {6, "Bistrita-Nasaud"},
+    {7, "Botosani"},      {8, "Brasov"},       {9, "Braila"},
+    {10, "Buzau"},        {11, "Caras-Severin"}, {12, "Cluj"},
+    {13, "Constanta"},    {14, "Covasna"},     {15, "Dambovita"},
+    {16, "Dolj"},         {17, "Galati"},      {18, "Gorj"},
+    {19, "Harghita"},     {20, "Hunedoara"},   {21, "Ialomita"},
+    {22, "Iasi"},         {23, "Ilfov"},       {24, "Maramures"},
+    {25, "Mehedinti"},    {26, "Mures"},       {27, "Neamt"},
+    {28, "Olt"},          {29, "Prahova"},     {30, "Satu Mare"},
+    {31, "Salaj"},        {32, "Sibiu"},       {33, "Suceava"},
+    {34, "Teleorman"},    {35, "Timis"},       {36, "Tulcea"},
+    {37, "Vaslui"},       {38, "Valcea"},      {39, "Vrancea"},
+    {40, "Bucuresti"},    {41, "Bucuresti-1"}, {42, "Bucuresti-2"},
+    {43, "Bucuresti-3"},  {44, "Bucuresti-4"}, {45, "Bucuresti-5"},
+    {46, "Bucuresti-6"},  {51, "Calarasi"},    {52, "Giurgiu"},
+}};
+
+// Month names indexed directly by month number; element 0 is never shown.
+inline constexpr std::array<const char*, 13> monthNames{{
+    "", "Ianuarie", "Februarie", "Martie", "Aprilie", "Mai", "Iunie",
+    "Iulie", "August", "Septembrie", "Octombrie", "Noiembrie", "Decembrie",
+}};
+
+// Weights of the twelve leading characters in the control digit.
+inline constexpr std::string_view controlKey = "279146358279";
+
+// The text shown for a field that cannot be decoded.
+inline constexpr const char* errorText = "Eroare";
+
+// County name to code, filled from countyTable in code order. A std::map
+// orders the names byte-wise, which is the order the county list shows
+// ("Braila" before "Brasov").
+std::map<std::string, int> makeCountyCodes();
+
+// Name of the county with this code, or nullptr for a code without county.
+const char* countyName(int code);
+
+// Control digit of exactly twelve characters, or -1 for any other length.
+// Characters are not checked for being digits: each counts by its code
+// minus '0', bytes of 128 and above as negative values.
+//
+//     controlDigit("000000000000") == 0
+//     controlDigit("500000000000") == 1   (sum 10, remainder 10)
+//     controlDigit("090000000000") == 8   (sum 63)
+int controlDigit(std::string_view twelve);
+
+// Gregorian leap year: divisible by 4, except centuries not divisible by 400.
+bool isLeapYear(int year);
+
+// Days in a month of a year; 0 for a month outside 1..12.
+int daysInMonth(int month, int year);
+
+// Century (1800, 1900 or 2000) that a first digit encodes: 3 and 4 are the
+// 1800s, 5 and 6 the 2000s, every other value, 0 and 7 to 9 included, the 1900s.
+int centuryOf(int firstDigit);
+
+// First digit written for a person of this sex born in this year.
+int firstDigitFor(bool male, int year);
+
+}  // namespace cnp
