@@ -39,10 +39,21 @@ build() {
   cmake --build build -j "$(nproc)"
 }
 
-run_tests() {
-  # The window tests need a display; Xvfb gives one with or without a desktop.
+# The window tests need a display; Xvfb gives one with or without a desktop.
+run_tests_in() {
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$1" --output-on-failure -j "$(nproc)"
+}
+
+# The whole suite once more, built with AddressSanitizer and UBSan.
+build_and_test_sanitized() {
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCNP_SANITIZE=ON \
+    -DCNP_BUILD_BENCHMARKS=OFF
+  cmake --build build-asan -j "$(nproc)"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
+    run_tests_in build-asan
 }
 
 case "${1:-}" in
@@ -53,7 +64,8 @@ case "${1:-}" in
   test)
     install_missing_packages
     build
-    run_tests
+    run_tests_in build
+    build_and_test_sanitized
     ;;
   *)
     echo "usage: $0 run|test" >&2
