@@ -3,6 +3,8 @@
 // program once its window is mapped.
 #include <gtest/gtest.h>
 
+#include "display.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -155,4 +157,12 @@ TEST(Program, AMissingLabelIsLoggedAndTheRestOfTheWindowWorks)
                                   "label18=045",
                                   "label20=<span foreground=\"#00FF00\">CNP valid!</span>",
                               }));
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (!GTEST_FLAG_GET(list_tests) && !probe::holdDisplay())
+        return 1;
+    return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include <gtkmm.h>
 
 #include "gtkgui.h"
+#include "display.h"
 #include "validity.h"
 #include "widget_finder.h"
 
@@ -335,6 +336,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    if (!probe::holdDisplay())
+        return 1;
     // One toolkit initialisation for the whole process: every case builds
     // its own controller, and gtkmm can only be set up once per process.
     Gtk::Main kit(argc, argv);
