@@ -30,6 +30,14 @@ std::string oneLine(std::string text)
     return text;
 }
 
+Glib::ustring validUtf8(const std::string& text)
+{
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    Glib::ustring result(valid);
+    g_free(valid);
+    return result;
+}
+
 }  // namespace
 
 GtkGUI::GtkGUI(int argc, char** argv)
@@ -72,8 +80,7 @@ Widget* GtkGUI::widget(const char* id) const
 
 void GtkGUI::fillCountyList()
 {
-    for (const cnp::County& county : cnp::countyTable)
-        countyCodes[county.name] = county.code;
+    countyCodes = cnp::makeCountyCodes();
 
     ModelColumns columns;
     // A checked cast: an object of another type under this id is skipped,
@@ -233,11 +240,13 @@ void GtkGUI::onValidate()
 }
 
 // The labels fed from typed text are set as plain text, which also turns
-// markup off, so nothing the user types is ever read as markup.
+// markup off, so nothing the user types is ever read as markup. A field cut
+// out by byte position can split a character typed outside ASCII; such
+// bytes are shown as U+FFFD, since GTK takes only whole UTF-8.
 void GtkGUI::setPlainText(const char* labelId, const std::string& text)
 {
     if (auto* label = widget<Gtk::Label>(labelId))
-        label->set_text(text);
+        label->set_text(validUtf8(text));
 }
 
 void GtkGUI::setMarkup(const char* labelId, const std::string& markup)

@@ -3,6 +3,7 @@
 // shows the window and runs the loop) and closes the window at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -119,6 +120,7 @@ TEST(CountyList, HoldsTheFortyEightCountiesByNameWithAlbaSelected)
     runWindow([] {
         const std::vector<std::string> names = countyList();
         ASSERT_EQ(names.size(), 48u);
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));  // byte order
         EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 48u);
         const std::vector<std::pair<int, std::string>> rows{
             {0, "Alba"},     {8, "Brasov"},  {9, "Bucuresti"}, {15, "Bucuresti-6"},
@@ -216,6 +218,10 @@ TEST(ValidatePanel, ShowsTheDecodedFieldsAndTheColouredVerdict)
         // The control digit matches, but 29 February 1900 never existed.
         {"1000229400011", "<span foreground=\"#0000FF\">Masculin</span>", "29 Februarie 1900",
          "Bucuresti", "001", false},
+        // 13 bytes, 12 characters: the day field cuts the "s with comma"
+        // (C8 99) in two; its lone second byte shows as U+FFFD.
+        {"1234\xc8\x99" "1234567", "<span foreground=\"#0000FF\">Masculin</span>",
+         "\xef\xbf\xbd" "1 Aprilie 1923", "Ilfov", "456", false},
     };
     runWindow([&cases] {
         for (const Decoded& expected : cases) {
