@@ -108,7 +108,8 @@ void GtkGUI::fillCountyList()
 
 // Every signal is connected before the window is shown, so the first click
 // already reaches its handler. Both radio buttons are looked up before
-// either is connected: each handler call reads the whole group.
+// either is connected: the mode handler reads "radiobutton1" whichever of
+// the two was clicked. A widget that is missing is left unconnected.
 void GtkGUI::connectHandlers()
 {
     quitItem = widget<Gtk::ImageMenuItem>("imagemenuitem1");
