@@ -60,6 +60,7 @@ case "${1:-}" in
   run)
     install_missing_packages
     build
+    exec build/bin/cnp-gui
     ;;
   test)
     install_missing_packages

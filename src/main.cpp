@@ -1,0 +1,7 @@
+#include "gtkgui.h"
+
+int main(int argc, char* argv[])
+{
+    GtkGUI gui(argc, argv);
+    return gui.exitStatus();
+}
