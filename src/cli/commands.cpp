@@ -34,16 +34,34 @@ int statusOf(bool allRead, std::uint64_t invalid)
     return invalid > 0 ? someInvalid : allValid;
 }
 
+// One line of validate's output, written straight into the output buffer:
+// this runs once per input line.
 void writeVerdict(Output& out, std::string_view text, const cnp::Check& check)
 {
-    out.write(text);
-    if (check.valid()) {
-        out.write("\tvalid\n");
+    constexpr std::string_view valid = "\tvalid\n";
+    constexpr std::string_view invalid = "\tinvalid\t";
+    constexpr std::size_t shortText = 4096;
+    if (text.size() > shortText) {
+        out.write(text);
+        out.write(check.valid() ? valid : invalid);
+        if (!check.valid())
+            out.write(reasonFor(check) + "\n");
         return;
     }
-    out.write("\tinvalid\t");
-    out.write(reasonFor(check));
-    out.put('\n');
+    char* const line = out.reserve(shortText + invalid.size() + reasonCapacity + 1);
+    char* next = line;
+    std::memcpy(next, text.data(), text.size());
+    next += text.size();
+    if (check.valid()) {
+        std::memcpy(next, valid.data(), valid.size());
+        next += valid.size();
+    } else {
+        std::memcpy(next, invalid.data(), invalid.size());
+        next += invalid.size();
+        next += writeReason(check, next);
+        *next++ = '\n';
+    }
+    out.commit(static_cast<std::size_t>(next - line));
 }
 
 }  // namespace
@@ -54,15 +72,13 @@ int runValidate(const ValidateOptions& options)
     std::uint64_t valid = 0;
     std::uint64_t invalid = 0;
     const bool printVerdicts = !options.quiet;
-    const bool allRead = forEachText(
-        options.inputs,
-        [&](std::string_view text) {
-            const cnp::Check check = cnp::check(text);
-            ++(check.valid() ? valid : invalid);
-            if (printVerdicts)
-                writeVerdict(out, text, check);
-        },
-        std::cerr);
+    auto judge = [&](std::string_view text) {
+        const cnp::Check check = cnp::check(text);
+        ++(check.valid() ? valid : invalid);
+        if (printVerdicts)
+            writeVerdict(out, text, check);
+    };
+    const bool allRead = forEachText(options.inputs, judge, std::cerr);
     if (options.summary)
         out.write(std::to_string(valid + invalid) + " checked, " + std::to_string(valid) +
                   " valid, " + std::to_string(invalid) + " invalid\n");
@@ -77,17 +93,15 @@ int runDecode(const DecodeOptions& options)
     std::uint64_t invalid = 0;
     if (options.format == Format::csv)
         out.write(csvHeader());
-    const bool allRead = forEachText(
-        options.inputs,
-        [&](std::string_view text) {
-            if (options.format == Format::text && decoded > 0)
-                out.put('\n');
-            out.write(formatRecord(decoder, text, options.format));
-            ++decoded;
-            if (!cnp::isValid(text))
-                ++invalid;
-        },
-        std::cerr);
+    auto decodeOne = [&](std::string_view text) {
+        if (options.format == Format::text && decoded > 0)
+            out.put('\n');
+        out.write(formatRecord(decoder, text, options.format));
+        ++decoded;
+        if (!cnp::isValid(text))
+            ++invalid;
+    };
+    const bool allRead = forEachText(options.inputs, decodeOne, std::cerr);
     return finish(out, statusOf(allRead, invalid));
 }
 
