@@ -41,7 +41,7 @@ inline bool hasNewline(std::uint64_t eightBytes)
 
 // Most lines of a CNP list are 13 bytes and a line end. Tells whether the
 // line at `start` is one, without a search: no LF among its 13 bytes and
-// an LF (or CRLF) right after them. Returns the line's length with its line
+// an LF (or CRLF) right after them, the LF not ending a shorter CRLF line. Returns the line's length with its line
 // end, or 0 when the line must be searched for.
 inline std::size_t shortLineAt(const char* start, const char* end)
 {
@@ -53,7 +53,7 @@ inline std::size_t shortLineAt(const char* start, const char* end)
     std::memcpy(&tail, start + 5, 8);
     if (hasNewline(head) || hasNewline(tail))
         return 0;
-    if (start[13] == '\n')
+    if (start[13] == '\n' && start[12] != '\r')
         return 14;
     if (start[13] == '\r' && start[14] == '\n')
         return 15;
