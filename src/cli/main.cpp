@@ -43,7 +43,9 @@ int main(int argc, char** argv)
     CLI::App app{"Validate, decode and generate Romanian personal numeric codes (CNP).", "cnp"};
     app.set_version_flag("--version", "cnp " CNP_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit status: 0 all valid, 1 some CNP invalid, 2 usage or input error.");
+    app.footer(
+        "Exit status: 0 success (validate, decode: every CNP valid), 1 some CNP invalid, "
+        "2 usage or input error.");
 
     cli::ValidateOptions validate;
     CLI::App* validateCommand = app.add_subcommand(
