@@ -230,6 +230,19 @@ TEST(Commands, BadInput)
                "", 1});
 }
 
+// A full disk is an error of the run, never a quiet success.
+TEST(Commands, FailedWriteIsReported)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"generate", "-n", "10"},
+          std::vector<std::string>{"validate", "1800101221144"}}) {
+        const CommandRun run = runCnp(arguments, "", "/dev/full");
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_NE(run.err.find("cnp: standard output: No space left on device"), std::string::npos)
+            << arguments[0];
+    }
+}
+
 // validate must give the domain's verdict for every line: generated CNPs,
 // random digit strings and random bytes.
 TEST(Commands, ValidateAgreesWithTheDomain)

@@ -36,10 +36,11 @@ std::string writeFile(const std::string& name, const std::string& content)
     return path;
 }
 
-CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input)
+CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input,
+                  const std::string& outputPath)
 {
     const std::string in = writeFile("stdin", input);
-    const std::string out = scratchDirectory() + "/stdout";
+    const std::string out = outputPath.empty() ? scratchDirectory() + "/stdout" : outputPath;
     const std::string err = scratchDirectory() + "/stderr";
     const pid_t child = fork();
     if (child == 0) {
@@ -59,7 +60,7 @@ CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& 
     int waitStatus = 0;
     waitpid(child, &waitStatus, 0);
     CommandRun run;
-    run.out = readWhole(out);
+    run.out = outputPath.empty() ? readWhole(out) : "";
     run.err = readWhole(err);
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
     return run;

@@ -11,7 +11,9 @@ struct CommandRun {
     int status = -1;  // exit status, or -1 when the program did not exit
 };
 
-CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input = "");
+// Standard output goes to `outputPath` when one is given, e.g. /dev/full.
+CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input = "",
+                  const std::string& outputPath = "");
 
 // A fresh directory for files that a test hands to the program.
 std::string scratchDirectory();
