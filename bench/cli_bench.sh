@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Times the cnp program on one 10-million-line input, side by side with
+# `wc -l` (the floor of reading the file) and python-stdnum's
+# stdnum.ro.cnp.is_valid (a peer), plus generation; then peak memory.
+#
+#   bash bench/cli_bench.sh [path/to/cnp] [lines]
+#
+# Build first (cmake -S . -B build && cmake --build build). The input is
+# made in a scratch directory and removed afterwards: half valid CNPs, half
+# random 13-digit strings, in a random order that is the same on every run.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+cnp=${1:-build/bin/cnp}
+lines=${2:-10000000}
+runs=5
+python=/usr/bin/python3
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+if ! "$python" -c 'import stdnum.ro.cnp' 2>/dev/null; then
+  as_root apt-get install -y -qq --no-install-recommends python3-stdnum
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+input=$scratch/input.txt
+
+# Each valid CNP is paired with a random digit string; a coin decides which
+# of the two comes first, so valid and invalid lines follow no pattern.
+"$cnp" generate -n $((lines / 2)) --seed 2 |
+  awk 'BEGIN { srand(1) }
+       { other = sprintf("%06d%07d", int(rand() * 1000000), int(rand() * 10000000))
+         if (rand() < 0.5) print $0 "\n" other; else print other "\n" $0 }' >"$input"
+
+# Warms the page cache so that every run reads the file from memory.
+cat "$input" >/dev/null
+
+now() { date +%s%N; }
+
+# Best wall time of $runs runs, in milliseconds.
+best_ms() {
+  local best= start end elapsed i
+  for ((i = 0; i < runs; i++)); do
+    start=$(now)
+    "$@" >/dev/null || true
+    end=$(now)
+    elapsed=$(((end - start) / 1000))
+    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
+  done
+  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+}
+
+peak_kb() {
+  /usr/bin/time -f '%M' -o "$scratch/time" "$@" >/dev/null 2>&1 || true
+  tail -n 1 "$scratch/time"
+}
+
+stdnum_count() {
+  "$python" -c '
+import sys
+from stdnum.ro import cnp
+valid = 0
+with open(sys.argv[1], encoding="latin-1", newline="") as lines:
+    for line in lines:
+        valid += cnp.is_valid(line.rstrip("\r\n"))
+print(valid)' "$input"
+}
+
+validate_to_null() { "$cnp" validate "$input" >/dev/null; }
+
+echo "input: $(wc -l <"$input") lines, $(stat -c %s "$input") bytes; best of $runs runs"
+wc_ms=$(best_ms wc -l "$input")
+quiet_ms=$(best_ms "$cnp" validate --quiet "$input")
+output_ms=$(best_ms validate_to_null)
+generate_ms=$(best_ms "$cnp" generate -n "$lines" --seed 1)
+start=$(now); stdnum_count >/dev/null; stdnum_ms=$(( ($(now) - start) / 1000000 ))
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+printf '%-40s %10s\n' "command" "ms"
+printf '%-40s %10s\n' "wc -l" "$wc_ms"
+printf '%-40s %10s   %sx wc -l\n' "cnp validate --quiet" "$quiet_ms" "$(ratio "$quiet_ms" "$wc_ms")"
+printf '%-40s %10s   %sx --quiet\n' "cnp validate > /dev/null" "$output_ms" "$(ratio "$output_ms" "$quiet_ms")"
+printf '%-40s %10s   cnp is %sx faster\n' "python-stdnum is_valid (one run)" "$stdnum_ms" \
+  "$(ratio "$stdnum_ms" "$quiet_ms")"
+printf '%-40s %10s   %s million CNPs/s\n' "cnp generate -n $lines --seed 1" "$generate_ms" \
+  "$(awk -v n="$lines" -v ms="$generate_ms" 'BEGIN { printf "%.1f", n / ms / 1000 }')"
+
+echo "peak memory (maximum resident set, KiB):"
+printf '  %-38s %8s\n' "cnp validate --quiet" "$(peak_kb "$cnp" validate --quiet "$input")"
+printf '  %-38s %8s\n' "cnp validate" "$(peak_kb "$cnp" validate "$input")"
+printf '  %-38s %8s\n' "cnp generate" "$(peak_kb "$cnp" generate -n "$lines" --seed 1)"
+head -n $((lines / 10)) "$input" >"$scratch/tenth.txt"
+printf '  %-38s %8s\n' "cnp validate --quiet, a tenth of it" "$(peak_kb "$cnp" validate --quiet "$scratch/tenth.txt")"

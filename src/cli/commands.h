@@ -1,0 +1,44 @@
+// The four commands of `cnp`, apart from parsing the command line. Each
+// returns the exit status: 0 success (every CNP valid), 1 some CNP invalid,
+// 2 a usage or input error.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record.h"
+
+namespace cli {
+
+enum ExitStatus { allValid = 0, someInvalid = 1, failed = 2 };
+
+struct ValidateOptions {
+    std::vector<std::string> inputs;
+    bool quiet = false;
+    bool summary = false;
+};
+
+struct DecodeOptions {
+    std::vector<std::string> inputs;
+    Format format = Format::text;
+};
+
+// The option texts as given; generate checks them all before it prints.
+struct GenerateOptions {
+    std::string count = "1";
+    std::optional<std::string> sex;
+    std::optional<std::string> born;
+    std::optional<std::string> county;
+    std::optional<std::string> registryNumber;
+    std::optional<std::string> seed;
+    Format format = Format::text;
+};
+
+int runValidate(const ValidateOptions& options);
+int runDecode(const DecodeOptions& options);
+int runGenerate(const GenerateOptions& options);
+int runCounties(Format format);
+
+}  // namespace cli

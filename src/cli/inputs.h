@@ -1,0 +1,83 @@
+// The texts that validate and decode judge. Each argument is one of:
+//   "-"                      standard input, one CNP per line;
+//   only ASCII digits        a CNP itself, whatever its length;
+//   an existing path         a file, one CNP per line;
+//   13 bytes without a "/"   a CNP itself (a mistyped one, say);
+//   anything else            a file, which is then reported missing.
+// No argument at all means standard input.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "lines.h"
+
+namespace cli {
+
+enum class InputKind { standardInput, text, file };
+
+InputKind kindOf(const std::string& argument);
+
+// Opens a file for reading: the descriptor, or -1 with errno set (EISDIR
+// for a directory).
+int openFile(const std::string& path);
+// 0 when the descriptor can be read line by line, else the errno why not.
+int readableError(int fd);
+// "cnp: NAME: REASON" on the error stream.
+void reportInputError(std::ostream& errors, const std::string& argument, int error);
+
+template <typename Handler>
+int readInput(int fd, Handler& onText)
+{
+    const int error = readableError(fd);
+    return error != 0 ? error : readLines(fd, onText);
+}
+
+template <typename Handler>
+int readArgument(const std::string& argument, Handler& onText)
+{
+    switch (kindOf(argument)) {
+    case InputKind::standardInput:
+        return readInput(STDIN_FILENO, onText);
+    case InputKind::text:
+        onText(std::string_view(argument));
+        return 0;
+    case InputKind::file:
+        break;
+    }
+    const int fd = openFile(argument);
+    if (fd < 0)
+        return errno;
+    const int error = readInput(fd, onText);
+    close(fd);
+    return error;
+}
+
+// Passes every text of the arguments, in order, to `onText`. An input that
+// cannot be read is reported on `errors` and skipped; the others are still
+// read. Returns false when any input could not be read.
+template <typename Handler>
+bool forEachText(const std::vector<std::string>& arguments, Handler& onText, std::ostream& errors)
+{
+    if (arguments.empty()) {
+        const int error = readInput(STDIN_FILENO, onText);
+        if (error != 0)
+            reportInputError(errors, "-", error);
+        return error == 0;
+    }
+    bool allRead = true;
+    for (const std::string& argument : arguments) {
+        const int error = readArgument(argument, onText);
+        if (error != 0) {
+            reportInputError(errors, argument, error);
+            allRead = false;
+        }
+    }
+    return allRead;
+}
+
+}  // namespace cli

@@ -1,0 +1,147 @@
+// Splits input into lines the way every command reads it: a line ends at LF
+// or CRLF and is passed on without that line end; nothing else is removed.
+// Input is read in fixed blocks, so memory stays flat however long the input
+// is; only a line longer than a block is gathered in a growing buffer.
+//
+// The splitter is a template over the line handler so that the handler of a
+// command is inlined into the loop over lines: validating ten million lines
+// spends more time per line in a call through std::function than in judging
+// the line. LineHandler is the plain, non-template entry for everyone else.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace cli {
+
+using LineHandler = std::function<void(std::string_view line)>;
+
+namespace detail {
+
+inline std::string_view withoutCarriageReturn(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+inline bool hasNewline(std::uint64_t eightBytes)
+{
+    const std::uint64_t x = eightBytes ^ 0x0A0A0A0A0A0A0A0Aull;
+    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+// Most lines of a CNP list are 13 bytes and a line end. Tells whether the
+// line at `start` is one, without a search: no LF among its 13 bytes and
+// an LF (or CRLF) right after them, the LF not ending a shorter CRLF line. Returns the line's length with its line
+// end, or 0 when the line must be searched for.
+inline std::size_t shortLineAt(const char* start, const char* end)
+{
+    if (end - start < 15)
+        return 0;
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, start, 8);
+    std::memcpy(&tail, start + 5, 8);
+    if (hasNewline(head) || hasNewline(tail))
+        return 0;
+    if (start[13] == '\n' && start[12] != '\r')
+        return 14;
+    if (start[13] == '\r' && start[14] == '\n')
+        return 15;
+    return 0;
+}
+
+}  // namespace detail
+
+// Cuts a stream of blocks into lines. Blocks may end anywhere, even between
+// the CR and the LF of one line end.
+template <typename Handler>
+class BasicLineSplitter {
+public:
+    explicit BasicLineSplitter(Handler& lineHandler) : handler(lineHandler) {}
+
+    // Passes on every line that this block completes.
+    void feed(std::string_view block)
+    {
+        const char* start = block.data();
+        const char* const end = start + block.size();
+        if (!pending.empty()) {
+            const char* newline = static_cast<const char*>(std::memchr(start, '\n', block.size()));
+            if (!newline) {
+                pending.append(start, end);
+                return;
+            }
+            pending.append(start, newline);
+            handler(detail::withoutCarriageReturn(pending));
+            pending.clear();
+            start = newline + 1;
+        }
+        while (start < end) {
+            if (const std::size_t size = detail::shortLineAt(start, end)) {
+                handler(std::string_view(start, 13));
+                start += size;
+                continue;
+            }
+            const char* newline = static_cast<const char*>(std::memchr(start, '\n', end - start));
+            if (!newline)
+                break;
+            handler(detail::withoutCarriageReturn(std::string_view(start, newline - start)));
+            start = newline + 1;
+        }
+        pending.append(start, end);
+    }
+
+    // Passes on the last line when the input did not end with a line end. A
+    // CR at the very end of the input ends no line, so it stays with the text.
+    void finish()
+    {
+        if (!pending.empty())
+            handler(std::string_view(pending));
+        pending.clear();
+    }
+
+private:
+    Handler& handler;
+    std::string pending;  // start of a line that the next block continues
+};
+
+using LineSplitter = BasicLineSplitter<const LineHandler>;
+
+// Reads a file descriptor to its end, passing on every line. Returns 0, or
+// the errno of the read that failed.
+template <typename Handler>
+int readLines(int fd, Handler& handler)
+{
+    // Large enough that a read costs little per line, small enough to stay
+    // in the cache.
+    constexpr std::size_t blockSize = 128 * 1024;
+    const auto block = std::make_unique<char[]>(blockSize);
+    BasicLineSplitter<Handler> splitter(handler);
+    for (;;) {
+        const ssize_t got = read(fd, block.get(), blockSize);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        splitter.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
+    }
+    splitter.finish();
+    return 0;
+}
+
+// Every line of a whole buffer, the last one also without a final line end.
+void splitLines(std::string_view buffer, const LineHandler& handler);
+
+}  // namespace cli

@@ -1,0 +1,31 @@
+// A random source owned by whoever draws from it, so that one seed always
+// gives the same numbers, on any machine with the GNU C library: it is the
+// C library's random() generator (additive feedback over 31 words) with its
+// state kept here instead of in the process-wide state.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace cli {
+
+class RandomSource {
+public:
+    explicit RandomSource(std::uint32_t seed);
+    RandomSource(const RandomSource&) = delete;
+    RandomSource& operator=(const RandomSource&) = delete;
+
+    // An integer from low to high inclusive, drawn as the window's
+    // randomInRange draws it: low + random() % (high - low + 1).
+    int inRange(int low, int high);
+
+private:
+    char state[128];  // 31 words of state and the type word: random()'s type 3
+    random_data data;
+};
+
+// A seed that differs from run to run: the clock's nanoseconds mixed with
+// the process id.
+std::uint32_t seedFromClockAndProcess();
+
+}  // namespace cli

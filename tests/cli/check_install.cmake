@@ -1,0 +1,22 @@
+# Installs into a scratch prefix and checks that the program and a manual
+# page that names every command arrive there.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE installed OUTPUT_QUIET)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+if(NOT EXISTS "${PREFIX}/bin/cnp")
+  message(FATAL_ERROR "bin/cnp was not installed")
+endif()
+set(page "${PREFIX}/share/man/man1/cnp.1")
+if(NOT EXISTS "${page}")
+  message(FATAL_ERROR "share/man/man1/cnp.1 was not installed")
+endif()
+file(READ "${page}" manual)
+foreach(word validate decode generate counties seed born quiet summary "EXIT STATUS")
+  string(FIND "${manual}" "${word}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the manual page does not mention ${word}")
+  endif()
+endforeach()

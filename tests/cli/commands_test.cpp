@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "run_cnp.h"
+#include "validity.h"
+
+namespace {
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;   // standard input
+    std::string out;     // exact standard output
+    std::string err;     // a part of standard error; empty: nothing written
+    int status;
+};
+
+void expectRun(const CommandCase& c)
+{
+    const CommandRun run = runCnp(c.arguments, c.input);
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
+    if (c.err.empty())
+        EXPECT_EQ(run.err, "") << c.name;
+    else
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
+}
+
+const std::string reportOfIasi =
+    "CNP: 1800101221144\n"
+    "------------------\n"
+    "Sex: Masculin\n"
+    "Data nasterii: 01 Ianuarie 1980\n"
+    "Judet: Iasi\n"
+    "Numar registru: 114\n"
+    "Cifra control: 4 (CNP VALID)\n";
+
+TEST(Commands, Validate)
+{
+    const CommandCase cases[] = {
+        {"valid argument", {"validate", "1800101221144"}, "", "1800101221144\tvalid\n", "", 0},
+        {"every reason, in rule order",
+         {"validate", "180010122114", "180A101221144", "0800101221144", "1801301221144",
+          "1750431221141", "1000229400011", "1800101221145"},
+         "",
+         "180010122114\tinvalid\texpected 13 characters, got 12\n"
+         "180A101221144\tinvalid\tcharacter 4 is not a digit\n"
+         "0800101221144\tinvalid\tfirst digit is 0\n"
+         "1801301221144\tinvalid\tmonth 13 does not exist\n"
+         "1750431221141\tinvalid\t31 April 1975 does not exist\n"
+         "1000229400011\tinvalid\t29 February 1900 does not exist\n"
+         "1800101221145\tinvalid\tcontrol digit is 5, expected 4\n",
+         "", 1},
+        {"standard input by default", {"validate"}, "5000229400019\n1800101221144\n",
+         "5000229400019\tvalid\n1800101221144\tvalid\n", "", 0},
+        {"dash is standard input, between arguments", {"validate", "1800101221144", "-", "3500315120453"},
+         "5000229400019\n", "1800101221144\tvalid\n5000229400019\tvalid\n3500315120453\tvalid\n", "", 0},
+        {"quiet prints nothing, status says invalid", {"validate", "--quiet"},
+         "1800101221144\n1800101221145\n", "", "", 1},
+        {"quiet, all valid", {"validate", "-q", "1800101221144"}, "", "", "", 0},
+        {"summary", {"validate", "--summary"}, "1800101221144\n1800101221145\n\n",
+         "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n"
+         "\tinvalid\texpected 13 characters, got 0\n3 checked, 1 valid, 2 invalid\n",
+         "", 1},
+        {"quiet with summary keeps only the counts", {"validate", "-q", "--summary"},
+         "1800101221144\n", "1 checked, 1 valid, 0 invalid\n", "", 0},
+        {"mistyped 13 characters are a CNP, not a file", {"validate", "18001O1221144"}, "",
+         "18001O1221144\tinvalid\tcharacter 6 is not a digit\n", "", 1},
+        {"missing file", {"validate", "1800101221144", "no-such-file.txt", "1800101221145"}, "",
+         "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n",
+         "cnp: no-such-file.txt: No such file or directory", 2},
+        {"directory", {"validate", "/tmp"}, "", "", "cnp: /tmp: Is a directory", 2},
+        {"unknown option", {"validate", "--fast"}, "", "", "--fast", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
+TEST(Commands, Decode)
+{
+    const CommandCase cases[] = {
+        {"text report", {"decode", "1800101221144"}, "", reportOfIasi, "", 0},
+        {"blank line between reports, invalid gives status 1", {"decode"},
+         "1800101221144\n2750305401235\n",
+         reportOfIasi + "\n"
+         "CNP: 2750305401235\n"
+         "------------------\n"
+         "Sex: Feminin\n"
+         "Data nasterii: 05 Martie 1975\n"
+         "Judet: Bucuresti\n"
+         "Numar registru: 123\n"
+         "Cifra control: 5 (CNP INVALID)\n",
+         "", 1},
+        // The decoder reads only the first 13 bytes; the line as given is
+        // still too long, and the report must not call it valid.
+        {"longer text is not valid by its first 13 bytes", {"decode", "18001012211440"}, "",
+         "CNP: 18001012211440\n"
+         "------------------\n"
+         "Sex: Masculin\n"
+         "Data nasterii: 01 Ianuarie 1980\n"
+         "Judet: Iasi\n"
+         "Numar registru: 114\n"
+         "Cifra control: 4 (CNP INVALID)\n",
+         "", 1},
+        {"json line", {"decode", "--format", "json", "1800101221144"}, "",
+         "{\"cnp\":\"1800101221144\",\"valid\":true,\"sex\":\"Masculin\",\"birth_date\":\"1980-01-01\","
+         "\"day\":\"01\",\"month\":\"Ianuarie\",\"year\":\"1980\",\"county\":\"Iasi\",\"county_code\":22,"
+         "\"registry_number\":\"114\",\"control_digit\":\"4\"}\n",
+         "", 0},
+        {"json of an impossible date", {"decode", "--format", "json", "1750431221141"}, "",
+         "{\"cnp\":\"1750431221141\",\"valid\":false,\"reason\":\"31 April 1975 does not exist\","
+         "\"sex\":\"Masculin\",\"birth_date\":null,\"day\":\"31\",\"month\":\"Aprilie\",\"year\":\"1975\","
+         "\"county\":\"Iasi\",\"county_code\":22,\"registry_number\":\"114\",\"control_digit\":\"1\"}\n",
+         "", 1},
+        {"csv with header and quoting", {"decode", "--format", "csv"},
+         "5000229400019\n1800,01221144\n",
+         "cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,registry_number,"
+         "control_digit\n"
+         "5000229400019,true,,Masculin,2000-02-29,29,Februarie,2000,Bucuresti,40,001,9\n"
+         "\"1800,01221144\",false,character 5 is not a digit,Masculin,,01,Eroare,1980,Iasi,22,114,4\n",
+         "", 1},
+        {"unknown format", {"decode", "--format", "xml", "1800101221144"}, "", "", "xml", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
+TEST(Commands, GenerateAndCounties)
+{
+    const CommandCase cases[] = {
+        {"seeded, fixed first CNP", {"generate", "--seed", "1"}, "", "3371008029989\n", "", 0},
+        {"every field fixed",
+         {"generate", "-n", "2", "--sex", "m", "--born", "1850-03-15", "--county", "Cluj",
+          "--registry", "45", "--seed", "5"},
+         "", "3500315120453\n3500315120453\n", "", 0},
+        {"zero CNPs", {"generate", "-n", "0"}, "", "", "", 0},
+        {"json record",
+         {"generate", "--format", "json", "--sex", "f", "--born", "1850-03-15", "--county", "12",
+          "--registry", "45"},
+         "",
+         "{\"cnp\":\"4500315120455\",\"valid\":true,\"sex\":\"Feminin\",\"birth_date\":\"1850-03-15\","
+         "\"day\":\"15\",\"month\":\"Martie\",\"year\":\"1850\",\"county\":\"Cluj\",\"county_code\":12,"
+         "\"registry_number\":\"045\",\"control_digit\":\"5\"}\n",
+         "", 0},
+        {"year out of range", {"generate", "--born", "2100-01-01"}, "",
+         "", "--born 2100-01-01: a CNP encodes birth years 1800 to 2099", 2},
+        {"no such county, nothing printed", {"generate", "-n", "5", "--county", "Atlantis"}, "",
+         "", "--county Atlantis: no such county", 2},
+        {"bad count", {"generate", "-n", "-3"}, "", "", "-n -3: expected a whole number", 2},
+        {"bad seed", {"generate", "--seed", "x"}, "", "", "--seed x: expected a whole number", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+    const CommandRun counties = runCnp({"counties"});
+    EXPECT_EQ(counties.status, 0);
+    EXPECT_EQ(counties.out.substr(0, 25), "01\tAlba\n02\tArad\n03\tArges\n");
+    EXPECT_NE(counties.out.find("46\tBucuresti-6\n51\tCalarasi\n52\tGiurgiu\n"), std::string::npos);
+    const CommandRun json = runCnp({"counties", "--format", "json"});
+    EXPECT_EQ(json.out.substr(0, 28), "{\"code\":1,\"name\":\"Alba\"}\n{\"c");
+}
+
+TEST(Commands, HelpAndVersion)
+{
+    for (const char* command : {"validate", "decode", "generate", "counties"}) {
+        const CommandRun help = runCnp({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_NE(help.out.find("Usage"), std::string::npos) << command;
+    }
+    const CommandRun version = runCnp({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("cnp ", 0), 0u);
+    EXPECT_EQ(runCnp({}).status, 2);
+    EXPECT_EQ(runCnp({"frobnicate"}).status, 2);
+}
+
+TEST(Commands, SameSeedSameOutputOtherSeedOtherOutput)
+{
+    const CommandRun first = runCnp({"generate", "-n", "1000", "--seed", "2024", "--born", "1990..1999"});
+    const CommandRun again = runCnp({"generate", "-n", "1000", "--seed", "2024", "--born", "1990..1999"});
+    const CommandRun other = runCnp({"generate", "-n", "1000", "--seed", "2025", "--born", "1990..1999"});
+    EXPECT_EQ(first.out.size(), 14000u);
+    EXPECT_EQ(first.out, again.out);
+    EXPECT_NE(first.out, other.out);
+    const CommandRun unseeded = runCnp({"generate", "-n", "1000"});
+    const CommandRun unseededAgain = runCnp({"generate", "-n", "1000"});
+    EXPECT_NE(unseeded.out, unseededAgain.out);
+}
+
+// Bad input gets a verdict or a clear message, never a crash.
+TEST(Commands, BadInput)
+{
+    const std::string megabyteLine(1024 * 1024, '1');
+    const CommandCase cases[] = {
+        {"empty input", {"validate", "--summary"}, "", "0 checked, 0 valid, 0 invalid\n", "", 0},
+        {"empty line", {"validate"}, "\n", "\tinvalid\texpected 13 characters, got 0\n", "", 1},
+        {"1 MB line", {"validate"}, megabyteLine + "\n",
+         megabyteLine + "\tinvalid\texpected 13 characters, got 1048576\n", "", 1},
+        {"NUL byte", {"validate"}, std::string("18001\0" "1221144\n", 14),
+         std::string("18001") + '\0' + "1221144\tinvalid\tcharacter 6 is not a digit\n", "", 1},
+        {"CRLF line ends", {"validate"}, "1800101221144\r\n5000229400019\r\n",
+         "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
+        {"invalid UTF-8", {"validate"}, "\xff" "800101221144\n",
+         "\xff" "800101221144\tinvalid\tcharacter 1 is not a digit\n", "", 1},
+        {"no final newline", {"validate"}, "1800101221144\n5000229400019",
+         "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
+        {"invalid UTF-8 in JSON", {"decode", "--format", "json"}, "\xff\n",
+         "{\"cnp\":\"\xef\xbf\xbd\",\"valid\":false,\"reason\":\"expected 13 characters, got 1\","
+         "\"sex\":\"Eroare\",\"birth_date\":null,\"day\":\"Eroare\",\"month\":\"Eroare\","
+         "\"year\":\"1900\",\"county\":\"Eroare\",\"county_code\":null,\"registry_number\":\"000\","
+         "\"control_digit\":\"\xef\xbf\xbd\"}\n",
+         "", 1},
+        {"missing file", {"decode", "missing.txt"}, "", "", "cnp: missing.txt: No such file or directory", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+
+    const std::string directory = scratchDirectory() + "/a-directory";
+    mkdir(directory.c_str(), 0755);
+    expectRun({"directory", {"validate", directory}, "", "", "Is a directory", 2});
+    const std::string file = writeFile("two-lines", "1800101221144\r\n1800101221145");
+    expectRun({"file argument", {"validate", file}, "",
+               "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n",
+               "", 1});
+}
+
+// A full disk is an error of the run, never a quiet success.
+TEST(Commands, FailedWriteIsReported)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"generate", "-n", "10"},
+          std::vector<std::string>{"validate", "1800101221144"}}) {
+        const CommandRun run = runCnp(arguments, "", "/dev/full");
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_NE(run.err.find("cnp: standard output: No space left on device"), std::string::npos)
+            << arguments[0];
+    }
+}
+
+// validate must give the domain's verdict for every line: generated CNPs,
+// random digit strings and random bytes.
+TEST(Commands, ValidateAgreesWithTheDomain)
+{
+    std::mt19937 random(20241215);
+    std::vector<std::string> texts;
+    std::istringstream generated(runCnp({"generate", "-n", "20000", "--seed", "3"}).out);
+    for (std::string line; std::getline(generated, line);) {
+        texts.push_back(line);
+        std::string mutated = line;
+        mutated[random() % 13] = static_cast<char>('0' + random() % 10);
+        texts.push_back(mutated);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits(13, '0');
+        for (char& c : digits)
+            c = static_cast<char>('0' + random() % 10);
+        texts.push_back(digits);
+        std::string bytes(random() % 16, ' ');
+        for (char& c : bytes)
+            c = static_cast<char>(random() % 256);
+        if (bytes.find_first_of("\r\n") == std::string::npos)
+            texts.push_back(bytes);
+    }
+    std::string input;
+    std::string expected;
+    for (const std::string& text : texts) {
+        input += text + "\n";
+        expected += cnp::isValid(text) ? "valid" : "invalid";
+        expected += "\n";
+    }
+    const CommandRun run = runCnp({"validate"}, input);
+    // A reason never ends in "\tvalid", so the end of a line tells its verdict.
+    const std::string validEnd = "\tvalid";
+    std::string verdicts;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const bool valid = line.size() >= validEnd.size() &&
+                           line.compare(line.size() - validEnd.size(), validEnd.size(), validEnd) == 0;
+        verdicts += valid ? "valid\n" : "invalid\n";
+    }
+    EXPECT_EQ(verdicts, expected);
+    EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace

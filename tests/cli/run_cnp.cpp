@@ -1,0 +1,67 @@
+#include "run_cnp.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+}  // namespace
+
+std::string scratchDirectory()
+{
+    static const std::string directory = [] {
+        std::string pattern = "/tmp/cnp-cli-test-XXXXXX";
+        return std::string(mkdtemp(pattern.data()));
+    }();
+    return directory;
+}
+
+std::string writeFile(const std::string& name, const std::string& content)
+{
+    const std::string path = scratchDirectory() + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input,
+                  const std::string& outputPath)
+{
+    const std::string in = writeFile("stdin", input);
+    const std::string out = outputPath.empty() ? scratchDirectory() + "/stdout" : outputPath;
+    const std::string err = scratchDirectory() + "/stderr";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int inFd = open(in.c_str(), O_RDONLY);
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(inFd, STDIN_FILENO);
+        dup2(outFd, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(CNP_PROGRAM)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(CNP_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    CommandRun run;
+    run.out = outputPath.empty() ? readWhole(out) : "";
+    run.err = readWhole(err);
+    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    return run;
+}

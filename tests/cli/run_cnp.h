@@ -1,0 +1,20 @@
+// Runs the built `cnp` program as a user would, with a given standard input,
+// and captures what it writes and its exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandRun {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or -1 when the program did not exit
+};
+
+// Standard output goes to `outputPath` when one is given, e.g. /dev/full.
+CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input = "",
+                  const std::string& outputPath = "");
+
+// A fresh directory for files that a test hands to the program.
+std::string scratchDirectory();
+std::string writeFile(const std::string& name, const std::string& content);
