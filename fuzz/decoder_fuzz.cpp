@@ -56,11 +56,81 @@ void checkVerdictAgreesWithFields(const readCNP& decoder)
     require(std::stoi(day) <= cnp::daysInMonth(month, year));
 }
 
+// The rules written out plainly, one after the other, as a reference for the
+// word-wise judge of the library.
+cnp::Check referenceCheck(const std::string& text)
+{
+    cnp::Check expected;
+    expected.length = text.size();
+    if (text.size() != cnp::length) {
+        expected.fault = cnp::Fault::length;
+        return expected;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            expected.fault = cnp::Fault::nonDigit;
+            expected.position = i;
+            return expected;
+        }
+    }
+    auto digits = [&text](std::size_t from, std::size_t count) {
+        return std::stoi(text.substr(from, count));
+    };
+    if (text[0] == '0') {
+        expected.fault = cnp::Fault::firstDigitZero;
+        return expected;
+    }
+    const int firstDigit = digits(0, 1);
+    const int century = firstDigit == 3 || firstDigit == 4 ? 1800
+                        : firstDigit == 5 || firstDigit == 6 ? 2000 : 1900;
+    expected.year = century + digits(1, 2);
+    expected.month = digits(3, 2);
+    expected.day = digits(5, 2);
+    if (expected.month < 1 || expected.month > 12) {
+        expected.fault = cnp::Fault::month;
+        return expected;
+    }
+    if (expected.day < 1 || expected.day > cnp::daysInMonth(expected.month, expected.year)) {
+        expected.fault = cnp::Fault::day;
+        return expected;
+    }
+    expected.controlDigit = digits(12, 1);
+    expected.expectedControlDigit = cnp::controlDigit(text.substr(0, 12));
+    if (expected.controlDigit != expected.expectedControlDigit)
+        expected.fault = cnp::Fault::controlDigit;
+    return expected;
+}
+
+void checkAgreesWithReference(const std::string& text)
+{
+    const cnp::Check actual = cnp::check(text);
+    const cnp::Check expected = referenceCheck(text);
+    require(actual.fault == expected.fault);
+    require(actual.length == expected.length);
+    switch (expected.fault) {
+    case cnp::Fault::nonDigit:
+        require(actual.position == expected.position);
+        break;
+    case cnp::Fault::month:
+    case cnp::Fault::day:
+        require(actual.year == expected.year && actual.month == expected.month &&
+                actual.day == expected.day);
+        break;
+    case cnp::Fault::controlDigit:
+        require(actual.controlDigit == expected.controlDigit);
+        require(actual.expectedControlDigit == expected.expectedControlDigit);
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    checkAgreesWithReference(text);
     readCNP fromConstructor(text);
     checkVerdictAgreesWithFields(fromConstructor);
     // One long-lived decoder serves every text, as in the window.

@@ -80,24 +80,65 @@ std::map<std::string, int> makeCountyCodes();
 // Name of the county with this code, or nullptr for a code without county.
 const char* countyName(int code);
 
+// Control digit of a weighted sum: its remainder by 11 (truncating toward
+// zero), a remainder of 10 giving 1.
+constexpr int controlDigitOfSum(int sum)
+{
+    const int remainder = sum % 11;
+    return remainder == 10 ? 1 : remainder;
+}
+
 // Control digit of exactly twelve characters, or -1 for any other length.
 // Characters are not checked for being digits: each counts by its code
-// minus '0', bytes of 128 and above as negative values.
+// minus '0', bytes of 128 and above as negative values, so such a text can
+// give a negative digit.
 //
 //     controlDigit("000000000000") == 0
 //     controlDigit("500000000000") == 1   (sum 10, remainder 10)
 //     controlDigit("090000000000") == 8   (sum 63)
-int controlDigit(std::string_view twelve);
+//
+// This and the small functions below are inline: the validator of the
+// command-line program calls them for every line of its input.
+constexpr int controlDigit(std::string_view twelve)
+{
+    if (twelve.size() != controlKey.size())
+        return -1;
+    int sum = 0;
+    for (std::size_t i = 0; i < twelve.size(); ++i)
+        sum += (static_cast<signed char>(twelve[i]) - '0') * (controlKey[i] - '0');
+    return controlDigitOfSum(sum);
+}
 
 // Gregorian leap year: divisible by 4, except centuries not divisible by 400.
-bool isLeapYear(int year);
+// For a multiple of 4, "not a century" is "not a multiple of 25", and "a
+// multiple of 400" is "a multiple of 16"; so one division is enough, and the
+// bitwise operators leave no branch to mispredict.
+constexpr bool isLeapYear(int year)
+{
+    return ((year & 3) == 0) & ((year % 25 != 0) | ((year & 15) == 0));
+}
+
+// Days of each month in a common year, indexed by month number.
+inline constexpr int daysInCommonYear[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // Days in a month of a year; 0 for a month outside 1..12.
-int daysInMonth(int month, int year);
+constexpr int daysInMonth(int month, int year)
+{
+    // An unknown month reads element 0; the multiplication keeps this free
+    // of branches, which a mix of valid and invalid texts would mispredict.
+    const bool known = (month >= 1) & (month <= 12);
+    return daysInCommonYear[month * known] + ((month == 2) & isLeapYear(year));
+}
 
 // Century (1800, 1900 or 2000) that a first digit encodes: 3 and 4 are the
 // 1800s, 5 and 6 the 2000s, every other value, 0 and 7 to 9 included, the 1900s.
-int centuryOf(int firstDigit);
+inline constexpr int centuryOfDigit[10] = {1900, 1900, 1900, 1800, 1800, 2000, 2000, 1900, 1900, 1900};
+
+constexpr int centuryOf(int firstDigit)
+{
+    const bool digit = (firstDigit >= 0) & (firstDigit <= 9);
+    return centuryOfDigit[firstDigit * digit];
+}
 
 // First digit written for a person of this sex born in this year.
 int firstDigitFor(bool male, int year);

@@ -65,6 +65,46 @@ TEST(Validity, FactsOfTheFailingRule)
     EXPECT_EQ(control.expectedControlDigit, 4);
 }
 
+// Every byte value at every position of a valid CNP: any byte that is not a
+// digit is found at its own position, however the bytes around it look.
+TEST(Validity, FindsTheFirstNonDigitWhereverItStands)
+{
+    const std::string valid = "1800101221144";
+    for (std::size_t position = 0; position < valid.size(); ++position) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text = valid;
+            text[position] = static_cast<char>(byte);
+            const cnp::Check result = cnp::check(text);
+            if (byte >= '0' && byte <= '9') {
+                EXPECT_NE(result.fault, Fault::nonDigit) << position << " " << byte;
+            } else {
+                ASSERT_EQ(result.fault, Fault::nonDigit) << position << " " << byte;
+                ASSERT_EQ(result.position, position) << byte;
+            }
+        }
+    }
+    std::string twoLetters = valid;
+    twoLetters[9] = 'x';
+    twoLetters[4] = 'y';
+    EXPECT_EQ(cnp::check(twoLetters).position, 4u);
+}
+
+// A change of one digit of a valid CNP changes its weighted sum by the
+// digit's weight times the change, so the control digit must move with it.
+TEST(Validity, EveryWeightCounts)
+{
+    // "1800101221144" weighs 136. Raising the registry's last digit (weight
+    // 9) by one gives 145, remainder 2: "180010122115" needs control 2.
+    EXPECT_EQ(cnp::check("1800101221152").fault, Fault::none);
+    EXPECT_EQ(cnp::check("1800101221154").expectedControlDigit, 2);
+    // Raising the county's first digit (weight 5) by one gives 141,
+    // remainder 9: county 32 of "1800101321149".
+    EXPECT_EQ(cnp::check("1800101321149").fault, Fault::none);
+    // The year's first digit has weight 7: "1900101221144" weighs 143,
+    // remainder 0.
+    EXPECT_EQ(cnp::check("1900101221140").fault, Fault::none);
+}
+
 TEST(Validity, ControlDigitZeroIsValidOnlyAsZero)
 {
     // 3 5 0 0 3 1 5 1 2 0 0 9 weighs 176, a multiple of 11.
