@@ -40,8 +40,9 @@ build() {
 }
 
 # The window tests need a display; Xvfb gives one with or without a desktop.
+# -noreset keeps the server up between the test programs that connect to it.
 run_tests_in() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$1" --output-on-failure -j "$(nproc)"
 }
 
