@@ -347,13 +347,12 @@ struct ThirteenBytes {
     std::string registryNumber;
 };
 
-const std::string replaced = "\xef\xbf\xbd";  // U+FFFD
-const std::string maleMarkup = "<span foreground=\"#0000FF\">Masculin</span>";
-const std::string femaleMarkup = "<span foreground=\"#F52887\">Feminin</span>";
-const std::string noSexMarkup = "<span foreground=\"#F52887\">Eroare</span>";
-
 TEST(ValidatePanel, AnyThirteenBytesAreDecodedByPositionAndShownAsText)
 {
+    const std::string replaced = "\xef\xbf\xbd";  // U+FFFD
+    const std::string maleMarkup = "<span foreground=\"#0000FF\">Masculin</span>";
+    const std::string femaleMarkup = "<span foreground=\"#F52887\">Feminin</span>";
+    const std::string noSexMarkup = "<span foreground=\"#F52887\">Eroare</span>";
     const std::string aBreve = "\xc4\x83", iCircumflex = "\xc3\xae";
     const std::string sComma = "\xc8\x99", tComma = "\xc8\x9b";
     const std::string emoji = "\xf0\x9f\x98\x80";  // U+1F600
