@@ -357,7 +357,8 @@ TEST(ValidatePanel, AnyThirteenBytesAreDecodedByPositionAndShownAsText)
     const std::string sComma = "\xc8\x99", tComma = "\xc8\x9b";
     const std::string emoji = "\xf0\x9f\x98\x80";  // U+1F600
     const std::vector<ThirteenBytes> cases{
-        // 12 characters: DD takes the second byte of s-comma and a "1".
+        // 12 characters: MM, "4" and the first byte of s-comma, reads as 4;
+        // DD is the second byte and a "1".
         {"1234" + sComma + "1234567", maleMarkup, replaced + "1 Aprilie 1923", "Ilfov", "456"},
         // 9 characters, every field but NNN cut out of the letters: S, MM
         // and JJ read as 0; YY and DD are each two broken pieces.
