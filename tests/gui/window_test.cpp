@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtkmm.h>
@@ -108,6 +109,82 @@ bool waitUntil(const std::function<bool()>& condition)
             g_usleep(1000);
     }
     return true;
+}
+
+// Every warning or critical message that GLib, GTK or Pango log while a
+// watch is on, kept for the test instead of printed. Pango logs through the
+// structured writer, past any handler set with g_log_set_handler or
+// g_log_set_default_handler, so the watch is the writer itself; it is
+// installed before the toolkit logs anything.
+std::vector<std::string>* watchedWarnings = nullptr;
+
+GLogWriterOutput recordWarnings(GLogLevelFlags level, const GLogField* fields,
+                                gsize fieldCount, gpointer data)
+{
+    const bool warning = level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
+    if (!watchedWarnings || !warning)
+        return g_log_writer_default(level, fields, fieldCount, data);
+    std::string domain, message;
+    for (gsize field = 0; field < fieldCount; ++field) {
+        const std::string key = fields[field].key;
+        const auto* value = static_cast<const char*>(fields[field].value);
+        if (key == "GLIB_DOMAIN" && fields[field].length < 0)
+            domain = value;
+        else if (key == "MESSAGE" && fields[field].length < 0)
+            message = value;
+    }
+    watchedWarnings->push_back(domain + ": " + message);
+    return G_LOG_WRITER_HANDLED;
+}
+
+class WarningWatch {
+public:
+    WarningWatch() { watchedWarnings = &seen; }
+    ~WarningWatch() { watchedWarnings = nullptr; }
+    WarningWatch(const WarningWatch&) = delete;
+    WarningWatch& operator=(const WarningWatch&) = delete;
+
+    // What was logged since the last call.
+    std::vector<std::string> take() { return std::exchange(seen, {}); }
+
+private:
+    std::vector<std::string> seen;
+};
+
+const std::vector<const char*> fieldLabels{"label10", "label12", "label14", "label16",
+                                           "label18"};
+
+// Lays the labels of the validate panel out as the screen would, which is
+// when Pango reads their text, and lets the window redraw.
+void layOutValidatePanel()
+{
+    GtkRequisition size;
+    for (const char* id : fieldLabels)
+        gtk_widget_size_request(findWidget(id), &size);
+    gtk_widget_size_request(findWidget("label20"), &size);
+    while (gtk_events_pending())
+        gtk_main_iteration();
+    gdk_window_process_all_updates();
+}
+
+std::vector<std::string> shownFields()
+{
+    std::vector<std::string> shown;
+    for (const char* id : fieldLabels)
+        shown.push_back(labelOf(id));
+    return shown;
+}
+
+// Puts the text on the clipboard and pastes it into the entry, as the
+// entry's paste key does, then waits for the entry to take it in.
+bool paste(const char* entryId, const std::string& text)
+{
+    GtkWidget* entry = findWidget(entryId);
+    gtk_entry_set_text(GTK_ENTRY(entry), "");
+    gtk_clipboard_set_text(gtk_widget_get_clipboard(entry, GDK_SELECTION_CLIPBOARD),
+                           text.c_str(), static_cast<gint>(text.size()));
+    g_signal_emit_by_name(entry, "paste-clipboard");
+    return waitUntil([entry] { return *gtk_entry_get_text(GTK_ENTRY(entry)) != '\0'; });
 }
 
 const std::string validMarkup = "<span foreground=\"#00FF00\">CNP valid!</span>";
@@ -218,10 +295,6 @@ TEST(ValidatePanel, ShowsTheDecodedFieldsAndTheColouredVerdict)
         // The control digit matches, but 29 February 1900 never existed.
         {"1000229400011", "<span foreground=\"#0000FF\">Masculin</span>", "29 Februarie 1900",
          "Bucuresti", "001", false},
-        // 13 bytes, 12 characters: the day field cuts the "s with comma"
-        // (C8 99) in two; its lone second byte shows as U+FFFD.
-        {"1234\xc8\x99" "1234567", "<span foreground=\"#0000FF\">Masculin</span>",
-         "\xef\xbf\xbd" "1 Aprilie 1923", "Ilfov", "456", false},
     };
     runWindow([&cases] {
         for (const Decoded& expected : cases) {
@@ -238,35 +311,147 @@ TEST(ValidatePanel, ShowsTheDecodedFieldsAndTheColouredVerdict)
 
 TEST(ValidatePanel, WrongLengthChangesOnlyTheVerdict)
 {
-    const std::vector<const char*> wrongLengths{
+    const std::vector<std::string> wrongLengths{
         "", "175030512045", "17503051204580", " 1750305120458", "1750305120458 ",
         "175030512045\xc8\x99",  // 13 characters, 14 bytes
+        // "1a7i5s0t30512" with a-breve, i-circumflex, s- and t-comma:
+        // 13 characters, 17 bytes.
+        "1\xc4\x83" "7\xc3\xae" "5\xc8\x99" "0\xc8\x9b" "30512",
+        "175030512045\xf0\x9f\x98\x80",  // an emoji last: 13 characters, 16 bytes
+        "<span foreground=\"red\">1750305120458</span>",
     };
     runWindow([&wrongLengths] {
-        const std::vector<const char*> fields{"label10", "label12", "label14", "label16",
-                                              "label18"};
         ASSERT_EQ(validate("1750305120458"), validMarkup);
-        std::vector<std::string> shown;
-        for (const char* id : fields)
-            shown.push_back(labelOf(id));
-        for (const char* typed : wrongLengths) {
-            SCOPED_TRACE(std::string("\"") + typed + "\"");
-            EXPECT_EQ(validate(typed), invalidMarkup);
-            for (std::size_t field = 0; field < fields.size(); ++field)
-                EXPECT_EQ(labelOf(fields[field]), shown[field]) << fields[field];
+        const std::vector<std::string> shown = shownFields();
+        WarningWatch warnings;
+        for (const std::string& typed : wrongLengths) {
+            SCOPED_TRACE("\"" + typed + "\"");
+            EXPECT_EQ(validate(typed.c_str()), invalidMarkup);
+            EXPECT_EQ(shownFields(), shown);
+            layOutValidatePanel();
+            EXPECT_EQ(warnings.take(), std::vector<std::string>{});
             ASSERT_EQ(validate("1750305120458"), validMarkup);
         }
     });
 }
 
-TEST(ValidatePanel, TypedTextIsNeverReadAsMarkup)
+// A text of 13 bytes is decoded field by field at byte positions, whatever
+// the bytes are. A field that cuts a character of two or four bytes shows
+// each byte of the broken piece as U+FFFD; whole characters stay as typed.
+// Nothing typed is read as markup, and the toolkit has nothing to warn about.
+struct ThirteenBytes {
+    std::string typed;
+    std::string sexMarkup;
+    std::string birthDate;
+    std::string county;
+    std::string registryNumber;
+};
+
+TEST(ValidatePanel, AnyThirteenBytesAreDecodedByPositionAndShownAsText)
+{
+    const std::string replaced = "\xef\xbf\xbd";  // U+FFFD
+    const std::string maleMarkup = "<span foreground=\"#0000FF\">Masculin</span>";
+    const std::string femaleMarkup = "<span foreground=\"#F52887\">Feminin</span>";
+    const std::string noSexMarkup = "<span foreground=\"#F52887\">Eroare</span>";
+    const std::string aBreve = "\xc4\x83", iCircumflex = "\xc3\xae";
+    const std::string sComma = "\xc8\x99", tComma = "\xc8\x9b";
+    const std::string emoji = "\xf0\x9f\x98\x80";  // U+1F600
+    const std::vector<ThirteenBytes> cases{
+        // 12 characters: MM, "4" and the first byte of s-comma, reads as 4;
+        // DD is the second byte and a "1".
+        {"1234" + sComma + "1234567", maleMarkup, replaced + "1 Aprilie 1923", "Ilfov", "456"},
+        // 9 characters, every field but NNN cut out of the letters: S, MM
+        // and JJ read as 0; YY and DD are each two broken pieces.
+        {aBreve + iCircumflex + sComma + tComma + "12345", noSexMarkup,
+         replaced + replaced + " Eroare 19" + replaced + replaced, "Eroare", "234"},
+        // 11 characters: JJ is a-breve, NNN holds i-circumflex whole.
+        {"1750305" + aBreve + iCircumflex + "45", maleMarkup, "05 Martie 1975", "Eroare",
+         iCircumflex + "4"},
+        // 9 characters: YY is s-comma whole, MM "7" and half of t-comma
+        // reads as 7, DD is the other half and a "5".
+        {"1" + sComma + "7" + tComma + "5" + aBreve + "0" + iCircumflex + "3", maleMarkup,
+         replaced + "5 Iulie 19" + sComma, "Eroare", "0" + iCircumflex},
+        // A four-byte emoji split between DD and JJ.
+        {"17503" + emoji + "1204", maleMarkup, replaced + replaced + " Martie 1975", "Eroare",
+         "120"},
+        // The emoji first: S and half of YY; MM is its last byte and a "1".
+        {emoji + "175030512", noSexMarkup, "75 Eroare 19" + replaced + replaced, "Arges", "051"},
+        // Markup that would parse, and markup that would not.
+        {"<b>123456</b>", noSexMarkup, "34 Decembrie 19b>", "Eroare", "</b"},
+        {"2&#0;<i>12345", femaleMarkup, "<i Eroare 19&#", "Eroare", "234"},
+    };
+    runWindow([&cases] {
+        WarningWatch warnings;
+        for (const ThirteenBytes& expected : cases) {
+            SCOPED_TRACE("\"" + expected.typed + "\"");
+            ASSERT_EQ(expected.typed.size(), 13u);
+            EXPECT_EQ(validate(expected.typed.c_str()), invalidMarkup);
+            GtkLabel* typed = GTK_LABEL(findWidget("label10"));
+            EXPECT_EQ(gtk_label_get_text(typed), expected.typed);
+            EXPECT_FALSE(gtk_label_get_use_markup(typed));
+            EXPECT_EQ(labelOf("label12"), expected.sexMarkup);
+            EXPECT_EQ(labelOf("label14"), expected.birthDate);
+            EXPECT_EQ(labelOf("label16"), expected.county);
+            EXPECT_EQ(labelOf("label18"), expected.registryNumber);
+            layOutValidatePanel();
+            EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+        }
+    });
+}
+
+// GTK 2's entry holds at most 65,534 bytes: a longer paste is cut there, at
+// a character boundary, and the user sees its beginning in the entry. That
+// is still not 13 bytes, so only the verdict changes.
+TEST(ValidatePanel, AHugePasteIsCutByTheEntryAndOnlyTurnsTheVerdictRed)
+{
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int time = 0; time < times; ++time)
+            text += piece;
+        return text;
+    };
+    struct Paste {
+        std::string text;
+        std::string kept;
+    };
+    const std::vector<Paste> pastes{
+        {repeated("7", 100000), repeated("7", 65534)},
+        {repeated("\xc8\x99", 100000), repeated("\xc8\x99", 32767)},
+    };
+    runWindow([&pastes] {
+        ASSERT_EQ(validate("1750305120458"), validMarkup);
+        const std::vector<std::string> shown = shownFields();
+        WarningWatch warnings;
+        for (const Paste& pasted : pastes) {
+            SCOPED_TRACE(pasted.text.substr(0, 2));
+            ASSERT_TRUE(paste("entry2", pasted.text));
+            EXPECT_EQ(entryText("entry2"), pasted.kept);
+            click("button3");
+            EXPECT_EQ(labelOf("label20"), invalidMarkup);
+            EXPECT_EQ(shownFields(), shown);
+            layOutValidatePanel();
+            EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+        }
+    });
+}
+
+// The watch above is only worth its silence if it hears what GTK and Pango
+// say about text they cannot show.
+TEST(WarningWatch, HearsTheToolkitWarnAboutBrokenTextAndMarkup)
 {
     runWindow([] {
-        const std::string typed = "<b>123456</b>";
-        ASSERT_EQ(typed.size(), 13u);
-        EXPECT_EQ(validate(typed.c_str()), invalidMarkup);
-        EXPECT_EQ(gtk_label_get_text(GTK_LABEL(findWidget("label10"))), typed);
-        EXPECT_FALSE(gtk_label_get_use_markup(GTK_LABEL(findWidget("label10"))));
+        WarningWatch warnings;
+        gtk_label_set_markup(GTK_LABEL(findWidget("label16")), "<b>Cluj");
+        layOutValidatePanel();
+        const std::vector<std::string> markup = warnings.take();
+        ASSERT_EQ(markup.size(), 1u);
+        EXPECT_NE(markup[0].find("markup"), std::string::npos) << markup[0];
+
+        gtk_label_set_text(GTK_LABEL(findWidget("label16")), "Cluj\xc8");
+        layOutValidatePanel();
+        const std::vector<std::string> utf8 = warnings.take();
+        ASSERT_EQ(utf8.size(), 1u);
+        EXPECT_NE(utf8[0].find("UTF-8"), std::string::npos) << utf8[0];
     });
 }
 
@@ -339,6 +524,7 @@ TEST(QuitMenuDeathTest, EndsTheProcessWithStatusZero)
 
 int main(int argc, char** argv)
 {
+    g_log_set_writer_func(recordWarnings, nullptr, nullptr);
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
