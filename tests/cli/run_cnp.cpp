@@ -50,6 +50,9 @@ CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& 
         dup2(inFd, STDIN_FILENO);
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
+        // An alarm survives exec: a program that hangs is killed, and the
+        // test fails instead of hanging too.
+        alarm(hangSeconds);
         std::vector<char*> argv{const_cast<char*>(CNP_PROGRAM)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -11,6 +11,9 @@ struct CommandRun {
     int status = -1;  // exit status, or -1 when the program did not exit
 };
 
+// Seconds after which a run counts as hung and is killed.
+inline constexpr unsigned hangSeconds = 30;
+
 // Standard output goes to `outputPath` when one is given, e.g. /dev/full.
 CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input = "",
                   const std::string& outputPath = "");
