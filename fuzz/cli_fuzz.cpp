@@ -191,29 +191,35 @@ void checkValidate(const Lines& lines, int variant)
         checkVerdicts(validate.out, lines, options.summary);
 }
 
-bool isAscii(const std::string& text)
+// Bytes that JSON writes as they are, without an escape.
+bool isPlainJson(const std::string& text)
 {
     for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80 ||
+            c == '"' || c == '\\')
             return false;
     return true;
 }
 
+// Each line a JSON text; its verdict is the domain's, with a reason exactly
+// when invalid. A quote inside a JSON string is escaped, so the first
+// `","valid":` is the one after the "cnp" field.
 void checkJson(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
     for (const std::string& line : lines) {
         const std::size_t end = out.find('\n', at);
         require(end != std::string::npos);
-        const auto record = nlohmann::json::parse(out.begin() + static_cast<std::ptrdiff_t>(at),
-                                                  out.begin() + static_cast<std::ptrdiff_t>(end),
-                                                  nullptr, false);
-        require(record.is_object());
-        const bool valid = cnp::isValid(line);
-        require(record.at("valid") == valid);
-        require(record.contains("reason") == !valid);
-        if (isAscii(line))
-            require(record.at("cnp") == line);
+        const std::string record = out.substr(at, end - at);
+        require(nlohmann::json::accept(record));
+        require(startsWith(record, 0, "{\"cnp\":\""));
+        if (isPlainJson(line))
+            require(startsWith(record, 8, line + "\",\"valid\":"));
+        const std::size_t verdict = record.find("\",\"valid\":");
+        require(verdict != std::string::npos);
+        const std::string_view expected =
+            cnp::isValid(line) ? "true,\"sex\":" : "false,\"reason\":\"";
+        require(startsWith(record, verdict + 10, expected));
         at = end + 1;
     }
     require(at == out.size());
