@@ -7,6 +7,8 @@
 // No argument at all means standard input.
 #pragma once
 
+#include <cerrno>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,8 +45,14 @@ int readInput(int fd, Handler& onText)
     struct stat atStart {};
     if (const int error = readableError(fd, atStart))
         return error;
-    if (const int error = readLines(fd, onText))
-        return error;
+    // A line without an end (/dev/zero, say) is gathered until memory runs
+    // out: an error of that input, which frees what it held.
+    try {
+        if (const int error = readLines(fd, onText))
+            return error;
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
     return shrinkError(fd, atStart);
 }
 

@@ -115,6 +115,21 @@ TEST(UnstableInput, KernelFiles)
     EXPECT_EQ(proc.err, "");
 }
 
+// An input that never ends its line is gathered until memory runs out; the
+// program reports it and goes on with the next input. AddressSanitizer
+// cannot start in a small address space, so the sanitizer build skips this.
+TEST(UnstableInput, EndlessLine)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs a limited address space";
+#endif
+    const CommandRun run = runCnp({"validate", "/dev/zero", "1800101221144"}, "", "",
+                                  std::size_t{256} << 20);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "1800101221144\tvalid\n");
+    EXPECT_EQ(run.err, "cnp: /dev/zero: Cannot allocate memory\n");
+}
+
 // The writer of a FIFO writes, then ends without closing its last line: by
 // exiting, or killed.
 TEST(UnstableInput, FifoWhoseWriterDies)
