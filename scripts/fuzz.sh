@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 minutes="${1:-1}"
-targets=(decoder generator)
+targets=(decoder generator cli)
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCNP_FUZZ=ON -DCNP_BUILD_TESTS=OFF -DCNP_BUILD_BENCHMARKS=OFF >/dev/null

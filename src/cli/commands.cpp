@@ -18,12 +18,12 @@ namespace cli {
 namespace {
 
 // A failed write to standard output is an error of the run, not silence.
-int finish(Output& out, int status)
+int finish(Output& out, int status, std::ostream& errors = std::cerr)
 {
     const int error = out.flush();
     if (error == 0)
         return status;
-    std::cerr << "cnp: standard output: " << std::strerror(error) << '\n';
+    errors << "cnp: standard output: " << std::strerror(error) << '\n';
     return failed;
 }
 
@@ -66,9 +66,9 @@ void writeVerdict(Output& out, std::string_view text, const cnp::Check& check)
 
 }  // namespace
 
-int runValidate(const ValidateOptions& options)
+int runValidate(const ValidateOptions& options, const Streams& streams)
 {
-    Output out(STDOUT_FILENO);
+    Output out(streams.output);
     std::uint64_t valid = 0;
     std::uint64_t invalid = 0;
     const bool printVerdicts = !options.quiet;
@@ -78,16 +78,16 @@ int runValidate(const ValidateOptions& options)
         if (printVerdicts)
             writeVerdict(out, text, check);
     };
-    const bool allRead = forEachText(options.inputs, judge, std::cerr);
+    const bool allRead = forEachText(options.inputs, streams.input, judge, *streams.errors);
     if (options.summary)
         out.write(std::to_string(valid + invalid) + " checked, " + std::to_string(valid) +
                   " valid, " + std::to_string(invalid) + " invalid\n");
-    return finish(out, statusOf(allRead, invalid));
+    return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
 
-int runDecode(const DecodeOptions& options)
+int runDecode(const DecodeOptions& options, const Streams& streams)
 {
-    Output out(STDOUT_FILENO);
+    Output out(streams.output);
     readCNP decoder;
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
@@ -101,8 +101,8 @@ int runDecode(const DecodeOptions& options)
         if (!cnp::isValid(text))
             ++invalid;
     };
-    const bool allRead = forEachText(options.inputs, decodeOne, std::cerr);
-    return finish(out, statusOf(allRead, invalid));
+    const bool allRead = forEachText(options.inputs, streams.input, decodeOne, *streams.errors);
+    return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
 
 namespace {

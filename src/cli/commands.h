@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "record.h"
 
@@ -36,8 +39,16 @@ struct GenerateOptions {
     Format format = Format::text;
 };
 
-int runValidate(const ValidateOptions& options);
-int runDecode(const DecodeOptions& options);
+// Where validate and decode read "-" from and write to: the program's own
+// streams, unless the caller hands them others.
+struct Streams {
+    int input = STDIN_FILENO;
+    int output = STDOUT_FILENO;
+    std::ostream* errors = &std::cerr;
+};
+
+int runValidate(const ValidateOptions& options, const Streams& streams = {});
+int runDecode(const DecodeOptions& options, const Streams& streams = {});
 int runGenerate(const GenerateOptions& options);
 int runCounties(Format format);
 

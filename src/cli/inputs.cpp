@@ -47,18 +47,31 @@ int openFile(const std::string& path)
 
 // Reading a directory fails only at the first read, and not on every file
 // system, so it is caught before.
-int readableError(int fd)
+int readableError(int fd, struct stat& atStart)
 {
-    struct stat status {};
-    if (fstat(fd, &status) != 0)
+    if (fstat(fd, &atStart) != 0)
         return errno;
-    return S_ISDIR(status.st_mode) ? EISDIR : 0;
+    return S_ISDIR(atStart.st_mode) ? EISDIR : 0;
+}
+
+// A file cut shorter while it is read ends early without an error from
+// read(); its last line may be a fragment. Files of /proc report a size of
+// 0 throughout, so only a size that went down counts.
+int shrinkError(int fd, const struct stat& atStart)
+{
+    struct stat atEnd {};
+    if (fstat(fd, &atEnd) != 0)
+        return errno;
+    const bool shrank = S_ISREG(atEnd.st_mode) && atEnd.st_size < atStart.st_size;
+    return shrank ? truncatedWhileRead : 0;
 }
 
 void reportInputError(std::ostream& errors, const std::string& argument, int error)
 {
     const std::string name = argument == "-" ? "standard input" : argument;
-    errors << "cnp: " << name << ": " << std::strerror(error) << '\n';
+    const char* const reason =
+        error == truncatedWhileRead ? "file truncated while being read" : std::strerror(error);
+    errors << "cnp: " << name << ": " << reason << '\n';
 }
 
 }  // namespace cli

@@ -122,9 +122,9 @@ template <typename Handler>
 int readLines(int fd, Handler& handler)
 {
     // Large enough that a read costs little per line, small enough to stay
-    // in the cache.
+    // in the cache. Left uninitialised: read() fills what is used of it.
     constexpr std::size_t blockSize = 128 * 1024;
-    const auto block = std::make_unique<char[]>(blockSize);
+    const std::unique_ptr<char[]> block(new char[blockSize]);
     BasicLineSplitter<Handler> splitter(handler);
     for (;;) {
         const ssize_t got = read(fd, block.get(), blockSize);

@@ -13,7 +13,7 @@ constexpr std::size_t bufferSize = 64 * 1024;
 }  // namespace
 
 Output::Output(int descriptor)
-    : fd(descriptor), buffer(std::make_unique<char[]>(bufferSize))
+    : fd(descriptor), buffer(new char[bufferSize])
 {
 }
 

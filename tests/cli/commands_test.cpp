@@ -217,6 +217,38 @@ TEST(Commands, BadInput)
          "\"control_digit\":\"\xef\xbf\xbd\"}\n",
          "", 1},
         {"missing file", {"decode", "missing.txt"}, "", "", "cnp: missing.txt: No such file or directory", 2},
+        {"empty input, text", {"decode"}, "", "", "", 0},
+        {"empty input, CSV is the header alone", {"decode", "--format", "csv"}, "",
+         "cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,registry_number,"
+         "control_digit\n",
+         "", 0},
+        {"NUL byte escaped in JSON, CRLF and missing final newline", {"decode", "--format", "json"},
+         std::string("18001\0" "1221144\r\n1800101221144", 28),
+         "{\"cnp\":\"18001\\u00001221144\",\"valid\":false,\"reason\":\"character 6 is not a digit\","
+         "\"sex\":\"Masculin\",\"birth_date\":null,\"day\":\"\\u00001\",\"month\":\"Ianuarie\","
+         "\"year\":\"1980\",\"county\":\"Iasi\",\"county_code\":22,\"registry_number\":\"114\","
+         "\"control_digit\":\"4\"}\n"
+         "{\"cnp\":\"1800101221144\",\"valid\":true,\"sex\":\"Masculin\",\"birth_date\":\"1980-01-01\","
+         "\"day\":\"01\",\"month\":\"Ianuarie\",\"year\":\"1980\",\"county\":\"Iasi\",\"county_code\":22,"
+         "\"registry_number\":\"114\",\"control_digit\":\"4\"}\n",
+         "", 1},
+        {"empty line and 1 MB line, text reports", {"decode"}, "\n" + megabyteLine,
+         "CNP: \n"
+         "------------------\n"
+         "Sex: Eroare\n"
+         "Data nasterii: Eroare Eroare 1900\n"
+         "Judet: Eroare\n"
+         "Numar registru: 000\n"
+         "Cifra control: 0 (CNP INVALID)\n"
+         "\n"
+         "CNP: " + megabyteLine + "\n"
+         "------------------\n"
+         "Sex: Masculin\n"
+         "Data nasterii: 11 Noiembrie 1911\n"
+         "Judet: Caras-Severin\n"
+         "Numar registru: 111\n"
+         "Cifra control: 1 (CNP INVALID)\n",
+         "", 1},
     };
     for (const CommandCase& c : cases)
         expectRun(c);
@@ -224,6 +256,8 @@ TEST(Commands, BadInput)
     const std::string directory = scratchDirectory() + "/a-directory";
     mkdir(directory.c_str(), 0755);
     expectRun({"directory", {"validate", directory}, "", "", "Is a directory", 2});
+    expectRun({"directory, decode", {"decode", directory}, "", "",
+               "cnp: " + directory + ": Is a directory", 2});
     const std::string file = writeFile("two-lines", "1800101221144\r\n1800101221145");
     expectRun({"file argument", {"validate", file}, "",
                "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n",

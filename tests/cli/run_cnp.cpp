@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ std::string writeFile(const std::string& name, const std::string& content)
 }
 
 CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input,
-                  const std::string& outputPath)
+                  const std::string& outputPath, std::size_t memoryLimit)
 {
     const std::string in = writeFile("stdin", input);
     const std::string out = outputPath.empty() ? scratchDirectory() + "/stdout" : outputPath;
@@ -50,6 +51,13 @@ CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& 
         dup2(inFd, STDIN_FILENO);
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
+        // An alarm survives exec: a program that hangs is killed, and the
+        // test fails instead of hanging too.
+        alarm(hangSeconds);
+        if (memoryLimit != 0) {
+            const rlimit limit{memoryLimit, memoryLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         std::vector<char*> argv{const_cast<char*>(CNP_PROGRAM)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -2,6 +2,7 @@
 // and captures what it writes and its exit status.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,13 @@ struct CommandRun {
     int status = -1;  // exit status, or -1 when the program did not exit
 };
 
+// Seconds after which a run counts as hung and is killed.
+inline constexpr unsigned hangSeconds = 30;
+
 // Standard output goes to `outputPath` when one is given, e.g. /dev/full.
+// `memoryLimit`, when not 0, caps the program's address space in bytes.
 CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input = "",
-                  const std::string& outputPath = "");
+                  const std::string& outputPath = "", std::size_t memoryLimit = 0);
 
 // A fresh directory for files that a test hands to the program.
 std::string scratchDirectory();

@@ -1,0 +1,347 @@
+// Any bytes as the input file of `cnp validate` and `cnp decode`, run through
+// the commands themselves: the input is a memory file read as standard input
+// and by its path, the output another memory file that is then checked
+// against the lines of the input. The line splitter is also fed the same
+// bytes in blocks of a size the input chooses, since the commands read whole
+// blocks far larger than any input here.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "lines.h"
+#include "validity.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// A file in memory, reused from run to run.
+class MemoryFile {
+public:
+    explicit MemoryFile(const char* name) : fd(memfd_create(name, MFD_CLOEXEC)) { require(fd >= 0); }
+
+    void fill(std::string_view content)
+    {
+        clear();
+        require(pwrite(fd, content.data(), content.size(), 0) == static_cast<ssize_t>(content.size()));
+    }
+
+    void clear()
+    {
+        require(ftruncate(fd, 0) == 0);
+        require(lseek(fd, 0, SEEK_SET) == 0);
+    }
+
+    std::string content() const
+    {
+        struct stat status {};
+        require(fstat(fd, &status) == 0);
+        std::string text(static_cast<std::size_t>(status.st_size), '\0');
+        require(pread(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()));
+        return text;
+    }
+
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd); }
+    int descriptor() const { return fd; }
+
+private:
+    int fd;
+};
+
+MemoryFile& inputFile()
+{
+    static MemoryFile file("cnp-input");
+    return file;
+}
+
+MemoryFile& outputFile()
+{
+    static MemoryFile file("cnp-output");
+    return file;
+}
+
+bool startsWith(std::string_view text, std::size_t at, std::string_view prefix)
+{
+    return text.size() >= at + prefix.size() && text.compare(at, prefix.size(), prefix) == 0;
+}
+
+// The lines put back together give the input again: each is followed by LF,
+// CRLF or, for the last one only, the end of the input; no line holds an LF,
+// and none that a lone LF ends keeps the CR of what was a CRLF.
+void requireReassembles(std::string_view input, const Lines& lines)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        require(line.find('\n') == std::string::npos);
+        require(startsWith(input, at, line));
+        at += line.size();
+        if (at == input.size()) {
+            require(i + 1 == lines.size() && !line.empty());
+            return;
+        }
+        if (input[at] == '\n')
+            require(line.empty() || line.back() != '\r');
+        else
+            require(startsWith(input, at++, "\r\n"));
+        ++at;
+    }
+    require(at == input.size());
+}
+
+Lines linesInBlocks(std::string_view input, std::size_t blockSize)
+{
+    Lines lines;
+    const cli::LineHandler collect = [&lines](std::string_view line) { lines.emplace_back(line); };
+    cli::LineSplitter splitter(collect);
+    for (std::size_t start = 0; start < input.size(); start += blockSize)
+        splitter.feed(input.substr(start, blockSize));
+    splitter.finish();
+    return lines;
+}
+
+int expectedStatus(const Lines& lines)
+{
+    for (const std::string& line : lines)
+        if (!cnp::isValid(line))
+            return cli::someInvalid;
+    return cli::allValid;
+}
+
+struct Run {
+    int status;
+    std::string out;
+};
+
+template <typename Command, typename Options>
+Run run(Command command, const Options& options)
+{
+    // Kept from run to run: a stream costs more to build than a short run.
+    static std::ostringstream errors;
+    errors.str("");
+    outputFile().clear();
+    const cli::Streams streams{inputFile().descriptor(), outputFile().descriptor(), &errors};
+    require(lseek(inputFile().descriptor(), 0, SEEK_SET) == 0);
+    const int status = command(options, streams);
+    require(errors.str().empty());
+    return {status, outputFile().content()};
+}
+
+// Every line once, in order: the line, then its verdict; a reason only with
+// "invalid", and it is never empty.
+void checkVerdicts(const std::string& out, const Lines& lines, bool summary)
+{
+    std::size_t at = 0;
+    std::size_t valid = 0;
+    for (const std::string& line : lines) {
+        require(startsWith(out, at, line));
+        at += line.size();
+        if (cnp::isValid(line)) {
+            require(startsWith(out, at, "\tvalid\n"));
+            at += 7;
+            ++valid;
+            continue;
+        }
+        require(startsWith(out, at, "\tinvalid\t"));
+        at += 9;
+        const std::size_t end = out.find('\n', at);
+        require(end != std::string::npos && end > at);
+        require(out.find('\t', at) > end);
+        at = end + 1;
+    }
+    const std::string counts = summary ? std::to_string(lines.size()) + " checked, " +
+                                             std::to_string(valid) + " valid, " +
+                                             std::to_string(lines.size() - valid) + " invalid\n"
+                                       : "";
+    require(out.compare(at, std::string::npos, counts) == 0);
+}
+
+void checkValidate(const Lines& lines, int variant)
+{
+    cli::ValidateOptions options;
+    if (variant == 1) {
+        options.inputs = {inputFile().path()};
+        options.summary = true;
+    } else if (variant == 2) {
+        options.inputs = {"-"};
+        options.quiet = true;
+    }
+    const Run validate = run(cli::runValidate, options);
+    require(validate.status == expectedStatus(lines));
+    if (options.quiet)
+        require(validate.out.empty());
+    else
+        checkVerdicts(validate.out, lines, options.summary);
+}
+
+// Bytes that JSON writes as they are, without an escape.
+bool isPlainJson(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80 ||
+            c == '"' || c == '\\')
+            return false;
+    return true;
+}
+
+// Each line a JSON text; its verdict is the domain's, with a reason exactly
+// when invalid. A quote inside a JSON string is escaped, so the first
+// `","valid":` is the one after the "cnp" field.
+void checkJson(const std::string& out, const Lines& lines)
+{
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t end = out.find('\n', at);
+        require(end != std::string::npos);
+        const std::string record = out.substr(at, end - at);
+        require(nlohmann::json::accept(record));
+        require(startsWith(record, 0, "{\"cnp\":\""));
+        if (isPlainJson(line))
+            require(startsWith(record, 8, line + "\",\"valid\":"));
+        const std::size_t verdict = record.find("\",\"valid\":");
+        require(verdict != std::string::npos);
+        const std::string_view expected =
+            cnp::isValid(line) ? "true,\"sex\":" : "false,\"reason\":\"";
+        require(startsWith(record, verdict + 10, expected));
+        at = end + 1;
+    }
+    require(at == out.size());
+}
+
+// Cuts CSV text into records of fields, quotes (RFC 4180) undone.
+std::vector<std::vector<std::string>> csvRecords(const std::string& text)
+{
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"')
+                fields.back() += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"')
+                fields.back() += text[++i];
+            else
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else if (c == '\n') {
+            records.push_back(fields);
+            fields.assign(1, "");
+        } else {
+            fields.back() += c;
+        }
+    }
+    require(!quoted && fields == std::vector<std::string>(1));
+    return records;
+}
+
+void checkCsv(const std::string& out, const Lines& lines)
+{
+    const auto records = csvRecords(out);
+    require(records.size() == lines.size() + 1);
+    const std::size_t columns = records[0].size();
+    require(columns == 12 && records[0][0] == "cnp");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& fields = records[i + 1];
+        require(fields.size() == columns);
+        require(fields[0] == lines[i]);
+        require(fields[1] == (cnp::isValid(lines[i]) ? "true" : "false"));
+    }
+}
+
+// Seven lines a report, a blank line between reports; the first names the
+// text as given, the last gives the verdict.
+void checkReports(const std::string& out, const Lines& lines)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            require(startsWith(out, at, "\n"));
+            ++at;
+        }
+        require(startsWith(out, at, "CNP: " + lines[i] + "\n"));
+        at += 6 + lines[i].size();
+        for (int line = 2; line < 7; ++line) {
+            at = out.find('\n', at);
+            require(at != std::string::npos);
+            ++at;
+        }
+        const std::size_t end = out.find('\n', at);
+        require(end != std::string::npos);
+        const std::string verdict = cnp::isValid(lines[i]) ? " (CNP VALID)" : " (CNP INVALID)";
+        require(end >= verdict.size() && out.compare(end - verdict.size(), verdict.size(), verdict) == 0);
+        at = end + 1;
+    }
+    require(at == out.size());
+}
+
+void checkDecode(const Lines& lines, cli::Format format, bool byPath)
+{
+    cli::DecodeOptions options;
+    options.format = format;
+    if (byPath)
+        options.inputs = {inputFile().path()};
+    const Run decode = run(cli::runDecode, options);
+    require(decode.status == expectedStatus(lines));
+    switch (format) {
+    case cli::Format::json:
+        checkJson(decode.out, lines);
+        break;
+    case cli::Format::csv:
+        checkCsv(decode.out, lines);
+        break;
+    case cli::Format::text:
+        checkReports(decode.out, lines);
+        break;
+    }
+}
+
+// One run of a command a call, so that each input is cheap: validate plain,
+// by path with a summary, or quiet; decode in each format, from standard
+// input or by path.
+void checkCommand(const Lines& lines, unsigned choice)
+{
+    if (choice % 2 == 0) {
+        checkValidate(lines, static_cast<int>(choice / 2 % 3));
+        return;
+    }
+    constexpr cli::Format formats[] = {cli::Format::text, cli::Format::json, cli::Format::csv};
+    checkDecode(lines, formats[choice / 2 % 3], choice / 6 % 2 == 1);
+}
+
+}  // namespace
+
+// The first byte chooses the block size for the splitter, the second the
+// command; the rest is the input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::size_t blockSize = 1 + data[0];
+    const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+    const Lines lines = linesInBlocks(input, blockSize);
+    requireReassembles(input, lines);
+    inputFile().fill(input);
+    checkCommand(lines, data[1]);
+    return 0;
+}

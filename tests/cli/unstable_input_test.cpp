@@ -1,0 +1,165 @@
+// Inputs that change, vanish or fail while they are read: each ends in
+// verdicts or in a message that names the input and the reason, and the run
+// ends.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "inputs.h"
+#include "run_cnp.h"
+
+namespace {
+
+// Well over two read blocks of 14-byte lines, so that reading goes on after
+// the first block.
+constexpr int lineCount = 30000;
+constexpr off_t fileSize = lineCount * 14;
+
+std::string manyLines()
+{
+    std::string text;
+    for (int i = 0; i < lineCount; ++i)
+        text += "1800101221144\n";
+    return text;
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(const std::string& path)> change;  // done after the first line
+    std::size_t lines;                                     // 0: fewer than lineCount
+    std::string error;                                     // empty: none
+};
+
+TEST(UnstableInput, FileChangedWhileRead)
+{
+    const std::string content = manyLines();
+    const ChangeCase cases[] = {
+        {"deleted: the open file is still read whole",
+         [](const std::string& path) { unlink(path.c_str()); }, lineCount, ""},
+        {"replaced: the file that was opened is read whole",
+         [](const std::string& path) {
+             const std::string other = writeFile("replacement", "5000229400019\n");
+             std::rename(other.c_str(), path.c_str());
+         },
+         lineCount, ""},
+        {"grown: what is there at the end is read too",
+         [](const std::string& path) {
+             const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+             ASSERT_EQ(write(fd, "5000229400019\n", 14), 14);
+             close(fd);
+         },
+         lineCount + 1, ""},
+        {"truncated to nothing",
+         [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 0), 0); }, 0,
+         "file truncated while being read"},
+        {"truncated inside a later block, in the middle of a line",
+         [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), fileSize / 2 + 5), 0); },
+         0, "file truncated while being read"},
+    };
+    for (const ChangeCase& c : cases) {
+        const std::string path = writeFile("changing", content);
+        std::size_t lines = 0;
+        auto onLine = [&](std::string_view) {
+            if (lines++ == 0)
+                c.change(path);
+        };
+        std::ostringstream errors;
+        const bool allRead = cli::forEachText({path}, STDIN_FILENO, onLine, errors);
+        EXPECT_EQ(allRead, c.error.empty()) << c.name;
+        if (c.lines != 0)
+            EXPECT_EQ(lines, c.lines) << c.name;
+        else
+            EXPECT_LT(lines, std::size_t{lineCount}) << c.name;
+        const std::string message = c.error.empty() ? "" : "cnp: " + path + ": " + c.error + "\n";
+        EXPECT_EQ(errors.str(), message) << c.name;
+        unlink(path.c_str());
+    }
+}
+
+TEST(UnstableInput, DirectoryAsStandardInput)
+{
+    const int directory = open(scratchDirectory().c_str(), O_RDONLY);
+    ASSERT_GE(directory, 0);
+    std::size_t lines = 0;
+    auto onLine = [&](std::string_view) { ++lines; };
+    std::ostringstream errors;
+    EXPECT_FALSE(cli::forEachText({}, directory, onLine, errors));
+    EXPECT_EQ(errors.str(), "cnp: standard input: Is a directory\n");
+    EXPECT_EQ(lines, 0u);
+    close(directory);
+}
+
+// A read that fails (the program's own memory at address 0 cannot be read),
+// and files of /proc, whose size is 0 however much they hold.
+TEST(UnstableInput, KernelFiles)
+{
+    const CommandRun unreadable = runCnp({"validate", "1800101221144", "/proc/self/mem"});
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.out, "1800101221144\tvalid\n");
+    EXPECT_EQ(unreadable.err, "cnp: /proc/self/mem: Input/output error\n");
+
+    const CommandRun proc = runCnp({"validate", "/proc/self/status"});
+    EXPECT_EQ(proc.status, 1);
+    EXPECT_EQ(proc.out.rfind("Name:\tcnp\tinvalid\texpected 13 characters, got 9\n", 0), 0u)
+        << proc.out;
+    EXPECT_EQ(proc.err, "");
+}
+
+// An input that never ends its line is gathered until memory runs out; the
+// program reports it and goes on with the next input. AddressSanitizer
+// cannot start in a small address space, so the sanitizer build skips this.
+TEST(UnstableInput, EndlessLine)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs a limited address space";
+#endif
+    const CommandRun run = runCnp({"validate", "/dev/zero", "1800101221144"}, "", "",
+                                  std::size_t{256} << 20);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "1800101221144\tvalid\n");
+    EXPECT_EQ(run.err, "cnp: /dev/zero: Cannot allocate memory\n");
+}
+
+// The writer of a FIFO writes, then ends without closing its last line: by
+// exiting, or killed.
+TEST(UnstableInput, FifoWhoseWriterDies)
+{
+    const std::string fifo = scratchDirectory() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool killed : {false, true}) {
+        const pid_t writer = fork();
+        if (writer == 0) {
+            alarm(hangSeconds);
+            const int fd = open(fifo.c_str(), O_WRONLY);
+            const std::string text = "1800101221144\n18001";
+            if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                _exit(1);
+            if (killed)
+                raise(SIGKILL);
+            _exit(0);
+        }
+        const CommandRun run = runCnp({"validate", fifo});
+        EXPECT_EQ(run.status, 1) << "killed: " << killed;
+        EXPECT_EQ(run.out, "1800101221144\tvalid\n18001\tinvalid\texpected 13 characters, got 5\n");
+        EXPECT_EQ(run.err, "");
+        int status = 0;
+        waitpid(writer, &status, 0);
+        EXPECT_EQ(killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL
+                         : WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                  true)
+            << "killed: " << killed;
+    }
+    unlink(fifo.c_str());
+}
+
+}  // namespace
