@@ -1,6 +1,7 @@
 #include "run_cnp.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,13 +22,32 @@ std::string readWhole(const std::string& path)
 
 }  // namespace
 
+namespace {
+
+// A directory of its own for each test process, removed when the process
+// ends. Children of the tests leave with _exit, so only the process that
+// made the directory removes it.
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+    {
+        std::string pattern = "/tmp/cnp-cli-test-XXXXXX";
+        path = mkdtemp(pattern.data());
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+}  // namespace
+
 std::string scratchDirectory()
 {
-    static const std::string directory = [] {
-        std::string pattern = "/tmp/cnp-cli-test-XXXXXX";
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return directory;
+    static const ScratchDirectory directory;
+    return directory.path;
 }
 
 std::string writeFile(const std::string& name, const std::string& content)
