@@ -198,10 +198,7 @@ int Generator::drawCounty()
 {
     if (constraints.county)
         return *constraints.county;
-    int code = random.inRange(1, 52);
-    while (code >= 47 && code <= 50)
-        code = random.inRange(1, 52);
-    return code;
+    return drawCountyCode([this](int low, int high) { return random.inRange(low, high); });
 }
 
 void Generator::next(char* out)

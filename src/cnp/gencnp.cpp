@@ -71,15 +71,6 @@ std::string genCNP::getCNP() const
                            countyCode, registryNumber);
 }
 
-namespace {
-
-bool isAssignedCounty(int code)
-{
-    return code < 47 || code > 50;
-}
-
-}  // namespace
-
 // Every field is one draw, in a fixed order, so a given seed always gives
 // the same CNPs.
 std::string genCNP::getRandomCNP() const
@@ -89,9 +80,7 @@ std::string genCNP::getRandomCNP() const
     const int sexDigit = randomInRange(firstDigit, firstDigit + 1);
     const int randomMonth = randomInRange(1, 12);
     const int randomDay = randomInRange(1, cnp::daysInMonth(randomMonth, randomYear));
-    int county = randomInRange(1, 52);
-    while (!isAssignedCounty(county))
-        county = randomInRange(1, 52);
+    const int county = drawCountyCode(randomInRange);
     const int number = randomInRange(1, 999);
     return cnp::composeCNP(sexDigit, randomYear, randomMonth, randomDay, county, number);
 }

@@ -21,6 +21,18 @@ int randomInRange(int low, int high);
 // The decimal text of n as an output stream writes it: "-12", "7", "1992".
 std::string intToString(int n);
 
+// A county code drawn uniformly over the 48 codes of the county table: codes
+// 1 to 52 are drawn with `inRange(low, high)` until one is not 47 to 50,
+// which belong to no county.
+template <typename InRange>
+int drawCountyCode(InRange&& inRange)
+{
+    int code = inRange(1, 52);
+    while (code >= 47 && code <= 50)
+        code = inRange(1, 52);
+    return code;
+}
+
 class genCNP {
 public:
     static constexpr int male = 100;
