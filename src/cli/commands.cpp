@@ -121,7 +121,7 @@ bool parseConstraints(const GenerateOptions& options, Constraints& constraints,
         errors.push_back(parseCounty(*options.county, constraints));
     if (options.registryNumber)
         errors.push_back(parseRegistryNumber(*options.registryNumber, constraints));
-    seed = seedFromClockAndProcess();
+    seed = cnp::seedFromClockAndProcess();
     if (options.seed)
         errors.push_back(parseSeed(*options.seed, seed));
     bool good = true;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "random.h"
+#include "randomsource.h"
 
 namespace cli {
 
@@ -58,7 +58,7 @@ private:
     int drawCounty();
 
     Constraints constraints;
-    RandomSource random;
+    cnp::RandomSource random;
 };
 
 }  // namespace cli

@@ -9,8 +9,8 @@ inline constexpr const char* interfaceFileName = "gui.glade";
 
 // "gui.glade" in the current directory when there is one, so a changed copy
 // can be tried without installing it; otherwise the copy in the data
-// directory: the build tree's for a program run from the build tree, the
-// installed one for an installed program.
+// directory beside the program: ../share/cnp-tools/gui.glade from the
+// program's directory, in the build tree as in an installation.
 std::string interfaceFilePath();
 
 }  // namespace gui

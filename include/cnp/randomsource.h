@@ -1,13 +1,18 @@
 // A random source owned by whoever draws from it, so that one seed always
 // gives the same numbers, on any machine with the GNU C library: it is the
 // C library's random() generator (additive feedback over 31 words) with its
-// state kept here instead of in the process-wide state.
+// state kept here instead of in the process-wide state. Seeded with S, it
+// draws what random() draws after srandom(S):
+//
+//     cnp::RandomSource source(1);
+//     source.inRange(0, 2147483646) == 1804289383   // random()'s first value
+//     source.inRange(1, 6) == 5                      // 1 + 846930886 % 6
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace cli {
+namespace cnp {
 
 class RandomSource {
 public:
@@ -16,7 +21,8 @@ public:
     RandomSource& operator=(const RandomSource&) = delete;
 
     // An integer from low to high inclusive, drawn as the window's
-    // randomInRange draws it: low + random() % (high - low + 1).
+    // randomInRange draws it: low + random() % (high - low + 1). Needs
+    // low <= high.
     int inRange(int low, int high);
 
 private:
@@ -28,4 +34,4 @@ private:
 // the process id.
 std::uint32_t seedFromClockAndProcess();
 
-}  // namespace cli
+}  // namespace cnp

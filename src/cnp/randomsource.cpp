@@ -1,11 +1,11 @@
-#include "random.h"
+#include "randomsource.h"
 
 #include <cstring>
 #include <ctime>
 
 #include <unistd.h>
 
-namespace cli {
+namespace cnp {
 
 RandomSource::RandomSource(std::uint32_t seed)
 {
@@ -33,4 +33,4 @@ std::uint32_t seedFromClockAndProcess()
     return static_cast<std::uint32_t>(mixed >> 32);
 }
 
-}  // namespace cli
+}  // namespace cnp

@@ -1,0 +1,46 @@
+// Decoding a CNP into typed fields.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "person.h"
+#include "validity.h"
+
+namespace cnp {
+
+// The fields written in a text of 13 digits, read as numbers. They are read
+// whether or not the CNP is valid, so that a caller can show what a wrong
+// CNP says.
+struct Fields {
+    std::optional<Sex> sex;      // absent for a first digit 0
+    Date birthDate;              // century from the first digit, as written
+    int countyCode = 0;          // JJ, 0 to 99
+    std::string countyName;      // empty for a code the county table lacks
+    int registryNumber = 0;      // NNN, 0 to 999
+    int controlDigit = 0;        // C, as written
+};
+
+struct Decoded {
+    Check check;                  // the first rule the text breaks, if any
+    std::optional<Fields> fields; // absent unless the text is 13 digits
+
+    bool valid() const { return check.valid(); }
+};
+
+// Judges the text and, when it is 13 ASCII digits, reads its fields.
+//
+//     const cnp::Decoded d = cnp::decode("1800101221144");
+//     d.valid()                            -> true
+//     d.fields->sex == cnp::Sex::male
+//     d.fields->birthDate == cnp::Date{1980, 1, 1}
+//     d.fields->countyCode == 22, d.fields->countyName == "Iasi"
+//     d.fields->registryNumber == 114, d.fields->controlDigit == 4
+//
+//     cnp::decode("1800101471141").fields->countyName == ""   (47: no county)
+//     cnp::decode("1800101221145").check.fault == cnp::Fault::controlDigit
+//     cnp::decode("180010122114").fields.has_value() == false   (12 digits)
+Decoded decode(std::string_view text);
+
+}  // namespace cnp

@@ -1,0 +1,239 @@
+// The public API through its umbrella header, as a program outside this tree
+// uses it. The first test runs the examples written in the headers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <cnp/cnp.h>
+
+#include "gencnp.h"
+
+namespace {
+
+TEST(PublicApi, HeaderExamples)
+{
+    // cnp.h
+    EXPECT_TRUE(cnp::isValid(cnp::compact("1 800101 221144")));
+    EXPECT_EQ(cnp::check("1800101221145").expectedControlDigit, 4);
+    EXPECT_EQ(cnp::decode("1800101221144").fields->countyName, "Iasi");
+    EXPECT_TRUE(cnp::isValid(cnp::Generator(42).next()));
+
+    // compact.h
+    EXPECT_EQ(cnp::compact("1 800101 221144"), "1800101221144");
+    EXPECT_EQ(cnp::compact("180-01-01\t22-1144"), "1800101221144");
+    EXPECT_EQ(cnp::compact("18001O1221144"), "18001O1221144");
+
+    // decode.h
+    const cnp::Decoded d = cnp::decode("1800101221144");
+    EXPECT_TRUE(d.valid());
+    ASSERT_TRUE(d.fields);
+    EXPECT_EQ(d.fields->sex, cnp::Sex::male);
+    EXPECT_EQ(d.fields->birthDate, (cnp::Date{1980, 1, 1}));
+    EXPECT_EQ(d.fields->countyCode, 22);
+    EXPECT_EQ(d.fields->countyName, "Iasi");
+    EXPECT_EQ(d.fields->registryNumber, 114);
+    EXPECT_EQ(d.fields->controlDigit, 4);
+    EXPECT_EQ(cnp::decode("1800101471141").fields->countyName, "");
+    EXPECT_EQ(cnp::decode("1800101221145").check.fault, cnp::Fault::controlDigit);
+    EXPECT_FALSE(cnp::decode("180010122114").fields.has_value());
+
+    // generator.h
+    cnp::Generator generator(42);
+    EXPECT_EQ(generator.next({cnp::Sex::female, cnp::Date{1990, 5, 17}, 12, 7}), "2900517120070");
+    const std::string man = generator.next({cnp::Sex::male});
+    EXPECT_TRUE(cnp::isValid(man)) << man;
+    EXPECT_EQ((man[0] - '0') % 2, 1) << man;
+    EXPECT_TRUE(cnp::isValid(generator.next()));
+
+    // randomsource.h: glibc's random() after srandom(1) starts 1804289383,
+    // 846930886.
+    cnp::RandomSource source(1);
+    EXPECT_EQ(source.inRange(0, 2147483646), 1804289383);
+    EXPECT_EQ(source.inRange(1, 6), 5);
+
+    // tables.h
+    EXPECT_EQ(cnp::controlDigit("000000000000"), 0);
+    EXPECT_EQ(cnp::controlDigit("500000000000"), 1);
+    EXPECT_EQ(cnp::controlDigit("090000000000"), 8);
+}
+
+TEST(PublicApi, CountyTable)
+{
+    EXPECT_EQ(cnp::countyTable.size(), 48u);
+    EXPECT_STREQ(cnp::countyName(1), "Alba");
+    EXPECT_STREQ(cnp::countyName(46), "Bucuresti-6");
+    EXPECT_STREQ(cnp::countyName(51), "Calarasi");
+    EXPECT_STREQ(cnp::countyName(52), "Giurgiu");
+    for (int code : {0, 47, 48, 49, 50, 53, 99})
+        EXPECT_EQ(cnp::countyName(code), nullptr) << code;
+}
+
+TEST(PublicApi, DecodeReadsEveryFieldOfThirteenDigits)
+{
+    struct Case {
+        const char* text;
+        std::optional<cnp::Sex> sex;
+        cnp::Date birthDate;
+        int countyCode;
+        const char* countyName;
+        cnp::Fault fault;
+    };
+    using cnp::Fault;
+    using cnp::Sex;
+    const Case cases[] = {
+        {"1800101221144", Sex::male, {1980, 1, 1}, 22, "Iasi", Fault::none},
+        {"0800101221144", std::nullopt, {1980, 1, 1}, 22, "Iasi", Fault::firstDigitZero},
+        {"3800101221144", Sex::male, {1880, 1, 1}, 22, "Iasi", Fault::controlDigit},
+        {"6051231510009", Sex::female, {2005, 12, 31}, 51, "Calarasi", Fault::controlDigit},
+        {"7800101221144", Sex::male, {1980, 1, 1}, 22, "Iasi", Fault::controlDigit},
+        {"8800101221144", Sex::female, {1980, 1, 1}, 22, "Iasi", Fault::controlDigit},
+        {"1801301001144", Sex::male, {1980, 13, 1}, 0, "", Fault::month},
+        {"5000229400019", Sex::male, {2000, 2, 29}, 40, "Bucuresti", Fault::none},
+        {"1000229400011", Sex::male, {1900, 2, 29}, 40, "Bucuresti", Fault::day},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const cnp::Decoded decoded = cnp::decode(c.text);
+        EXPECT_EQ(decoded.check.fault, c.fault);
+        ASSERT_TRUE(decoded.fields);
+        EXPECT_EQ(decoded.fields->sex, c.sex);
+        EXPECT_EQ(decoded.fields->birthDate, c.birthDate);
+        EXPECT_EQ(decoded.fields->countyCode, c.countyCode);
+        EXPECT_EQ(decoded.fields->countyName, c.countyName);
+    }
+}
+
+TEST(PublicApi, DecodeReadsNothingButThirteenDigits)
+{
+    const std::pair<const char*, cnp::Fault> cases[] = {
+        {"", cnp::Fault::length},
+        {"180010122114", cnp::Fault::length},
+        {"18001012211440", cnp::Fault::length},
+        {"1 800101 221144", cnp::Fault::length},
+        {"18001O1221144", cnp::Fault::nonDigit},
+        {"180010122114 ", cnp::Fault::nonDigit},
+    };
+    for (const auto& [text, fault] : cases) {
+        const cnp::Decoded decoded = cnp::decode(text);
+        EXPECT_FALSE(decoded.fields.has_value()) << '"' << text << '"';
+        EXPECT_EQ(decoded.check.fault, fault) << '"' << text << '"';
+    }
+    EXPECT_EQ(cnp::decode("18001O1221144").check.position, 5u);
+}
+
+TEST(PublicApi, ChosenFieldsAreWrittenAsChosen)
+{
+    using cnp::Sex;
+    const std::pair<cnp::Choice, const char*> cases[] = {
+        {{Sex::female, cnp::Date{1990, 5, 17}, 12, 7}, "2900517120070"},
+        {{Sex::male, cnp::Date{1850, 3, 15}, 12, 45}, "3500315120453"},
+        {{Sex::female, cnp::Date{1850, 3, 15}, 12, 45}, "4500315120455"},
+        {{Sex::male, cnp::Date{1850, 3, 15}, 12, 4}, "3500315120041"},
+        {{Sex::male, cnp::Date{2000, 2, 29}, 40, 1}, "5000229400019"},
+    };
+    cnp::Generator generator(1);
+    for (const auto& [choice, expected] : cases)
+        EXPECT_EQ(generator.next(choice), expected);
+}
+
+// What is chosen stays fixed, the rest varies, and every CNP is valid.
+TEST(PublicApi, PartlyChosenFieldsAreKeptAndTheRestDrawn)
+{
+    cnp::Generator generator(2024);
+    std::set<char> womenDigits;
+    std::set<std::string> dates;
+    for (int i = 0; i < 300; ++i) {
+        const std::string woman = generator.next({cnp::Sex::female});
+        ASSERT_TRUE(cnp::isValid(woman)) << woman;
+        womenDigits.insert(woman[0]);
+        dates.insert(woman.substr(1, 6));
+
+        const std::string newYearsEve = generator.next({std::nullopt, cnp::Date{1999, 12, 31}});
+        ASSERT_TRUE(cnp::isValid(newYearsEve)) << newYearsEve;
+        EXPECT_EQ(newYearsEve.substr(1, 6), "991231");
+        EXPECT_TRUE(newYearsEve[0] == '1' || newYearsEve[0] == '2') << newYearsEve;
+
+        const std::string giurgiu = generator.next({std::nullopt, std::nullopt, 52, 7});
+        ASSERT_TRUE(cnp::isValid(giurgiu)) << giurgiu;
+        EXPECT_EQ(giurgiu.substr(7, 5), "52007");
+    }
+    EXPECT_EQ(womenDigits, (std::set<char>{'2', '4', '6'}));
+    EXPECT_GT(dates.size(), 250u);
+}
+
+TEST(PublicApi, ChoicesNoCNPCanCarryAreRefusedByName)
+{
+    const std::pair<cnp::Choice, std::string> cases[] = {
+        {{std::nullopt, cnp::Date{1975, 4, 31}}, "birth date 1975-04-31 does not exist"},
+        {{std::nullopt, cnp::Date{1900, 2, 29}}, "birth date 1900-02-29 does not exist"},
+        {{std::nullopt, cnp::Date{1990, 13, 1}}, "birth date 1990-13-01 does not exist"},
+        {{std::nullopt, cnp::Date{1990, 1, 0}}, "birth date 1990-01-00 does not exist"},
+        {{std::nullopt, cnp::Date{2100, 1, 1}},
+         "birth date 2100-01-01: a CNP carries birth years 1800 to 2099"},
+        {{std::nullopt, cnp::Date{1799, 12, 31}},
+         "birth date 1799-12-31: a CNP carries birth years 1800 to 2099"},
+        {{std::nullopt, std::nullopt, 47},
+         "county code 47 is not in the county table (1 to 46, 51 or 52)"},
+        {{std::nullopt, std::nullopt, 0},
+         "county code 0 is not in the county table (1 to 46, 51 or 52)"},
+        {{std::nullopt, std::nullopt, std::nullopt, 0}, "registry number 0 is outside 1 to 999"},
+        {{std::nullopt, std::nullopt, std::nullopt, 1000},
+         "registry number 1000 is outside 1 to 999"},
+    };
+    for (const auto& [choice, message] : cases) {
+        cnp::Generator generator(3);
+        try {
+            generator.next(choice);
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+        // A refused choice draws nothing.
+        EXPECT_EQ(generator.next(), cnp::Generator(3).next()) << message;
+    }
+}
+
+// With nothing chosen a seed gives what the window's generator gives after
+// srandom() with that seed.
+TEST(PublicApi, RandomCNPsOfASeedAreTheWindowsAfterSrandom)
+{
+    for (const std::uint32_t seed : {0u, 1u, 7u, 42u, 4294967295u}) {
+        cnp::Generator generator(seed);
+        genCNP window;
+        srandom(seed);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(generator.next(), window.getRandomCNP()) << "seed " << seed << ", CNP " << i;
+    }
+}
+
+// With glibc, srandom(1) makes random() return 1804289383, 846930886,
+// 1681692777, 1714636915, 1957747793, 424238335: year 1800 + 37, first
+// digit 3 + 0, month 1 + 9, day 1 + 7, county 1 + 1, number 1 + 997.
+TEST(PublicApi, SeedOneGivesTheSameFirstCNPEverywhere)
+{
+    EXPECT_EQ(cnp::Generator(1).next(), "3371008029989");
+}
+
+TEST(PublicApi, GeneratorsKeepTheirOwnState)
+{
+    srandom(11);
+    const long first = random();
+    srandom(11);
+
+    cnp::Generator a(5);
+    cnp::Generator b(5);
+    std::vector<std::string> fromA;
+    for (int i = 0; i < 50; ++i)
+        fromA.push_back(a.next());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(b.next(), fromA[static_cast<std::size_t>(i)]);
+
+    EXPECT_EQ(random(), first);
+    EXPECT_NE(cnp::Generator(5).next(), cnp::Generator(6).next());
+}
+
+}  // namespace
