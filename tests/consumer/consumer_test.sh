@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# One step of the consumer test; see CMakeLists.txt.
+#
+#   consumer_test.sh MODE SOURCE_DIR BUILD_DIR SCRATCH_DIR CXX [GUI_PROBE]
+#
+# install            installs BUILD_DIR into a scratch prefix, moves the prefix
+#                    and takes the example out of README.md
+# pkg-config-shared  builds and runs the example with pkg-config,
+# pkg-config-static  against libcnp.so or libcnp.a
+# cmake-shared       the same with find_package(cnp),
+# cmake-static       against cnp::cnp or cnp::cnp_static
+# window             starts the moved cnp-gui outside any gui.glade
+set -euo pipefail
+
+mode=$1 source_dir=$2 build_dir=$3 scratch=$4 cxx=$5
+prefix=$scratch/moved-prefix
+example=$scratch/example.cpp
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The first C++ block of the README's "Use the library" section.
+readme_example() {
+  awk '/^## Use the library/ { section = 1; next }
+       section && /^## / { exit }
+       section && /^```cpp$/ { inside = 1; next }
+       inside && /^```$/ { exit }
+       inside { print }' "$source_dir/README.md"
+}
+
+install_and_move() {
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  cmake --install "$build_dir" --prefix "$scratch/installed" > "$scratch/install.log"
+  mv "$scratch/installed" "$prefix"
+  readme_example > "$example"
+  [ -s "$example" ] || fail "README.md has no C++ example under \"Use the library\""
+}
+
+# Runs the example built in the current directory and compares its output.
+run_example() {
+  ./example > output.txt || fail "the example exited with status $?"
+  diff -u "$here/expected.txt" output.txt || fail "the example printed something else"
+}
+
+expect_linked_to_shared_library() {
+  local needed
+  needed=$(readelf -d example | grep NEEDED || true)
+  if [ "$1" = yes ]; then
+    grep -q 'libcnp\.so\.1' <<< "$needed" || fail "not linked to libcnp.so.1: $needed"
+  else
+    ! grep -q 'libcnp' <<< "$needed" || fail "linked to the shared library: $needed"
+  fi
+}
+
+build_with_pkg_config() {
+  local kind=$1 pc_file
+  pc_file=$(find "$prefix" -name cnp.pc)
+  [ -n "$pc_file" ] || fail "no cnp.pc under $prefix"
+  export PKG_CONFIG_PATH
+  PKG_CONFIG_PATH=$(dirname "$pc_file")
+  local cflags libs libdir
+  cflags=$(pkg-config --cflags cnp)
+  libs=$(pkg-config --libs cnp)
+  libdir=$(pkg-config --variable=libdir cnp)
+  case "$cflags $libs" in
+    *"$prefix"*) ;;
+    *) fail "pkg-config points outside the moved prefix: $cflags $libs" ;;
+  esac
+  cp "$example" example.cpp
+  if [ "$kind" = shared ]; then
+    # shellcheck disable=SC2086
+    "$cxx" -Wall -Wextra -o example example.cpp $cflags $libs -Wl,-rpath,"$libdir"
+  else
+    # shellcheck disable=SC2086
+    "$cxx" -Wall -Wextra -o example example.cpp $cflags -Wl,-Bstatic $libs -Wl,-Bdynamic
+  fi
+}
+
+build_with_cmake() {
+  local target=$1
+  cp "$here/project/CMakeLists.txt" "$example" .
+  cmake -S . -B build -DCMAKE_PREFIX_PATH="$prefix" -DCNP_TARGET="$target" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="-Wall -Wextra" > configure.log
+  cmake --build build > build.log
+  cp build/example .
+}
+
+in_fresh_directory() {
+  rm -rf "$scratch/$mode"
+  mkdir -p "$scratch/$mode"
+  cd "$scratch/$mode"
+}
+
+# The moved window finds its gui.glade beside itself, started from a
+# directory without one; a gui.glade in the working directory still comes
+# first, so a broken one there is what it reports.
+check_moved_window() {
+  local probe=$1 started
+  in_fresh_directory
+  started=$(GTK_MODULES=$probe CNP_PROBE=startup timeout 60 "$prefix/bin/cnp-gui" 2> errors.txt) \
+    || fail "the moved window did not map: $(cat errors.txt)"
+  [[ $started =~ ^[0-9]+$ ]] || fail "the probe did not report the first map: $started"
+
+  echo '<interface><object class="GtkWindow" id="main"></interface>' > gui.glade
+  local status=0
+  timeout 60 "$prefix/bin/cnp-gui" > /dev/null 2> errors.txt || status=$?
+  [ "$status" -eq 1 ] || fail "a broken gui.glade in the working directory gave status $status"
+  grep -q '^cnp-gui: cannot load gui.glade: ' errors.txt \
+    || fail "the working directory's gui.glade was not the one read: $(cat errors.txt)"
+}
+
+case "$mode" in
+  install) install_and_move ;;
+  pkg-config-shared | pkg-config-static)
+    in_fresh_directory
+    build_with_pkg_config "${mode#pkg-config-}"
+    expect_linked_to_shared_library "$([ "$mode" = pkg-config-shared ] && echo yes || echo no)"
+    run_example
+    ;;
+  cmake-shared | cmake-static)
+    in_fresh_directory
+    build_with_cmake "$([ "$mode" = cmake-shared ] && echo cnp::cnp || echo cnp::cnp_static)"
+    expect_linked_to_shared_library "$([ "$mode" = cmake-shared ] && echo yes || echo no)"
+    run_example
+    ;;
+  window) check_moved_window "$6" ;;
+  *) fail "unknown mode $mode" ;;
+esac
+echo "ok: $mode"
