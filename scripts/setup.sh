@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   clang libclang-rt-14-dev
   python3 python3-stdnum time
+  dpkg-dev file appstream desktop-file-utils man-db
 )
 
 as_root() {

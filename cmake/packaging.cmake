@@ -1,0 +1,96 @@
+# Debian packages, made with `cpack -G DEB` in the build directory:
+#
+#   cnp-tools   the programs cnp and cnp-gui with their manual pages,
+#               gui.glade, the desktop entry, the icon and the AppStream
+#               metainfo
+#   libcnp1     the shared library
+#   libcnp-dev  headers, libcnp.so, libcnp.a, cnp.pc and the CMake package
+#
+# Each carries the licence as /usr/share/doc/<package>/copyright.
+
+set(cnp_packages programs library development)
+set(cnp_package_name_programs cnp-tools)
+set(cnp_package_name_library libcnp${PROJECT_VERSION_MAJOR})
+set(cnp_package_name_development libcnp-dev)
+
+# The Debian copyright file, in the machine-readable format, with the text
+# of LICENSE as its licence; a blank line of the text becomes " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_text)
+string(REGEX REPLACE "^MIT License\n\n" "" licence_text "${licence_text}")
+string(REGEX REPLACE "\n$" "" licence_text "${licence_text}")
+string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+string(REPLACE "\n" "\n " licence_text "${licence_text}")
+set(copyright_file ${CMAKE_BINARY_DIR}/copyright)
+file(WRITE ${copyright_file}
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: cnp-tools
+
+Files: *
+Copyright: 2026 cnp-tools contributors
+License: Expat
+
+License: Expat
+ ${licence_text}
+")
+foreach(component IN LISTS cnp_packages)
+  install(FILES ${copyright_file}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${cnp_package_name_${component}}
+    COMPONENT ${component})
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME cnp-tools)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "cnp-tools contributors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "Validate, decode and generate Romanian personal numeric codes (CNP)")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL ${cnp_packages})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "cnp-tools contributors <cnp-tools@users.invalid>")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps turns the libraries each program and library links into
+# the packages' Depends.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${cnp_package_name_programs})
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
+set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
+"Validate, decode and generate Romanian personal numeric codes (CNP)
+ cnp-gui is a small window that generates a CNP from a chosen sex, birth
+ date, county and registry number, or at random, and decodes a typed CNP
+ with its verdict. cnp validates, decodes and generates CNPs in bulk for
+ scripts, as text, JSON Lines or CSV.")
+
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${cnp_package_name_library})
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+# The ldconfig trigger instead of maintainer scripts, so that dpkg keeps no
+# record of the package once it is removed. The shlibs file tells
+# dpkg-shlibdeps of programs linked to the library which package gives it.
+file(WRITE ${CMAKE_BINARY_DIR}/debian-library/shlibs
+  "libcnp ${PROJECT_VERSION_MAJOR} ${cnp_package_name_library} (>= ${PROJECT_VERSION})\n")
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/libcnp1.triggers
+  ${CMAKE_BINARY_DIR}/debian-library/triggers COPYONLY)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
+  ${CMAKE_BINARY_DIR}/debian-library/shlibs ${CMAKE_BINARY_DIR}/debian-library/triggers)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_library_scripts.cmake)
+set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
+"Romanian personal numeric code (CNP) library
+ libcnp validates a CNP with the first rule it breaks, decodes it into
+ typed fields and generates valid CNPs from chosen fields or at random.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${cnp_package_name_development})
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+"Romanian personal numeric code (CNP) library - development files
+ Headers (<cnp/cnp.h>), the static library, cnp.pc for pkg-config and the
+ CMake package (find_package(cnp), target cnp::cnp) of libcnp.")
+
+include(CPack)

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Configures the project afresh in scratch directories:
+# - GoogleTest and Google Benchmark hidden (as on a machine without them):
+#   configuring works and says in one line each that they are skipped;
+# - asked for explicitly while hidden: configuring fails and names them;
+# - everything present: each pkg-config module is checked exactly once.
+#
+#   configure_test.sh SOURCE_DIR SCRATCH_DIR
+set -euo pipefail
+
+source_dir=$1 scratch=$2
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+configure() {
+  local name=$1
+  shift
+  rm -rf "${scratch:?}/$name"
+  cmake -S "$source_dir" -B "$scratch/$name" "$@" > "$scratch/$name.log" 2>&1
+}
+
+hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+mkdir -p "$scratch"
+
+configure without-test-packages "${hidden[@]}" \
+  || fail "configuring without GoogleTest and Google Benchmark failed: $(tail -20 "$scratch/without-test-packages.log")"
+for line in "-- GTest not found: the tests are skipped" \
+            "-- benchmark not found: the benchmarks are skipped"; do
+  count=$(grep -cxF -- "$line" "$scratch/without-test-packages.log" || true)
+  [ "$count" -eq 1 ] || fail "\"$line\" printed $count times"
+done
+! grep -q 'add_test\|enable_testing' "$scratch/without-test-packages/CTestTestfile.cmake" 2> /dev/null \
+  || fail "tests were configured without GoogleTest"
+
+for asked in CNP_BUILD_TESTS:GTest CNP_BUILD_BENCHMARKS:benchmark; do
+  option=${asked%%:*} package=${asked#*:}
+  if configure "asked-$option" "${hidden[@]}" "-D$option=ON"; then
+    fail "-D$option=ON without $package configured"
+  fi
+  grep -q "$package" "$scratch/asked-$option.log" || fail "-D$option=ON failed without naming $package"
+done
+
+configure everything || fail "configuring with everything failed: $(tail -20 "$scratch/everything.log")"
+for module in gtkmm-2.4 gtk+-2.0 x11; do
+  count=$(grep -c "Checking for module '$module'" "$scratch/everything.log" || true)
+  [ "$count" -eq 1 ] || fail "pkg-config module $module checked $count times"
+done
+echo "ok"

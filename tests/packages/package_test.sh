@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from BUILD_DIR with cpack, installs them with
+# apt-get, uses what they installed, removes them and checks that none of
+# their files is left. Changes the system, so it runs only as root, as CI
+# does; on a machine that runs it twice at once the runs take turns.
+#
+#   package_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR GUI_PROBE
+set -euo pipefail
+
+source_dir=$1 build_dir=$2 scratch=$3 probe=$4
+packages=(cnp-tools libcnp1 libcnp-dev)
+apt_options=(-y -q -o DPkg::Lock::Timeout=600)
+skipped=77
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+if [ "$(id -u)" -ne 0 ] || ! command -v apt-get > /dev/null; then
+  echo "skipped: installing packages needs root and apt-get"
+  exit $skipped
+fi
+
+exec 9> /tmp/cnp-tools-package-test.lock
+flock 9
+
+installed() {
+  dpkg-query -W -f='${Status}\n' "$1" 2> /dev/null | grep -q 'ok installed'
+}
+
+remove_packages() {
+  DEBIAN_FRONTEND=noninteractive apt-get remove "${apt_options[@]}" "${packages[@]}" \
+    > "$scratch/remove.log" 2>&1
+}
+
+# Leaves the machine as it was, whatever failed.
+cleanup() {
+  local package
+  for package in "${packages[@]}"; do
+    if installed "$package"; then
+      remove_packages || true
+      return
+    fi
+  done
+}
+
+build_packages() {
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/debs" > "$scratch/cpack.log" 2>&1 \
+    || fail "cpack failed: $(tail -20 "$scratch/cpack.log")"
+  local package
+  for package in "${packages[@]}"; do
+    [ -f "$scratch/debs/${package}_"*.deb ] || fail "cpack made no $package package"
+  done
+}
+
+# What each package must hold and depend on.
+check_package_contents() {
+  local deb=$1 depends
+  shift
+  depends=$(dpkg-deb -f "$deb" Depends)
+  local contents
+  contents=$(dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }')
+  local path
+  for path in "$@"; do
+    case "$path" in
+      depends:*) grep -q "${path#depends:}" <<< "$depends" \
+                   || fail "$(basename "$deb") does not depend on ${path#depends:}: $depends" ;;
+      *) grep -qx "$path" <<< "$contents" || fail "$(basename "$deb") lacks $path" ;;
+    esac
+  done
+}
+
+# Every package a Depends names is one apt can install.
+check_dependencies_resolvable() {
+  local deb name
+  for deb in "$scratch"/debs/*.deb; do
+    for name in $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//' | tr -d ' '); do
+      case "$name" in libcnp1) continue ;; esac
+      apt-cache show "$name" > /dev/null 2>&1 || fail "$(basename "$deb") depends on $name, which apt does not know"
+    done
+  done
+}
+
+check_packages() {
+  local debs=$scratch/debs
+  check_package_contents "$debs"/cnp-tools_*.deb \
+    /usr/bin/cnp /usr/bin/cnp-gui /usr/share/cnp-tools/gui.glade \
+    /usr/share/man/man1/cnp.1 /usr/share/man/man1/cnp-gui.1 \
+    /usr/share/applications/cnp-gui.desktop \
+    /usr/share/icons/hicolor/scalable/apps/cnp-tools.svg \
+    /usr/share/metainfo/ro.cnp_tools.cnp_gui.metainfo.xml \
+    /usr/share/doc/cnp-tools/copyright \
+    depends:libgtkmm-2.4-1v5 depends:libc6 depends:libstdc++6
+  check_package_contents "$debs"/libcnp1_*.deb \
+    /usr/lib/libcnp.so.1 /usr/share/doc/libcnp1/copyright depends:libstdc++6
+  local control
+  control=$(dpkg-deb --ctrl-tarfile "$debs"/libcnp1_*.deb | tar -t)
+  grep -qx './triggers' <<< "$control" || fail "libcnp1 has no ldconfig trigger"
+  ! grep -qE '^\./(postinst|postrm|preinst|prerm)$' <<< "$control" \
+    || fail "libcnp1 has maintainer scripts: $control"
+  check_package_contents "$debs"/libcnp-dev_*.deb \
+    /usr/include/cnp/cnp.h /usr/lib/libcnp.so /usr/lib/libcnp.a \
+    /usr/lib/pkgconfig/cnp.pc /usr/lib/cmake/cnp/cnpConfig.cmake \
+    /usr/lib/cmake/cnp/cnpConfigVersion.cmake /usr/share/doc/libcnp-dev/copyright \
+    "depends:libcnp1 (= "
+  check_dependencies_resolvable
+  dpkg-deb --fsys-tarfile "$debs"/cnp-tools_*.deb | tar -xO ./usr/share/doc/cnp-tools/copyright \
+    | grep -q 'Permission is hereby granted, free of charge' || fail "the copyright file lacks the MIT licence"
+}
+
+install_packages() {
+  local package
+  for package in "${packages[@]}"; do
+    ! installed "$package" || remove_packages
+  done
+  DEBIAN_FRONTEND=noninteractive apt-get install "${apt_options[@]}" "$scratch"/debs/*.deb \
+    > "$scratch/install.log" 2>&1 || fail "apt-get install failed: $(tail -20 "$scratch/install.log")"
+  for package in "${packages[@]}"; do
+    installed "$package" || fail "$package is not installed"
+  done
+}
+
+check_programs() {
+  mkdir -p "$scratch/run"
+  cd "$scratch/run"
+  local version
+  version=$(/usr/bin/cnp --version) || fail "cnp --version failed"
+  grep -q '1\.0\.0' <<< "$version" || fail "cnp --version printed: $version"
+  [ "$(/usr/bin/cnp validate 1800101221144)" = "$(printf '1800101221144\tvalid')" ] \
+    || fail "the installed cnp does not validate 1800101221144"
+
+  local started
+  started=$(GTK_MODULES=$probe CNP_PROBE=startup timeout 60 /usr/bin/cnp-gui 2> gui-errors.txt) \
+    || fail "the installed cnp-gui did not map its window: $(cat gui-errors.txt)"
+  [[ $started =~ ^[0-9]+$ ]] || fail "the probe did not report the window's first map: $started"
+
+  desktop-file-validate /usr/share/applications/cnp-gui.desktop \
+    || fail "desktop-file-validate rejects the desktop entry"
+  appstreamcli validate --no-net /usr/share/metainfo/ro.cnp_tools.cnp_gui.metainfo.xml > appstream.log 2>&1 \
+    || fail "appstreamcli rejects the metainfo: $(cat appstream.log)"
+  man -w cnp-gui > /dev/null || fail "man does not find cnp-gui"
+}
+
+# The development package alone is enough to build against the library.
+check_development_package() {
+  mkdir -p "$scratch/consumer"
+  cd "$scratch/consumer"
+  awk '/^## Use the library/ { section = 1; next }
+       section && /^## / { exit }
+       section && /^```cpp$/ { inside = 1; next }
+       inside && /^```$/ { exit }
+       inside { print }' "$source_dir/README.md" > example.cpp
+  # shellcheck disable=SC2046
+  g++ -o example example.cpp $(pkg-config --cflags --libs cnp) || fail "no build with pkg-config"
+  ./example > output.txt
+  diff -u "$source_dir/tests/consumer/expected.txt" output.txt || fail "the example printed something else"
+}
+
+remove_and_check_nothing_is_left() {
+  local files
+  files=$(dpkg -L "${packages[@]}" | while read -r path; do [ -d "$path" ] || echo "$path"; done)
+  [ -n "$files" ] || fail "dpkg lists no files of the packages"
+  remove_packages || fail "apt-get remove failed: $(tail -20 "$scratch/remove.log")"
+  local path left=()
+  while read -r path; do
+    [ ! -e "$path" ] || left+=("$path")
+  done <<< "$files"
+  [ ${#left[@]} -eq 0 ] || fail "left behind after apt-get remove: ${left[*]}"
+  # Without conffiles or maintainer scripts dpkg forgets a removed package.
+  local package status
+  for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2> /dev/null || echo not-installed)
+    [ "$status" = not-installed ] || fail "$package is left in state $status"
+  done
+}
+
+trap cleanup EXIT
+build_packages
+check_packages
+install_packages
+check_programs
+check_development_package
+remove_and_check_nothing_is_left
+echo "ok: built, installed, used and removed ${packages[*]}"
