@@ -124,11 +124,12 @@ bool GtkGUI::loadInterfaceFile()
     return hasMainWindow(path);
 }
 
-// The lookup by type would log its own failure; a plain object lookup and a
-// type test do not.
+// The typed lookup would log its own failure, and wrapping an object of
+// another type makes gtkmm warn; a type test on the plain object does
+// neither.
 bool GtkGUI::hasMainWindow(const std::string& path) const
 {
-    if (Glib::RefPtr<Gtk::Window>::cast_dynamic(builder->get_object(ids::mainWindow)))
+    if (GTK_IS_WINDOW(gtk_builder_get_object(builder->gobj(), ids::mainWindow)))
         return true;
     reportUnloadable(path, "its object \"main\" is not a window");
     return false;
