@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm.h>
 
 #include "gtkgui.h"
@@ -770,6 +771,231 @@ TEST(AboutDialog, ShowsTheSameDialogEachTime)
         EXPECT_EQ(shown[0], shown[1]);
         EXPECT_FALSE(gtk_widget_get_visible(shown[0]));
     });
+}
+
+// A screen reader names a control by its accessible name, which GTK 2 does
+// not take from a caption, and finds its caption through the caption's
+// mnemonic widget (reported as "labelled by").
+struct Captioned {
+    const char* control;
+    const char* caption;
+    const char* name;
+};
+
+std::string accessibleName(const char* id)
+{
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(findWidget(id)));
+    return name ? name : "";
+}
+
+bool isLabelledBy(const char* id, const char* captionId)
+{
+    AtkRelationSet* relations = atk_object_ref_relation_set(gtk_widget_get_accessible(findWidget(id)));
+    AtkRelation* labelledBy = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_LABELLED_BY);
+    bool found = false;
+    if (labelledBy) {
+        GPtrArray* targets = atk_relation_get_target(labelledBy);
+        AtkObject* caption = gtk_widget_get_accessible(findWidget(captionId));
+        for (guint i = 0; i < targets->len; ++i)
+            found = found || g_ptr_array_index(targets, i) == caption;
+    }
+    g_object_unref(relations);
+    return found;
+}
+
+TEST(Accessibility, EveryEntrySpinButtonComboAndTheCalendarIsNamedAndCaptioned)
+{
+    const std::vector<Captioned> cases{
+        {"entry2", "label7", "CNP de validat"},
+        {"entry1", "generatedlabel", "CNP generat"},
+        {"spinbutton1", "label5", "Numar registru"},
+        {"yearspinbutton", "yearlabel", "Anul nasterii"},
+        {"combobox1", "label4", "Judet"},
+        {"calendar1", "label3", "Data nasterii: 8 Iulie 1992"},
+    };
+    runWindow([&cases] {
+        for (const Captioned& expected : cases) {
+            SCOPED_TRACE(expected.control);
+            EXPECT_EQ(accessibleName(expected.control), expected.name);
+            EXPECT_EQ(gtk_label_get_mnemonic_widget(GTK_LABEL(findWidget(expected.caption))),
+                      findWidget(expected.control));
+        }
+    });
+}
+
+TEST(Accessibility, TheCalendarsNameFollowsTheChosenDate)
+{
+    runWindow([] {
+        showOnCalendar(5, 3, 1975);
+        EXPECT_EQ(accessibleName("calendar1"), "Data nasterii: 5 Martie 1975");
+        setBirthYear(1950);
+        EXPECT_EQ(accessibleName("calendar1"), "Data nasterii: 5 Martie 1950");
+        gtk_calendar_select_day(GTK_CALENDAR(findWidget("calendar1")), 0);
+        EXPECT_EQ(accessibleName("calendar1"), "Data nasterii: nicio zi aleasa in Martie 1950");
+    });
+}
+
+// A screen reader walks a container's children in the order the container
+// gives them: caption, then its value, top row first.
+TEST(Accessibility, TheValidatePanelReadsCaptionThenValueTopRowFirst)
+{
+    const std::vector<std::string> readingOrder{
+        "label9",  "label10", "label11", "label12",   "label13",       "label14",
+        "label15", "label16", "label17", "label18",   "label19",       "verdictbox",
+        "reasoncaption", "reasonlabel",
+    };
+    runWindow([&readingOrder] {
+        std::vector<std::string> children;
+        GList* list = gtk_container_get_children(GTK_CONTAINER(findWidget("table2")));
+        for (GList* child = list; child; child = child->next)
+            children.emplace_back(gtk_buildable_get_name(GTK_BUILDABLE(child->data)));
+        g_list_free(list);
+        EXPECT_EQ(children, readingOrder);
+
+        for (std::size_t row = 0; row + 1 < readingOrder.size(); row += 2) {
+            const std::string value =
+                readingOrder[row + 1] == "verdictbox" ? "label20" : readingOrder[row + 1];
+            EXPECT_TRUE(isLabelledBy(value.c_str(), readingOrder[row].c_str())) << value;
+        }
+    });
+}
+
+// Every mnemonic of the window, menus included, by the widget that shows it.
+void collectMnemonics(GtkWidget* widget, std::vector<std::pair<std::string, guint>>* found);
+
+void collectChildMnemonics(GtkWidget* child, gpointer found)
+{
+    collectMnemonics(child, static_cast<std::vector<std::pair<std::string, guint>>*>(found));
+}
+
+void collectMnemonics(GtkWidget* widget, std::vector<std::pair<std::string, guint>>* found)
+{
+    if (GTK_IS_LABEL(widget)) {
+        const guint key = gtk_label_get_mnemonic_keyval(GTK_LABEL(widget));
+        if (key != GDK_VoidSymbol) {
+            // A button's or a menu item's label is named after its owner.
+            GtkWidget* owner = gtk_buildable_get_name(GTK_BUILDABLE(widget))
+                                   ? widget
+                                   : gtk_widget_get_parent(widget);
+            found->emplace_back(gtk_buildable_get_name(GTK_BUILDABLE(owner)),
+                                gdk_keyval_to_lower(key));
+        }
+    }
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), collectChildMnemonics, found);
+    if (GTK_IS_MENU_ITEM(widget)) {
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget)))
+            collectMnemonics(submenu, found);
+    }
+}
+
+TEST(Keyboard, CaptionsButtonsAndRadioButtonsHaveMnemonicsNoTwoAlike)
+{
+    const std::set<std::string> withMnemonic{
+        "menuitem1",   "menuitem2",    "imagemenuitem1", "imagemenuitem2", "radiobutton1",
+        "radiobutton2", "masc",        "fem",            "yearlabel",      "label3",
+        "label4",      "label5",       "button2",        "button1",        "generatedlabel",
+        "label7",      "button3",
+    };
+    runWindow([&withMnemonic] {
+        std::vector<std::pair<std::string, guint>> mnemonics;
+        collectMnemonics(findWidget("main"), &mnemonics);
+        std::set<std::string> owners;
+        std::set<guint> keys;
+        for (const auto& [owner, key] : mnemonics) {
+            EXPECT_TRUE(keys.insert(key).second) << owner << ": " << gdk_keyval_name(key);
+            owners.insert(owner);
+        }
+        EXPECT_EQ(owners, withMnemonic);
+    });
+}
+
+// Tab moves through the controls as they are laid out: the generate panel
+// top to bottom, then the validate panel.
+TEST(Keyboard, TabFollowsTheLayout)
+{
+    const std::vector<std::string> tabOrder{
+        "radiobutton2", "masc", "yearspinbutton", "calendar1", "combobox1", "spinbutton1",
+        "button2", "button1", "entry1", "entry2", "button3",
+    };
+    runWindow([&tabOrder] {
+        click("radiobutton2");
+        GtkWidget* window = findWidget("main");
+        gtk_widget_grab_focus(findWidget("radiobutton2"));
+        std::vector<std::string> visited{"radiobutton2"};
+        for (std::size_t step = 1; step < tabOrder.size(); ++step) {
+            gtk_widget_child_focus(window, GTK_DIR_TAB_FORWARD);
+            GtkWidget* focused = gtk_window_get_focus(GTK_WINDOW(window));
+            // A combo box takes the focus through the button inside it.
+            while (focused && !gtk_buildable_get_name(GTK_BUILDABLE(focused)))
+                focused = gtk_widget_get_parent(focused);
+            visited.emplace_back(focused ? gtk_buildable_get_name(GTK_BUILDABLE(focused)) : "");
+        }
+        EXPECT_EQ(visited, tabOrder);
+    });
+}
+
+TEST(Layout, TheWindowIsResizableFitsASmallScreenAndGivesTheSpaceToThePanels)
+{
+    runWindow([] {
+        GtkWidget* window = findWidget("main");
+        EXPECT_TRUE(gtk_window_get_resizable(GTK_WINDOW(window)));
+        // Room for a title bar and a desktop panel on a 1024x768 screen.
+        const GtkRequisition minimum = windowRequisition();
+        EXPECT_LE(minimum.width, 1024);
+        EXPECT_LE(minimum.height, 768 - 2 * 32);
+
+        gtk_window_resize(GTK_WINDOW(window), minimum.width + 200, minimum.height + 100);
+        ASSERT_TRUE(waitUntil([window, minimum] {
+            return window->allocation.width == minimum.width + 200 &&
+                   window->allocation.height == minimum.height + 100;
+        }));
+        while (gtk_events_pending())
+            gtk_main_iteration();
+        // Both panels take the extra space; the 12-pixel border and gap stay.
+        const GtkAllocation generate = findWidget("frame1")->allocation;
+        const GtkAllocation validate = findWidget("frame2")->allocation;
+        EXPECT_EQ(generate.width + validate.width + 3 * 12, window->allocation.width);
+        EXPECT_EQ(generate.x, 12);
+        EXPECT_EQ(validate.x + validate.width + 12, window->allocation.width);
+        EXPECT_EQ(generate.y + generate.height + 12, window->allocation.height);
+        EXPECT_EQ(validate.height, generate.height);
+    });
+}
+
+// The hint and the reason are read in the normal text colour, not greyed.
+TEST(Layout, TheHintAndTheReasonAreNormalText)
+{
+    runWindow([] {
+        validate("1750305120459");
+        for (const char* id : {"label21", "reasonlabel"}) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(isSensitive(id));
+            EXPECT_FALSE(gtk_label_get_use_markup(GTK_LABEL(findWidget(id))));
+        }
+    });
+}
+
+TEST(QuitKeyDeathTest, CtrlQEndsTheProcessWithStatusZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runWindow([] {
+                    GtkWidget* window = findWidget("main");
+                    GdkEvent* press = gdk_event_new(GDK_KEY_PRESS);
+                    press->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+                    press->key.send_event = TRUE;
+                    press->key.keyval = GDK_q;
+                    press->key.state = GDK_CONTROL_MASK;
+                    GdkKeymapKey* keys = nullptr;
+                    gint count = 0;
+                    if (gdk_keymap_get_entries_for_keyval(nullptr, GDK_q, &keys, &count)) {
+                        press->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+                        g_free(keys);
+                    }
+                    gtk_main_do_event(press);
+                    gdk_event_free(press);
+                }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST(QuitMenuDeathTest, EndsTheProcessWithStatusZero)
