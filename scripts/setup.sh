@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   clang libclang-rt-14-dev
   python3 python3-stdnum time
+  libatk-adaptor python3-pyatspi dbus-x11 at-spi2-core
 )
 
 as_root() {
