@@ -58,12 +58,17 @@ def run_inside_private_session(script, arguments, marker, timeout_s):
         # the bus daemons and the program under test with it.
         suite = subprocess.Popen(command, env=environment, start_new_session=True)
         try:
-            return suite.wait(timeout=timeout_s)
+            status = suite.wait(timeout=timeout_s)
         except subprocess.TimeoutExpired:
             os.killpg(suite.pid, signal.SIGKILL)
             suite.wait()
             print("FAIL: the suite did not finish within %d s" % timeout_s, flush=True)
             return 1
+        if server.poll() is not None:
+            print("FAIL: the private X server on %s ended during the run (status %d)"
+                  % (display, server.returncode), flush=True)
+            return status or 1
+        return status
     except FileNotFoundError:
         raise SessionError("dbus-run-session is not installed (Debian package dbus)")
     finally:

@@ -7,9 +7,10 @@ accessible tree, names, relations, actions, values, editable text and
 synthesised keys. Ends with a line "N passed, N failed" and exits non-zero
 when any check failed.
 
-    window_atspi_test.py PROGRAM
+    window_atspi_test.py PROGRAM [CHECK...]
 
 PROGRAM runs in the current working directory, where it finds gui.glade.
+Naming checks (e.g. test_control_q_quits) runs only those, in suite order.
 """
 import os
 import sys
@@ -27,16 +28,16 @@ SUITE_TIMEOUT_S = 55
 
 
 def main(arguments):
-    if len(arguments) != 1:
+    if not arguments:
         print(__doc__, file=sys.stderr)
         return 2
-    program = os.path.abspath(arguments[0])
+    program, chosen = os.path.abspath(arguments[0]), arguments[1:]
     if os.environ.get(INSIDE_SESSION) == "1":
         import window_checks
-        return window_checks.run(program)
+        return window_checks.run(program, chosen)
     try:
         return session.run_inside_private_session(
-            os.path.abspath(__file__), [program], INSIDE_SESSION, SUITE_TIMEOUT_S)
+            os.path.abspath(__file__), [program] + chosen, INSIDE_SESSION, SUITE_TIMEOUT_S)
     except session.SessionError as error:
         print("FAIL: %s" % error)
         print("0 passed, 1 failed")

@@ -525,8 +525,19 @@ class OutOfTime(BaseException):
     """Raised by the alarm; not an Exception, so that no check swallows it."""
 
 
-def run_checks(program_path, results):
+def program_environment():
     environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
+    # In the sanitizer build: GLib is built without frame pointers, so the
+    # fast unwinder ends every stack of memory from g_malloc at g_malloc,
+    # which neither names our code in a leak report nor lets a suppression
+    # name the toolkit function that lost the memory.
+    if "ASAN_OPTIONS" in environment:
+        environment["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
+    return environment
+
+
+def run_checks(program_path, tests, results):
+    environment = program_environment()
     try:
         program = acc.RunningProgram([program_path], environment, STARTUP_TIMEOUT_S)
     except acc.ProgramError as error:
@@ -535,7 +546,7 @@ def run_checks(program_path, results):
         return
     window = Window(program)
     try:
-        for test in TESTS:
+        for test in tests:
             results.test = test.__name__
             if not program.alive():
                 results.expect(False, "the program has ended (status %d); not run"
@@ -552,7 +563,12 @@ def run_checks(program_path, results):
         program.stop()
 
 
-def run(program_path):
+def run(program_path, chosen):
+    tests = [test for test in TESTS if not chosen or test.__name__ in chosen]
+    unknown = set(chosen) - {test.__name__ for test in TESTS}
+    if unknown:
+        print("no such check: %s" % ", ".join(sorted(unknown)))
+        return 2
     def out_of_time(signum, frame):
         raise OutOfTime()
 
@@ -560,7 +576,7 @@ def run(program_path):
     signal.signal(signal.SIGALRM, out_of_time)
     signal.alarm(CHECKS_TIMEOUT_S)
     try:
-        run_checks(program_path, results)
+        run_checks(program_path, tests, results)
     except OutOfTime:
         results.expect(False, "the checks did not finish within %d s" % CHECKS_TIMEOUT_S)
     finally:
