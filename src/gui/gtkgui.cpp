@@ -6,10 +6,47 @@
 #include <iostream>
 
 #include "interfacefile.h"
+#include "judgedtext.h"
 #include "modelcolumns.h"
 #include "tables.h"
+#include "uifile_check.h"
+#include "wording.h"
 
 namespace {
+
+// The objects of "gui.glade" that the program uses, by what they are.
+namespace ids {
+const char* const mainWindow = "main";
+const char* const quitItem = "imagemenuitem1";
+const char* const aboutItem = "imagemenuitem2";
+const char* const aboutDialog = "aboutdialog1";
+const char* const randomModeRadio = "radiobutton1";
+const char* const chosenModeRadio = "radiobutton2";
+const char* const form = "alignment1";
+const char* const maleRadio = "masc";
+const char* const birthDateCalendar = "calendar1";
+const char* const birthYearSpin = "yearspinbutton";
+const char* const countyCombo = "combobox1";
+const char* const countyStore = "liststore1";
+const char* const registryNumberSpin = "spinbutton1";
+const char* const generateButton = "button1";
+const char* const randomNumberButton = "button2";
+const char* const generatedCnpEntry = "entry1";
+const char* const generateMessage = "generatemessage";
+const char* const typedCnpEntry = "entry2";
+const char* const validateButton = "button3";
+const char* const judgedTextLabel = "label10";
+const char* const sexLabel = "label12";
+const char* const birthDateLabel = "label14";
+const char* const countyLabel = "label16";
+const char* const registryNumberLabel = "label18";
+const char* const verdictLabel = "label20";
+const char* const verdictIcon = "verdicticon";
+const char* const reasonLabel = "reasonlabel";
+}  // namespace ids
+
+const char* const decodedFieldLabels[] = {ids::sexLabel, ids::birthDateLabel, ids::countyLabel,
+                                          ids::registryNumberLabel};
 
 const std::string maleText = "Masculin";
 const char* const maleColour = "#0000FF";
@@ -30,12 +67,22 @@ std::string oneLine(std::string text)
     return text;
 }
 
+void reportUnloadable(const std::string& path, const std::string& problem)
+{
+    std::cerr << "cnp-gui: cannot load " << path << ": " << problem << std::endl;
+}
+
 Glib::ustring validUtf8(const std::string& text)
 {
     gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
     Glib::ustring result(valid);
     g_free(valid);
     return result;
+}
+
+void setAccessibleName(Gtk::Widget& widget, const std::string& name)
+{
+    atk_object_set_name(gtk_widget_get_accessible(widget.gobj()), name.c_str());
 }
 
 }  // namespace
@@ -57,17 +104,35 @@ int GtkGUI::exitStatus() const
     return mainWindow ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
+// The file is read through as XML before the builder sees it, and nothing
+// is looked up in it unless it holds the window "main": a file that fails
+// either way ends the program with one line saying what is wrong.
 bool GtkGUI::loadInterfaceFile()
 {
     const std::string path = gui::interfaceFilePath();
-    try {
-        builder->add_from_file(path);
-        return true;
-    } catch (const Glib::Error& error) {
-        std::cerr << "cnp-gui: cannot load " << path << ": " << oneLine(error.what())
-                  << std::endl;
+    const std::string problem = gui::interfaceFileProblem(path);
+    if (!problem.empty()) {
+        reportUnloadable(path, problem);
         return false;
     }
+    try {
+        builder->add_from_file(path);
+    } catch (const Glib::Error& error) {
+        reportUnloadable(path, oneLine(error.what()));
+        return false;
+    }
+    return hasMainWindow(path);
+}
+
+// The typed lookup would log its own failure, and wrapping an object of
+// another type makes gtkmm warn; a type test on the plain object does
+// neither.
+bool GtkGUI::hasMainWindow(const std::string& path) const
+{
+    if (GTK_IS_WINDOW(gtk_builder_get_object(builder->gobj(), ids::mainWindow)))
+        return true;
+    reportUnloadable(path, "its object \"main\" is not a window");
+    return false;
 }
 
 template <typename Widget>
@@ -86,8 +151,8 @@ void GtkGUI::fillCountyList()
     // A checked cast: an object of another type under this id is skipped,
     // not written through.
     const auto store =
-        Glib::RefPtr<Gtk::ListStore>::cast_dynamic(builder->get_object("liststore1"));
-    auto* combo = widget<Gtk::ComboBox>("combobox1");
+        Glib::RefPtr<Gtk::ListStore>::cast_dynamic(builder->get_object(ids::countyStore));
+    auto* combo = widget<Gtk::ComboBox>(ids::countyCombo);
     if (store) {
         // The combo box updates its popup menu on every change of its model;
         // filled while detached, the list is taken in at once, which saves
@@ -112,40 +177,58 @@ void GtkGUI::fillCountyList()
 // the two was clicked. A widget that is missing is left unconnected.
 void GtkGUI::connectHandlers()
 {
-    quitItem = widget<Gtk::ImageMenuItem>("imagemenuitem1");
+    quitItem = widget<Gtk::ImageMenuItem>(ids::quitItem);
     if (quitItem)
         quitItem->signal_activate().connect(sigc::mem_fun(*this, &GtkGUI::onQuit));
 
-    aboutItem = widget<Gtk::ImageMenuItem>("imagemenuitem2");
+    aboutItem = widget<Gtk::ImageMenuItem>(ids::aboutItem);
     if (aboutItem)
         aboutItem->signal_activate().connect(sigc::mem_fun(*this, &GtkGUI::onAbout));
 
-    generateButton = widget<Gtk::Button>("button1");
+    generateButton = widget<Gtk::Button>(ids::generateButton);
     if (generateButton)
         generateButton->signal_clicked().connect(sigc::mem_fun(*this, &GtkGUI::onGenerate));
 
-    randomRadio = widget<Gtk::RadioButton>("radiobutton1");
-    chosenRadio = widget<Gtk::RadioButton>("radiobutton2");
+    randomRadio = widget<Gtk::RadioButton>(ids::randomModeRadio);
+    chosenRadio = widget<Gtk::RadioButton>(ids::chosenModeRadio);
     if (randomRadio)
         randomRadio->signal_clicked().connect(sigc::mem_fun(*this, &GtkGUI::onModeToggled));
     if (chosenRadio)
         chosenRadio->signal_clicked().connect(sigc::mem_fun(*this, &GtkGUI::onModeToggled));
 
-    randomNumberButton = widget<Gtk::Button>("button2");
+    randomNumberButton = widget<Gtk::Button>(ids::randomNumberButton);
     if (randomNumberButton)
         randomNumberButton->signal_clicked().connect(
             sigc::mem_fun(*this, &GtkGUI::onRandomRegistryNumber));
 
-    validateButton = widget<Gtk::Button>("button3");
+    validateButton = widget<Gtk::Button>(ids::validateButton);
     if (validateButton)
         validateButton->signal_clicked().connect(sigc::mem_fun(*this, &GtkGUI::onValidate));
+
+    connectBirthDate();
+}
+
+// The year spin button and the calendar show the same year, whichever of
+// the two the user moves; the calendar tells a screen reader its date.
+void GtkGUI::connectBirthDate()
+{
+    birthDateCalendar = widget<Gtk::Calendar>(ids::birthDateCalendar);
+    birthYearSpin = widget<Gtk::SpinButton>(ids::birthYearSpin);
+    if (birthDateCalendar) {
+        birthDateCalendar->signal_month_changed().connect(
+            sigc::mem_fun(*this, &GtkGUI::onCalendarChanged));
+        birthDateCalendar->signal_day_selected().connect(
+            sigc::mem_fun(*this, &GtkGUI::onCalendarChanged));
+    }
+    if (birthYearSpin)
+        birthYearSpin->signal_value_changed().connect(
+            sigc::mem_fun(*this, &GtkGUI::onBirthYearChanged));
+    onCalendarChanged();
 }
 
 void GtkGUI::showMainWindow()
 {
-    mainWindow = widget<Gtk::Window>("main");
-    if (!mainWindow)
-        return;
+    mainWindow = widget<Gtk::Window>(ids::mainWindow);
     mainWindow->show();
     Gtk::Main::run(*mainWindow);
 }
@@ -157,7 +240,7 @@ void GtkGUI::onQuit()
 
 void GtkGUI::onAbout()
 {
-    aboutDialog = widget<Gtk::AboutDialog>("aboutdialog1");
+    aboutDialog = widget<Gtk::AboutDialog>(ids::aboutDialog);
     if (!aboutDialog)
         return;
     aboutDialog->run();
@@ -166,47 +249,57 @@ void GtkGUI::onAbout()
 
 void GtkGUI::onModeToggled()
 {
-    auto* form = widget<Gtk::Alignment>("alignment1");
+    auto* form = widget<Gtk::Alignment>(ids::form);
     if (form && randomRadio)
         form->set_sensitive(!randomRadio->get_active());
 }
 
+// Shows a CNP only for the values on screen: when the form holds a value no
+// CNP can carry, the result is emptied and the message says why.
 void GtkGUI::onGenerate()
 {
-    auto* result = widget<Gtk::Entry>("entry1");
     const bool randomMode = randomRadio && randomRadio->get_active();
-    const std::string generated = randomMode ? generator.getRandomCNP() : cnpFromForm();
-    if (result)
+    std::string refusal;
+    const std::string generated = randomMode ? generator.getRandomCNP() : cnpFromForm(refusal);
+    if (auto* result = widget<Gtk::Entry>(ids::generatedCnpEntry))
         result->set_text(generated);
+    setPlainText(ids::generateMessage, refusal);
 }
 
 // Hands every value of the form to the generator, in the order its day
-// check relies on, and returns the CNP of the values it kept. A value the
-// generator refuses, or a form widget that is missing, leaves the value
-// stored before.
-std::string GtkGUI::cnpFromForm()
+// check relies on, and returns the CNP of those values; or "" and the
+// reason when one of them cannot go into a CNP, since the generator would
+// silently keep a value stored before. A missing form widget leaves the
+// value stored before.
+std::string GtkGUI::cnpFromForm(std::string& refusal)
 {
-    if (auto* male = widget<Gtk::RadioButton>("masc"))
+    if (auto* male = widget<Gtk::RadioButton>(ids::maleRadio))
         generator.setSex(male->get_active() ? genCNP::male : genCNP::female);
 
-    if (auto* calendar = widget<Gtk::Calendar>("calendar1")) {
+    if (auto* calendar = widget<Gtk::Calendar>(ids::birthDateCalendar)) {
         const int day = calendar->property_day();
-        const int month = calendar->property_month();
+        const int month = calendar->property_month() + 1;  // the calendar counts from 0
         const int year = calendar->property_year();
+        refusal = gui::birthDateRefusal(day, month, year);
+        if (!refusal.empty())
+            return {};
         generator.setYear(year);
-        generator.setMonth(month + 1);  // the calendar counts months from 0
+        generator.setMonth(month);
         generator.setDay(day);
     }
 
-    if (auto* combo = widget<Gtk::ComboBox>("combobox1")) {
-        ModelColumns columns;
-        if (const Gtk::TreeModel::iterator row = combo->get_active()) {
-            const Glib::ustring name = (*row)[columns.countyName];
-            generator.setCounty(name.raw());
+    if (auto* combo = widget<Gtk::ComboBox>(ids::countyCombo)) {
+        const Gtk::TreeModel::iterator row = combo->get_active();
+        if (!row) {
+            refusal = gui::noCountyText();
+            return {};
         }
+        ModelColumns columns;
+        const Glib::ustring name = (*row)[columns.countyName];
+        generator.setCounty(name.raw());
     }
 
-    if (auto* spin = widget<Gtk::SpinButton>("spinbutton1"))
+    if (auto* spin = widget<Gtk::SpinButton>(ids::registryNumberSpin))
         generator.setRegistryNumber(static_cast<int>(spin->get_value()));
 
     return generator.getCNP();
@@ -215,29 +308,96 @@ std::string GtkGUI::cnpFromForm()
 void GtkGUI::onRandomRegistryNumber()
 {
     const int number = randomInRange(1, 999);
-    if (auto* spin = widget<Gtk::SpinButton>("spinbutton1"))
+    if (auto* spin = widget<Gtk::SpinButton>(ids::registryNumberSpin))
         spin->set_value(number);
 }
 
+// A year outside the spin button's range stays on the calendar (it is
+// refused when a CNP is asked for); the spin button then shows its nearest
+// bound without moving the calendar back.
+void GtkGUI::onCalendarChanged()
+{
+    if (!birthDateCalendar)
+        return;
+    const int year = birthDateCalendar->property_year();
+    if (birthYearSpin && birthYearSpin->get_value_as_int() != year) {
+        followingCalendar = true;
+        birthYearSpin->set_value(year);
+        followingCalendar = false;
+    }
+    describeBirthDate();
+}
+
+// The day stays where it was unless that month of the new year is shorter
+// (29 February of a year that is not a leap year becomes the 28th). The
+// calendar moves to the new year first, so that the day it reports when
+// the day changes is already in that year.
+void GtkGUI::onBirthYearChanged()
+{
+    if (followingCalendar || !birthDateCalendar || !birthYearSpin)
+        return;
+    const int year = birthYearSpin->get_value_as_int();
+    const int month = birthDateCalendar->property_month();
+    birthDateCalendar->select_month(month, year);
+    const int lastDay = cnp::daysInMonth(month + 1, year);
+    if (birthDateCalendar->property_day() > lastDay)
+        birthDateCalendar->select_day(lastDay);
+}
+
+void GtkGUI::describeBirthDate()
+{
+    const std::string description = gui::calendarDescription(
+        birthDateCalendar->property_day(), birthDateCalendar->property_month() + 1,
+        birthDateCalendar->property_year());
+    setAccessibleName(*birthDateCalendar, description);
+}
+
+// Judges the typed text without the separators that copying brings along;
+// the entry keeps what was typed, "label10" shows what was judged.
 void GtkGUI::onValidate()
 {
     // Without the entry there is no typed text to judge.
-    auto* typed = widget<Gtk::Entry>("entry2");
+    auto* typed = widget<Gtk::Entry>(ids::typedCnpEntry);
     if (!typed)
         return;
-    const std::string text = typed->get_text().raw();
-    if (text.size() != cnp::length) {
-        setMarkup("label20", invalidVerdict);
-        return;
+    const std::string judged = gui::judgedText(typed->get_text().raw());
+    const cnp::Check check = cnp::check(judged);
+    setPlainText(ids::judgedTextLabel, judged);
+    if (check.fault == cnp::Fault::length)
+        clearDecodedFields();
+    else
+        showDecodedFields(judged);
+    showVerdict(check, judged);
+}
+
+void GtkGUI::showDecodedFields(const std::string& judged)
+{
+    decoder.setCNP(judged);
+    setMarkup(ids::sexLabel, sexMarkup(decoder.getSex()));
+    setPlainText(ids::birthDateLabel, decoder.getBirthDay() + " " + decoder.getBirthMonth() +
+                                          " " + decoder.getBirthYear());
+    setPlainText(ids::countyLabel, decoder.getCounty());
+    setPlainText(ids::registryNumberLabel, decoder.getRegistryNumber());
+}
+
+// A text of the wrong length has no fields: none of an earlier CNP's stay.
+void GtkGUI::clearDecodedFields()
+{
+    for (const char* id : decodedFieldLabels)
+        setPlainText(id, "");
+}
+
+// The verdict is told three ways: its coloured words, an icon and the
+// reason in the normal text colour.
+void GtkGUI::showVerdict(const cnp::Check& check, const std::string& judged)
+{
+    setMarkup(ids::verdictLabel, check.valid() ? validVerdict : invalidVerdict);
+    if (auto* icon = widget<Gtk::Image>(ids::verdictIcon)) {
+        icon->set(check.valid() ? Gtk::Stock::YES : Gtk::Stock::NO, Gtk::ICON_SIZE_BUTTON);
+        setAccessibleName(*icon, check.valid() ? "CNP valid" : "CNP invalid");
+        icon->show();
     }
-    decoder.setCNP(text);
-    setPlainText("label10", text);
-    setMarkup("label12", sexMarkup(decoder.getSex()));
-    setPlainText("label14", decoder.getBirthDay() + " " + decoder.getBirthMonth() + " " +
-                                decoder.getBirthYear());
-    setPlainText("label16", decoder.getCounty());
-    setPlainText("label18", decoder.getRegistryNumber());
-    setMarkup("label20", decoder.isValid() ? validVerdict : invalidVerdict);
+    setPlainText(ids::reasonLabel, gui::reasonText(check, judged));
 }
 
 // The labels fed from typed text are set as plain text, which also turns

@@ -16,6 +16,7 @@
 
 #include "gencnp.h"
 #include "readcnp.h"
+#include "validity.h"
 
 class GtkGUI {
 public:
@@ -28,20 +29,27 @@ public:
     GtkGUI& operator=(const GtkGUI&) = delete;
 
     // 0 after the window has been shown and closed; 1 when there was no
-    // window to show, because "gui.glade" could not be loaded or lacks "main".
+    // window to show, because "gui.glade" could not be loaded, is cut short
+    // or lacks the window "main".
     int exitStatus() const;
 
 private:
     bool loadInterfaceFile();
+    bool hasMainWindow(const std::string& path) const;
     void fillCountyList();
     void connectHandlers();
+    void connectBirthDate();
     void showMainWindow();
 
     template <typename Widget>
     Widget* widget(const char* id) const;
     void setPlainText(const char* labelId, const std::string& text);
     void setMarkup(const char* labelId, const std::string& markup);
-    std::string cnpFromForm();
+    std::string cnpFromForm(std::string& refusal);
+    void showDecodedFields(const std::string& judged);
+    void clearDecodedFields();
+    void showVerdict(const cnp::Check& check, const std::string& judged);
+    void describeBirthDate();
 
     void onQuit();
     void onAbout();
@@ -49,6 +57,8 @@ private:
     void onGenerate();
     void onRandomRegistryNumber();
     void onValidate();
+    void onCalendarChanged();
+    void onBirthYearChanged();
 
     Glib::RefPtr<Gtk::Builder> builder;
     Gtk::Window* mainWindow = nullptr;
@@ -60,6 +70,11 @@ private:
     Gtk::Button* validateButton = nullptr;
     Gtk::RadioButton* randomRadio = nullptr;
     Gtk::RadioButton* chosenRadio = nullptr;
+    Gtk::Calendar* birthDateCalendar = nullptr;
+    Gtk::SpinButton* birthYearSpin = nullptr;
+    // Set while the calendar's year is being copied into the spin button, so
+    // that a year the spin button cannot hold does not move the calendar.
+    bool followingCalendar = false;
     std::map<std::string, int> countyCodes;
     genCNP generator;
     readCNP decoder;

@@ -142,6 +142,34 @@ TEST(Program, UnloadableInterfaceFileIsOneLineAndStatusOne)
     }
 }
 
+// GTK 2's builder builds whatever it read from a file cut short, and a
+// file without the window "main" fails only at the lookups, with a cascade
+// of toolkit messages. Both are found before anything is looked up.
+TEST(Program, AWindowFileCutShortOrWithoutMainIsOneLineAndStatusOne)
+{
+    const std::string generated = CNP_GUI_GENERATED_FIXTURES;
+    const std::string fixtures = CNP_GUI_FIXTURES;
+    const std::vector<Unloadable> cases{
+        {"cut-at-half", "Document ended unexpectedly"},
+        {"cut-before-main", "Document ended unexpectedly"},
+        {"other-program", "declares no window \"main\""},
+        {"main-not-a-window", "\"main\" is not a window"},
+    };
+    for (const Unloadable& unloadable : cases) {
+        SCOPED_TRACE(unloadable.fixture);
+        const std::string directory =
+            (std::string(unloadable.fixture).rfind("cut-", 0) == 0 ? generated : fixtures) +
+            "/" + unloadable.fixture;
+        const ProgramRun run = runProgram(directory, "close");
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        const std::vector<std::string> errorLines = lines(run.err);
+        ASSERT_EQ(errorLines.size(), 1u) << run.err;
+        EXPECT_EQ(errorLines[0].rfind("cnp-gui: cannot load gui.glade: ", 0), 0u) << run.err;
+        EXPECT_TRUE(contains(errorLines[0], unloadable.reason)) << run.err;
+    }
+}
+
 TEST(Program, AMissingLabelIsLoggedAndTheRestOfTheWindowWorks)
 {
     const ProgramRun run = runProgram(CNP_GUI_MISSING_LABEL_FIXTURE, "validate:1750305120458");

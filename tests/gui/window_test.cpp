@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm.h>
 
 #include "gtkgui.h"
@@ -187,6 +189,25 @@ bool paste(const char* entryId, const std::string& text)
     return waitUntil([entry] { return *gtk_entry_get_text(GTK_ENTRY(entry)) != '\0'; });
 }
 
+// The stock icon beside the verdict, or "" when it shows none.
+std::string verdictIcon()
+{
+    GtkWidget* icon = findWidget("verdicticon");
+    if (!icon || !gtk_widget_get_visible(icon) ||
+        gtk_image_get_storage_type(GTK_IMAGE(icon)) != GTK_IMAGE_STOCK)
+        return "";
+    gchar* stock = nullptr;
+    gtk_image_get_stock(GTK_IMAGE(icon), &stock, nullptr);
+    return stock ? stock : "";
+}
+
+GtkRequisition windowRequisition()
+{
+    GtkRequisition size;
+    gtk_widget_size_request(findWidget("main"), &size);
+    return size;
+}
+
 const std::string validMarkup = "<span foreground=\"#00FF00\">CNP valid!</span>";
 const std::string invalidMarkup = "<span foreground=\"#FF0000\">CNP invalid!</span>";
 
@@ -270,6 +291,149 @@ TEST(GeneratePanel, RandomRegistryNumberIsAWholeNumberAndLeavesTheResultAlone)
     });
 }
 
+// A form value that no CNP can carry gives no CNP: the result is emptied
+// and the message says which value was refused; the next CNP that can be
+// made clears the message.
+struct Refused {
+    int day, month, year;
+    std::string message;
+};
+
+TEST(GeneratePanel, ADateNoCnpCanCarryGivesNoCnpAndSaysWhy)
+{
+    const std::vector<Refused> cases{
+        {15, 7, 2100,
+         "Anul 2100 nu poate fi scris intr-un CNP: un CNP poate purta doar anii de la 1800 "
+         "la 2099."},
+        {31, 12, 1799,
+         "Anul 1799 nu poate fi scris intr-un CNP: un CNP poate purta doar anii de la 1800 "
+         "la 2099."},
+        {0, 3, 1975, "Alegeti ziua nasterii in calendar."},
+    };
+    runWindow([&cases] {
+        click("radiobutton2");
+        for (const Refused& refused : cases) {
+            SCOPED_TRACE(refused.message);
+            fillForm(true, 15, 3, 1850, "Cluj", 45);
+            click("button1");
+            ASSERT_EQ(entryText("entry1"), "3500315120453");
+            EXPECT_EQ(labelOf("generatemessage"), "");
+
+            fillForm(true, refused.day, refused.month, refused.year, "Cluj", 45);
+            click("button1");
+            EXPECT_EQ(entryText("entry1"), "");
+            EXPECT_EQ(labelOf("generatemessage"), refused.message);
+        }
+        // The last years a CNP can carry, either way.
+        fillForm(false, 31, 12, 2099, "Cluj", 45);
+        click("button1");
+        EXPECT_EQ(entryText("entry1").substr(0, 7), "6991231");
+        EXPECT_EQ(labelOf("generatemessage"), "");
+        fillForm(false, 1, 1, 1800, "Cluj", 45);
+        click("button1");
+        EXPECT_EQ(entryText("entry1").substr(0, 7), "4000101");
+    });
+}
+
+// The day is judged against the month and year just chosen, not against the
+// date chosen before.
+struct DatePair {
+    int firstDay, firstMonth, firstYear;
+    int day, month, year;
+    const char* cnp;
+};
+
+TEST(GeneratePanel, TheNewDateCountsNotTheOneBefore)
+{
+    const std::vector<DatePair> cases{
+        {30, 4, 1990, 31, 5, 1990, "1900531120452"},
+        {28, 2, 1999, 29, 2, 2000, "5000229120458"},
+    };
+    runWindow([&cases] {
+        click("radiobutton2");
+        for (const DatePair& pair : cases) {
+            SCOPED_TRACE(pair.cnp);
+            fillForm(true, pair.firstDay, pair.firstMonth, pair.firstYear, "Cluj", 45);
+            click("button1");
+            fillForm(true, pair.day, pair.month, pair.year, "Cluj", 45);
+            click("button1");
+            EXPECT_EQ(entryText("entry1"), pair.cnp);
+        }
+    });
+}
+
+struct CalendarDate {
+    unsigned day, month, year;  // month counted from 1
+    bool operator==(const CalendarDate& other) const
+    {
+        return day == other.day && month == other.month && year == other.year;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const CalendarDate& date)
+{
+    return out << date.day << "." << date.month << "." << date.year;
+}
+
+CalendarDate calendarDate()
+{
+    CalendarDate date{};
+    gtk_calendar_get_date(GTK_CALENDAR(findWidget("calendar1")), &date.year, &date.month,
+                          &date.day);
+    ++date.month;
+    return date;
+}
+
+double birthYear()
+{
+    return gtk_spin_button_get_value(GTK_SPIN_BUTTON(findWidget("yearspinbutton")));
+}
+
+void setBirthYear(double year)
+{
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(findWidget("yearspinbutton")), year);
+}
+
+void showOnCalendar(unsigned day, unsigned month, unsigned year)
+{
+    GtkCalendar* calendar = GTK_CALENDAR(findWidget("calendar1"));
+    gtk_calendar_select_month(calendar, month - 1, year);
+    gtk_calendar_select_day(calendar, day);
+}
+
+TEST(GeneratePanel, TheYearSpinButtonAndTheCalendarMoveTogether)
+{
+    runWindow([] {
+        EXPECT_EQ(calendarDate(), (CalendarDate{8, 7, 1992}));
+        EXPECT_EQ(birthYear(), 1992);
+
+        setBirthYear(1950);
+        EXPECT_EQ(calendarDate(), (CalendarDate{8, 7, 1950}));
+
+        showOnCalendar(5, 3, 1975);
+        EXPECT_EQ(birthYear(), 1975);
+
+        // 29 February of a year without one becomes the 28th.
+        showOnCalendar(29, 2, 2000);
+        setBirthYear(1999);
+        EXPECT_EQ(calendarDate(), (CalendarDate{28, 2, 1999}));
+
+        // The spin button holds only years a CNP can carry; the calendar
+        // keeps the year the user moved it to, and a CNP for it is refused.
+        showOnCalendar(15, 7, 2100);
+        EXPECT_EQ(birthYear(), 2099);
+        EXPECT_EQ(calendarDate(), (CalendarDate{15, 7, 2100}));
+        click("radiobutton2");
+        click("button1");
+        EXPECT_EQ(entryText("entry1"), "");
+
+        setBirthYear(1800);
+        EXPECT_EQ(calendarDate(), (CalendarDate{15, 7, 1800}));
+        click("button1");
+        EXPECT_EQ(entryText("entry1").substr(0, 7), "3000715");
+    });
+}
+
 struct Decoded {
     const char* typed;
     const char* sexMarkup;
@@ -309,29 +473,114 @@ TEST(ValidatePanel, ShowsTheDecodedFieldsAndTheColouredVerdict)
     });
 }
 
-TEST(ValidatePanel, WrongLengthChangesOnlyTheVerdict)
+// A text of the wrong length has no fields: those of the CNP validated
+// before are cleared, "label10" shows the text judged, and the reason says
+// why it is not a CNP.
+struct WrongLength {
+    std::string typed;
+    std::string judged;
+    std::string reason;
+};
+
+TEST(ValidatePanel, WrongLengthClearsTheFieldsAndSaysWhy)
 {
-    const std::vector<std::string> wrongLengths{
-        "", "175030512045", "17503051204580", " 1750305120458", "1750305120458 ",
-        "175030512045\xc8\x99",  // 13 characters, 14 bytes
+    const std::vector<WrongLength> cases{
+        {"", "", "Nu este scris niciun CNP: un CNP are 13 cifre."},
+        {"175030512045", "175030512045", "Are 12 caractere, iar un CNP are 13 cifre."},
+        {"17503051204580", "17503051204580", "Are 14 caractere, iar un CNP are 13 cifre."},
+        {"1", "1", "Are un singur caracter, iar un CNP are 13 cifre."},
+        // 13 characters, 14 bytes: the s-comma is what is wrong.
+        {"175030512045\xc8\x99", "175030512045\xc8\x99",
+         "Caracterul 13, \"\xc8\x99\", nu este o cifra."},
         // "1a7i5s0t30512" with a-breve, i-circumflex, s- and t-comma:
         // 13 characters, 17 bytes.
-        "1\xc4\x83" "7\xc3\xae" "5\xc8\x99" "0\xc8\x9b" "30512",
-        "175030512045\xf0\x9f\x98\x80",  // an emoji last: 13 characters, 16 bytes
-        "<span foreground=\"red\">1750305120458</span>",
+        {"1\xc4\x83" "7\xc3\xae" "5\xc8\x99" "0\xc8\x9b" "30512",
+         "1\xc4\x83" "7\xc3\xae" "5\xc8\x99" "0\xc8\x9b" "30512",
+         "Caracterul 2, \"\xc4\x83\", nu este o cifra."},
+        // An emoji last: 13 characters, 16 bytes.
+        {"175030512045\xf0\x9f\x98\x80", "175030512045\xf0\x9f\x98\x80",
+         "Caracterul 13, \"\xf0\x9f\x98\x80\", nu este o cifra."},
+        // Markup is judged as text, without its spaces.
+        {"<span foreground=\"red\">1750305120458</span>",
+         "<spanforeground=\"red\">1750305120458</span>",
+         "Are 42 de caractere, iar un CNP are 13 cifre."},
     };
-    runWindow([&wrongLengths] {
-        ASSERT_EQ(validate("1750305120458"), validMarkup);
-        const std::vector<std::string> shown = shownFields();
+    runWindow([&cases] {
         WarningWatch warnings;
-        for (const std::string& typed : wrongLengths) {
-            SCOPED_TRACE("\"" + typed + "\"");
-            EXPECT_EQ(validate(typed.c_str()), invalidMarkup);
-            EXPECT_EQ(shownFields(), shown);
+        for (const WrongLength& expected : cases) {
+            SCOPED_TRACE("\"" + expected.typed + "\"");
+            ASSERT_EQ(validate("1750305120458"), validMarkup);
+            EXPECT_EQ(validate(expected.typed.c_str()), invalidMarkup);
+            EXPECT_EQ(gtk_label_get_text(GTK_LABEL(findWidget("label10"))), expected.judged);
+            EXPECT_EQ(shownFields(), (std::vector<std::string>{expected.judged, "", "", "", ""}));
+            EXPECT_EQ(labelOf("reasonlabel"), expected.reason);
+            EXPECT_EQ(verdictIcon(), "gtk-no");
             layOutValidatePanel();
             EXPECT_EQ(warnings.take(), std::vector<std::string>{});
-            ASSERT_EQ(validate("1750305120458"), validMarkup);
         }
+    });
+}
+
+// The reason line names the first rule that fails, with its facts, in the
+// normal text colour; for a valid CNP it says that every rule holds.
+struct Reason {
+    const char* typed;
+    const char* reason;
+};
+
+TEST(ValidatePanel, TheReasonNamesTheFirstBrokenRuleWithItsFacts)
+{
+    const std::vector<Reason> cases{
+        {"1750305120458",
+         "Toate regulile sunt respectate: data nasterii exista, iar cifra de control este "
+         "corecta."},
+        {"175030512045", "Are 12 caractere, iar un CNP are 13 cifre."},
+        {"17503O5120458", "Caracterul 6, \"O\", nu este o cifra."},
+        {"0750305120458", "Prima cifra este 0, care nu arata nici sexul, nici secolul nasterii."},
+        {"1751305120458", "Luna 13 nu exista: lunile merg de la 01 la 12."},
+        {"1750300120458", "Ziua 00 nu exista: zilele incep de la 01."},
+        {"1000229400011",
+         "Data 29 Februarie 1900 nu exista: Februarie 1900 are 28 de zile."},
+        {"1900431120451", "Data 31 Aprilie 1990 nu exista: Aprilie 1990 are 30 de zile."},
+        {"1750305120459", "Cifra de control este 9, dar ar trebui sa fie 8."},
+    };
+    runWindow([&cases] {
+        for (const Reason& expected : cases) {
+            SCOPED_TRACE(expected.typed);
+            const bool valid = validate(expected.typed) == validMarkup;
+            EXPECT_EQ(labelOf("reasonlabel"), expected.reason);
+            EXPECT_FALSE(gtk_label_get_use_markup(GTK_LABEL(findWidget("reasonlabel"))));
+            EXPECT_EQ(verdictIcon(), valid ? "gtk-yes" : "gtk-no");
+        }
+    });
+}
+
+// Copying a CNP from a spreadsheet cell, a terminal line or a printed form
+// brings spaces, tabs, line ends or dashes along; they are dropped before
+// judging, and the entry keeps what was typed.
+TEST(ValidatePanel, SpacesTabsLineEndsAndDashesAreDroppedBeforeJudging)
+{
+    const std::vector<std::string> typed{
+        " 1750305120458", "1750305120458 ", "\t1750305120458", "1750305120458\r\n",
+        "175 030 512 0458", "1-750305-120458", " 1 7 5\t0-3-0 5 1 2 0 4 5 8 ",
+    };
+    runWindow([&typed] {
+        for (const std::string& text : typed) {
+            SCOPED_TRACE("\"" + text + "\"");
+            ASSERT_EQ(validate("0000000000000"), invalidMarkup);
+            EXPECT_EQ(validate(text.c_str()), validMarkup);
+            EXPECT_EQ(entryText("entry2"), text);
+            EXPECT_EQ(shownFields(),
+                      (std::vector<std::string>{"1750305120458",
+                                                "<span foreground=\"#0000FF\">Masculin</span>",
+                                                "05 Martie 1975", "Cluj", "045"}));
+        }
+        // Pasted from a terminal, with the line's end.
+        ASSERT_TRUE(paste("entry2", "2850315120451\n"));
+        EXPECT_EQ(entryText("entry2"), "2850315120451\n");
+        click("button3");
+        EXPECT_EQ(labelOf("label20"), validMarkup);
+        EXPECT_EQ(labelOf("label10"), "2850315120451");
     });
 }
 
@@ -401,8 +650,10 @@ TEST(ValidatePanel, AnyThirteenBytesAreDecodedByPositionAndShownAsText)
 
 // GTK 2's entry holds at most 65,534 bytes: a longer paste is cut there, at
 // a character boundary, and the user sees its beginning in the entry. That
-// is still not 13 bytes, so only the verdict changes.
-TEST(ValidatePanel, AHugePasteIsCutByTheEntryAndOnlyTurnsTheVerdictRed)
+// is still not 13 bytes: the fields are cleared and the reason counts the
+// characters. The judged text is shown cut short, so the window keeps its
+// size.
+TEST(ValidatePanel, AHugePasteIsCutByTheEntryAndJudgedAsTheWrongLength)
 {
     const auto repeated = [](const std::string& piece, int times) {
         std::string text;
@@ -413,24 +664,31 @@ TEST(ValidatePanel, AHugePasteIsCutByTheEntryAndOnlyTurnsTheVerdictRed)
     struct Paste {
         std::string text;
         std::string kept;
+        std::string reason;
     };
     const std::vector<Paste> pastes{
-        {repeated("7", 100000), repeated("7", 65534)},
-        {repeated("\xc8\x99", 100000), repeated("\xc8\x99", 32767)},
+        {repeated("7", 100000), repeated("7", 65534),
+         "Are 65534 de caractere, iar un CNP are 13 cifre."},
+        {repeated("\xc8\x99", 100000), repeated("\xc8\x99", 32767),
+         "Are 32767 de caractere, iar un CNP are 13 cifre."},
     };
     runWindow([&pastes] {
-        ASSERT_EQ(validate("1750305120458"), validMarkup);
-        const std::vector<std::string> shown = shownFields();
+        const GtkRequisition before = windowRequisition();
         WarningWatch warnings;
         for (const Paste& pasted : pastes) {
             SCOPED_TRACE(pasted.text.substr(0, 2));
+            ASSERT_EQ(validate("1750305120458"), validMarkup);
             ASSERT_TRUE(paste("entry2", pasted.text));
             EXPECT_EQ(entryText("entry2"), pasted.kept);
             click("button3");
             EXPECT_EQ(labelOf("label20"), invalidMarkup);
-            EXPECT_EQ(shownFields(), shown);
+            EXPECT_EQ(shownFields(), (std::vector<std::string>{pasted.kept, "", "", "", ""}));
+            EXPECT_EQ(labelOf("reasonlabel"), pasted.reason);
             layOutValidatePanel();
             EXPECT_EQ(warnings.take(), std::vector<std::string>{});
+            const GtkRequisition after = windowRequisition();
+            EXPECT_EQ(after.width, before.width);
+            EXPECT_EQ(after.height, before.height);
         }
     });
 }
@@ -513,6 +771,231 @@ TEST(AboutDialog, ShowsTheSameDialogEachTime)
         EXPECT_EQ(shown[0], shown[1]);
         EXPECT_FALSE(gtk_widget_get_visible(shown[0]));
     });
+}
+
+// A screen reader names a control by its accessible name, which GTK 2 does
+// not take from a caption, and finds its caption through the caption's
+// mnemonic widget (reported as "labelled by").
+struct Captioned {
+    const char* control;
+    const char* caption;
+    const char* name;
+};
+
+std::string accessibleName(const char* id)
+{
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(findWidget(id)));
+    return name ? name : "";
+}
+
+bool isLabelledBy(const char* id, const char* captionId)
+{
+    AtkRelationSet* relations = atk_object_ref_relation_set(gtk_widget_get_accessible(findWidget(id)));
+    AtkRelation* labelledBy = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_LABELLED_BY);
+    bool found = false;
+    if (labelledBy) {
+        GPtrArray* targets = atk_relation_get_target(labelledBy);
+        AtkObject* caption = gtk_widget_get_accessible(findWidget(captionId));
+        for (guint i = 0; i < targets->len; ++i)
+            found = found || g_ptr_array_index(targets, i) == caption;
+    }
+    g_object_unref(relations);
+    return found;
+}
+
+TEST(Accessibility, EveryEntrySpinButtonComboAndTheCalendarIsNamedAndCaptioned)
+{
+    const std::vector<Captioned> cases{
+        {"entry2", "label7", "CNP de validat"},
+        {"entry1", "generatedlabel", "CNP generat"},
+        {"spinbutton1", "label5", "Numar registru"},
+        {"yearspinbutton", "yearlabel", "Anul nasterii"},
+        {"combobox1", "label4", "Judet"},
+        {"calendar1", "label3", "Data nasterii: 8 Iulie 1992"},
+    };
+    runWindow([&cases] {
+        for (const Captioned& expected : cases) {
+            SCOPED_TRACE(expected.control);
+            EXPECT_EQ(accessibleName(expected.control), expected.name);
+            EXPECT_EQ(gtk_label_get_mnemonic_widget(GTK_LABEL(findWidget(expected.caption))),
+                      findWidget(expected.control));
+        }
+    });
+}
+
+TEST(Accessibility, TheCalendarsNameFollowsTheChosenDate)
+{
+    runWindow([] {
+        showOnCalendar(5, 3, 1975);
+        EXPECT_EQ(accessibleName("calendar1"), "Data nasterii: 5 Martie 1975");
+        setBirthYear(1950);
+        EXPECT_EQ(accessibleName("calendar1"), "Data nasterii: 5 Martie 1950");
+        gtk_calendar_select_day(GTK_CALENDAR(findWidget("calendar1")), 0);
+        EXPECT_EQ(accessibleName("calendar1"), "Data nasterii: nicio zi aleasa in Martie 1950");
+    });
+}
+
+// A screen reader walks a container's children in the order the container
+// gives them: caption, then its value, top row first.
+TEST(Accessibility, TheValidatePanelReadsCaptionThenValueTopRowFirst)
+{
+    const std::vector<std::string> readingOrder{
+        "label9",  "label10", "label11", "label12",   "label13",       "label14",
+        "label15", "label16", "label17", "label18",   "label19",       "verdictbox",
+        "reasoncaption", "reasonlabel",
+    };
+    runWindow([&readingOrder] {
+        std::vector<std::string> children;
+        GList* list = gtk_container_get_children(GTK_CONTAINER(findWidget("table2")));
+        for (GList* child = list; child; child = child->next)
+            children.emplace_back(gtk_buildable_get_name(GTK_BUILDABLE(child->data)));
+        g_list_free(list);
+        EXPECT_EQ(children, readingOrder);
+
+        for (std::size_t row = 0; row + 1 < readingOrder.size(); row += 2) {
+            const std::string value =
+                readingOrder[row + 1] == "verdictbox" ? "label20" : readingOrder[row + 1];
+            EXPECT_TRUE(isLabelledBy(value.c_str(), readingOrder[row].c_str())) << value;
+        }
+    });
+}
+
+// Every mnemonic of the window, menus included, by the widget that shows it.
+void collectMnemonics(GtkWidget* widget, std::vector<std::pair<std::string, guint>>* found);
+
+void collectChildMnemonics(GtkWidget* child, gpointer found)
+{
+    collectMnemonics(child, static_cast<std::vector<std::pair<std::string, guint>>*>(found));
+}
+
+void collectMnemonics(GtkWidget* widget, std::vector<std::pair<std::string, guint>>* found)
+{
+    if (GTK_IS_LABEL(widget)) {
+        const guint key = gtk_label_get_mnemonic_keyval(GTK_LABEL(widget));
+        if (key != GDK_VoidSymbol) {
+            // A button's or a menu item's label is named after its owner.
+            GtkWidget* owner = gtk_buildable_get_name(GTK_BUILDABLE(widget))
+                                   ? widget
+                                   : gtk_widget_get_parent(widget);
+            found->emplace_back(gtk_buildable_get_name(GTK_BUILDABLE(owner)),
+                                gdk_keyval_to_lower(key));
+        }
+    }
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), collectChildMnemonics, found);
+    if (GTK_IS_MENU_ITEM(widget)) {
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget)))
+            collectMnemonics(submenu, found);
+    }
+}
+
+TEST(Keyboard, CaptionsButtonsAndRadioButtonsHaveMnemonicsNoTwoAlike)
+{
+    const std::set<std::string> withMnemonic{
+        "menuitem1",   "menuitem2",    "imagemenuitem1", "imagemenuitem2", "radiobutton1",
+        "radiobutton2", "masc",        "fem",            "yearlabel",      "label3",
+        "label4",      "label5",       "button2",        "button1",        "generatedlabel",
+        "label7",      "button3",
+    };
+    runWindow([&withMnemonic] {
+        std::vector<std::pair<std::string, guint>> mnemonics;
+        collectMnemonics(findWidget("main"), &mnemonics);
+        std::set<std::string> owners;
+        std::set<guint> keys;
+        for (const auto& [owner, key] : mnemonics) {
+            EXPECT_TRUE(keys.insert(key).second) << owner << ": " << gdk_keyval_name(key);
+            owners.insert(owner);
+        }
+        EXPECT_EQ(owners, withMnemonic);
+    });
+}
+
+// Tab moves through the controls as they are laid out: the generate panel
+// top to bottom, then the validate panel.
+TEST(Keyboard, TabFollowsTheLayout)
+{
+    const std::vector<std::string> tabOrder{
+        "radiobutton2", "masc", "yearspinbutton", "calendar1", "combobox1", "spinbutton1",
+        "button2", "button1", "entry1", "entry2", "button3",
+    };
+    runWindow([&tabOrder] {
+        click("radiobutton2");
+        GtkWidget* window = findWidget("main");
+        gtk_widget_grab_focus(findWidget("radiobutton2"));
+        std::vector<std::string> visited{"radiobutton2"};
+        for (std::size_t step = 1; step < tabOrder.size(); ++step) {
+            gtk_widget_child_focus(window, GTK_DIR_TAB_FORWARD);
+            GtkWidget* focused = gtk_window_get_focus(GTK_WINDOW(window));
+            // A combo box takes the focus through the button inside it.
+            while (focused && !gtk_buildable_get_name(GTK_BUILDABLE(focused)))
+                focused = gtk_widget_get_parent(focused);
+            visited.emplace_back(focused ? gtk_buildable_get_name(GTK_BUILDABLE(focused)) : "");
+        }
+        EXPECT_EQ(visited, tabOrder);
+    });
+}
+
+TEST(Layout, TheWindowIsResizableFitsASmallScreenAndGivesTheSpaceToThePanels)
+{
+    runWindow([] {
+        GtkWidget* window = findWidget("main");
+        EXPECT_TRUE(gtk_window_get_resizable(GTK_WINDOW(window)));
+        // Room for a title bar and a desktop panel on a 1024x768 screen.
+        const GtkRequisition minimum = windowRequisition();
+        EXPECT_LE(minimum.width, 1024);
+        EXPECT_LE(minimum.height, 768 - 2 * 32);
+
+        gtk_window_resize(GTK_WINDOW(window), minimum.width + 200, minimum.height + 100);
+        ASSERT_TRUE(waitUntil([window, minimum] {
+            return window->allocation.width == minimum.width + 200 &&
+                   window->allocation.height == minimum.height + 100;
+        }));
+        while (gtk_events_pending())
+            gtk_main_iteration();
+        // Both panels take the extra space; the 12-pixel border and gap stay.
+        const GtkAllocation generate = findWidget("frame1")->allocation;
+        const GtkAllocation validate = findWidget("frame2")->allocation;
+        EXPECT_EQ(generate.width + validate.width + 3 * 12, window->allocation.width);
+        EXPECT_EQ(generate.x, 12);
+        EXPECT_EQ(validate.x + validate.width + 12, window->allocation.width);
+        EXPECT_EQ(generate.y + generate.height + 12, window->allocation.height);
+        EXPECT_EQ(validate.height, generate.height);
+    });
+}
+
+// The hint and the reason are read in the normal text colour, not greyed.
+TEST(Layout, TheHintAndTheReasonAreNormalText)
+{
+    runWindow([] {
+        validate("1750305120459");
+        for (const char* id : {"label21", "reasonlabel"}) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(isSensitive(id));
+            EXPECT_FALSE(gtk_label_get_use_markup(GTK_LABEL(findWidget(id))));
+        }
+    });
+}
+
+TEST(QuitKeyDeathTest, CtrlQEndsTheProcessWithStatusZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runWindow([] {
+                    GtkWidget* window = findWidget("main");
+                    GdkEvent* press = gdk_event_new(GDK_KEY_PRESS);
+                    press->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+                    press->key.send_event = TRUE;
+                    press->key.keyval = GDK_q;
+                    press->key.state = GDK_CONTROL_MASK;
+                    GdkKeymapKey* keys = nullptr;
+                    gint count = 0;
+                    if (gdk_keymap_get_entries_for_keyval(nullptr, GDK_q, &keys, &count)) {
+                        press->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+                        g_free(keys);
+                    }
+                    gtk_main_do_event(press);
+                    gdk_event_free(press);
+                }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST(QuitMenuDeathTest, EndsTheProcessWithStatusZero)
