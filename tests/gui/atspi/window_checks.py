@@ -216,8 +216,16 @@ class Window:
 
 
 def describe(control):
+    """A control as a message can point at it: by name, or when it has none
+    by the caption beside it or its tooltip."""
     name = acc.name_of(control)
-    return "%s %s" % (acc.role_word(control), repr(name) if name else "(no name)")
+    if name:
+        return "%s %r" % (acc.role_word(control), name)
+    hints = [acc.text_of(caption) for caption in acc.captions_of(control)]
+    hints += [acc.description_of(control)]
+    hints = [hint for hint in hints if hint]
+    return "%s (no name%s)" % (acc.role_word(control),
+                               "; shown with %r" % hints[0] if hints else "")
 
 
 def current_value(control):
@@ -504,7 +512,8 @@ def test_control_q_quits(window, results):
     status = window.program.wait_for_exit(EXIT_TIMEOUT_S)
     results.expect(status == 0,
                    "Ctrl+Q did not end the program with status 0 (%s)"
-                   % ("still running" if status is None else "status %d" % status))
+                   % ("still running" if status is None else
+                      "status %d; a sanitizer's report, if any, is above" % status))
 
 
 TESTS = [
@@ -569,6 +578,7 @@ def run(program_path, chosen):
     if unknown:
         print("no such check: %s" % ", ".join(sorted(unknown)))
         return 2
+
     def out_of_time(signum, frame):
         raise OutOfTime()
 
