@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   python3 python3-stdnum time
   dpkg-dev file appstream desktop-file-utils man-db
+  libatk-adaptor python3-pyatspi dbus-x11 at-spi2-core
 )
 
 as_root() {

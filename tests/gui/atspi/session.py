@@ -1,0 +1,76 @@
+"""A display and a session bus of the suite's own, with the accessibility bus
+that D-Bus starts inside it.
+
+The accessibility bridge finds its bus through a property of the X root
+window, so two sessions on one shared display would hand the window to
+whichever bus registered last; the keys the suite presses would also reach
+whatever window of another program held the focus. Both are avoided by
+giving every run a private Xvfb, which picks a free display number itself
+(-displayfd), and a private D-Bus session on it.
+"""
+import os
+import select
+import signal
+import subprocess
+import sys
+
+DISPLAY_TIMEOUT_S = 10
+
+
+class SessionError(Exception):
+    pass
+
+
+def start_private_display():
+    """Starts Xvfb on a free display; returns (process, ':N')."""
+    read_end, write_end = os.pipe()
+    try:
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+             "-screen", "0", "1280x1024x24"],
+            pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except FileNotFoundError:
+        raise SessionError("Xvfb is not installed (Debian package xvfb)")
+    finally:
+        os.close(write_end)
+    with os.fdopen(read_end) as announced:
+        ready, _, _ = select.select([announced], [], [], DISPLAY_TIMEOUT_S)
+        number = announced.readline().strip() if ready else ""
+    if not number.isdigit():
+        server.kill()
+        server.wait()
+        raise SessionError("Xvfb did not announce a display within %d s" % DISPLAY_TIMEOUT_S)
+    return server, ":" + number
+
+
+def run_inside_private_session(script, arguments, marker, timeout_s):
+    """Runs `script arguments` under a private display and session bus and
+    returns its exit status."""
+    server, display = start_private_display()
+    environment = dict(os.environ, DISPLAY=display)
+    environment[marker] = "1"
+    for inherited in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "XAUTHORITY"):
+        environment.pop(inherited, None)
+    command = ["dbus-run-session", "--", sys.executable, script] + arguments
+    try:
+        # A group of its own, so that a run past its time is ended whole:
+        # the bus daemons and the program under test with it.
+        suite = subprocess.Popen(command, env=environment, start_new_session=True)
+        try:
+            status = suite.wait(timeout=timeout_s)
+        except subprocess.TimeoutExpired:
+            os.killpg(suite.pid, signal.SIGKILL)
+            suite.wait()
+            print("FAIL: the suite did not finish within %d s" % timeout_s, flush=True)
+            return 1
+        if server.poll() is not None:
+            print("FAIL: the private X server on %s ended during the run (status %d)"
+                  % (display, server.returncode), flush=True)
+            return status or 1
+        return status
+    except FileNotFoundError:
+        raise SessionError("dbus-run-session is not installed (Debian package dbus)")
+    finally:
+        server.terminate()
+        server.wait()
