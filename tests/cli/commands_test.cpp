@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -9,7 +11,6 @@
 #include <sys/stat.h>
 
 #include "run_cnp.h"
-#include "validity.h"
 
 namespace {
 
@@ -270,8 +271,40 @@ TEST(Commands, FailedWriteIsReported)
     }
 }
 
-// validate must give the domain's verdict for every line: generated CNPs,
-// random digit strings and random bytes.
+std::string stdnumVerdicts(const std::string& inputPath)
+{
+    // stdnum's is_valid first compacts a number: it removes spaces and
+    // hyphens and strips surrounding white space. cnp judges a text exactly
+    // as given (a line with a blank is not a CNP), so a text that compact()
+    // would change is expected invalid and only the others are asked of
+    // stdnum. Otherwise the two rules agree, checked by hand: both read 13
+    // ASCII digits (stdnum matches [0-9], not str.isdigit), refuse a first
+    // digit 0, take 1 and 2 as the 1900s, 3 and 4 as the 1800s, 5 and 6 as
+    // the 2000s and 7 to 9 as the 1900s, require the date to exist, leave
+    // the county unjudged, and weigh the control digit by 279146358279 with
+    // a remainder of 10 counting as 1. Bytes are read as Latin-1 so that
+    // each byte is one character, as cnp counts them.
+    const std::string script = writeFile("stdnum_verdicts.py", R"(
+import sys
+from stdnum.ro import cnp
+with open(sys.argv[1], encoding="latin-1", newline="") as lines:
+    for line in lines:
+        text = line[:-1]
+        valid = cnp.compact(text) == text and cnp.is_valid(text)
+        print("valid" if valid else "invalid")
+)");
+    std::string verdicts;
+    FILE* python = popen(("/usr/bin/python3 " + script + " " + inputPath).c_str(), "r");
+    char block[4096];
+    for (std::size_t got; (got = fread(block, 1, sizeof block, python)) > 0;)
+        verdicts.append(block, got);
+    EXPECT_EQ(pclose(python), 0);
+    return verdicts;
+}
+
+// validate must give python-stdnum's verdict for every line: generated
+// CNPs, CNPs with one digit changed, random digit strings, random bytes, and
+// CNPs with a blank or a hyphen added.
 TEST(Commands, ValidateAgreesWithTheDomain)
 {
     std::mt19937 random(20241215);
@@ -282,6 +315,8 @@ TEST(Commands, ValidateAgreesWithTheDomain)
         std::string mutated = line;
         mutated[random() % 13] = static_cast<char>('0' + random() % 10);
         texts.push_back(mutated);
+        if (random() % 20 == 0)
+            texts.push_back(random() % 2 ? " " + line : line.substr(0, 6) + "-" + line.substr(6));
     }
     for (int i = 0; i < 20000; ++i) {
         std::string digits(13, '0');
@@ -295,12 +330,9 @@ TEST(Commands, ValidateAgreesWithTheDomain)
             texts.push_back(bytes);
     }
     std::string input;
-    std::string expected;
-    for (const std::string& text : texts) {
+    for (const std::string& text : texts)
         input += text + "\n";
-        expected += cnp::isValid(text) ? "valid" : "invalid";
-        expected += "\n";
-    }
+    const std::string expected = stdnumVerdicts(writeFile("oracle-input", input));
     const CommandRun run = runCnp({"validate"}, input);
     // A reason never ends in "\tvalid", so the end of a line tells its verdict.
     const std::string validEnd = "\tvalid";
@@ -311,6 +343,7 @@ TEST(Commands, ValidateAgreesWithTheDomain)
                            line.compare(line.size() - validEnd.size(), validEnd.size(), validEnd) == 0;
         verdicts += valid ? "valid\n" : "invalid\n";
     }
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), static_cast<long>(texts.size()));
     EXPECT_EQ(verdicts, expected);
     EXPECT_EQ(run.status, 1);
 }
