@@ -103,9 +103,21 @@ char* writeJsonString(char* out, std::string_view text)
     return out;
 }
 
+namespace {
+
+bool needsQuotes(std::string_view text)
+{
+    for (char c : text)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+}  // namespace
+
 char* writeCsvField(char* out, std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    if (!needsQuotes(text))
         return put(out, text);
     *out++ = '"';
     for (char c : text) {

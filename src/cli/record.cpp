@@ -68,10 +68,23 @@ char* put(char* out, std::string_view text)
     return out + text.size();
 }
 
+// The numbers of a record, years included, are below 10000 but for line
+// numbers; those are written without the general conversion, which took an
+// eighth of decode's time as CSV.
 template <typename Number>
 char* putNumber(char* out, Number value)
 {
-    return std::to_chars(out, out + 24, value).ptr;
+    if (value >= 10000)
+        return std::to_chars(out, out + 24, value).ptr;
+    const int small = static_cast<int>(value);
+    if (small >= 1000)
+        *out++ = static_cast<char>('0' + small / 1000);
+    if (small >= 100)
+        *out++ = static_cast<char>('0' + small / 100 % 10);
+    if (small >= 10)
+        *out++ = static_cast<char>('0' + small / 10 % 10);
+    *out++ = static_cast<char>('0' + small % 10);
+    return out;
 }
 
 char* putTwoDigits(char* out, int value)
