@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Times the cnp program on one 10-million-line input, side by side with
 # `wc -l` (the floor of reading the file) and python-stdnum's
-# stdnum.ro.cnp.is_valid (a peer), plus generation; then peak memory.
+# stdnum.ro.cnp.is_valid (a peer), plus generation; decode and generate in
+# each format beside validate and plain generate; then peak memory; then the
+# library's judge beside the word-wise judge on the same lines, when the
+# domain benchmark is built.
 #
 #   bash bench/cli_bench.sh [path/to/cnp] [lines]
 #
@@ -88,9 +91,33 @@ printf '%-40s %10s   cnp is %sx faster\n' "python-stdnum is_valid (one run)" "$s
 printf '%-40s %10s   %s million CNPs/s\n' "cnp generate -n $lines --seed 1" "$generate_ms" \
   "$(awk -v n="$lines" -v ms="$generate_ms" 'BEGIN { printf "%.1f", n / ms / 1000 }')"
 
+# Machine output beside the plain output of the same run.
+for format in text csv json; do
+  ms=$(best_ms "$cnp" decode --format "$format" "$input")
+  printf '%-40s %10s   %sx validate > /dev/null\n' "cnp decode --format $format" "$ms" \
+    "$(ratio "$ms" "$output_ms")"
+done
+for format in csv json; do
+  ms=$(best_ms "$cnp" generate -n "$lines" --seed 1 --format "$format")
+  printf '%-40s %10s   %sx generate as text\n' "cnp generate --format $format" "$ms" \
+    "$(ratio "$ms" "$generate_ms")"
+done
+
 echo "peak memory (maximum resident set, KiB):"
 printf '  %-38s %8s\n' "cnp validate --quiet" "$(peak_kb "$cnp" validate --quiet "$input")"
 printf '  %-38s %8s\n' "cnp validate" "$(peak_kb "$cnp" validate "$input")"
 printf '  %-38s %8s\n' "cnp generate" "$(peak_kb "$cnp" generate -n "$lines" --seed 1)"
+printf '  %-38s %8s\n' "cnp decode --format json" "$(peak_kb "$cnp" decode --format json "$input")"
+printf '  %-38s %8s\n' "cnp generate --format json" \
+  "$(peak_kb "$cnp" generate -n "$lines" --seed 1 --format json)"
 head -n $((lines / 10)) "$input" >"$scratch/tenth.txt"
 printf '  %-38s %8s\n' "cnp validate --quiet, a tenth of it" "$(peak_kb "$cnp" validate --quiet "$scratch/tenth.txt")"
+printf '  %-38s %8s\n' "cnp decode --format json, a tenth of it" \
+  "$(peak_kb "$cnp" decode --format json "$scratch/tenth.txt")"
+
+domain_bench=$(dirname "$cnp")/cnp_domain_bench
+if [ -x "$domain_bench" ]; then
+  echo "judge alone, the same lines (CPU time per line):"
+  CNP_BENCH_INPUT=$input "$domain_bench" --benchmark_filter='^judge/' \
+    --benchmark_enable_random_interleaving=true | grep -E 'median'
+fi

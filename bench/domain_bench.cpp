@@ -1,14 +1,86 @@
 // Cost of the domain's hot operations: judging a text, decoding one and
-// building a CNP.
+// building a CNP; and the library's plain judge beside the word-wise judge
+// it replaced, on the lines of the command-line benchmark.
+//
+// The judges read the file named by CNP_BENCH_INPUT (bench/cli_bench.sh sets
+// it to its input), else the same kind of lines made here: valid CNPs and
+// random 13-digit strings in random order.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "compose.h"
 #include "gencnp.h"
 #include "readcnp.h"
 #include "validity.h"
+#include "wordwise_check.h"
 
 namespace {
+
+std::string madeLines()
+{
+    std::mt19937 random(1);
+    std::string lines;
+    char digits[13];
+    for (int i = 0; i < 500000; ++i) {
+        const int year = 1800 + static_cast<int>(random() % 213);
+        const int month = 1 + static_cast<int>(random() % 12);
+        const int day = 1 + static_cast<int>(random() % cnp::daysInMonth(month, year));
+        cnp::composeCNP(digits, cnp::firstDigitFor(random() % 2 == 0, year), year, month, day,
+                        1 + static_cast<int>(random() % 46), 1 + static_cast<int>(random() % 999));
+        const std::string valid(digits, 13);
+        std::string other(13, '0');
+        for (char& c : other)
+            c = static_cast<char>('0' + random() % 10);
+        lines += random() % 2 == 0 ? valid + "\n" + other + "\n" : other + "\n" + valid + "\n";
+    }
+    return lines;
+}
+
+// The lines of the input, without their line ends.
+const std::vector<std::string_view>& benchLines()
+{
+    static const std::string content = [] {
+        const char* const path = std::getenv("CNP_BENCH_INPUT");
+        if (!path)
+            return madeLines();
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream whole;
+        whole << file.rdbuf();
+        return whole.str();
+    }();
+    static const std::vector<std::string_view> lines = [] {
+        std::vector<std::string_view> split;
+        std::size_t start = 0;
+        for (std::size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1)
+            split.emplace_back(content.data() + start, end - start);
+        return split;
+    }();
+    return lines;
+}
+
+template <cnp::Check (*judge)(std::string_view)>
+void judgeLines(benchmark::State& state)
+{
+    const std::vector<std::string_view>& lines = benchLines();
+    for (auto _ : state) {
+        std::size_t valid = 0;
+        for (std::string_view line : lines)
+            valid += judge(line).valid();
+        benchmark::DoNotOptimize(valid);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+}
+// Run with --benchmark_enable_random_interleaving=true, so that the two
+// judges take turns and both see the same state of the machine.
+BENCHMARK_TEMPLATE(judgeLines, cnp::check)->Name("judge/plain")->Repetitions(7)->ReportAggregatesOnly();
+BENCHMARK_TEMPLATE(judgeLines, wordwise::check)->Name("judge/wordwise")->Repetitions(7)->ReportAggregatesOnly();
 
 void validCheck(benchmark::State& state)
 {

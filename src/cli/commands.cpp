@@ -5,8 +5,6 @@
 
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include "generate.h"
 #include "inputs.h"
 #include "output.h"
@@ -34,34 +32,25 @@ int statusOf(bool allRead, std::uint64_t invalid)
     return invalid > 0 ? someInvalid : allValid;
 }
 
-// One line of validate's output, written straight into the output buffer:
-// this runs once per input line.
-void writeVerdict(Output& out, std::string_view text, const cnp::Check& check)
+// Every text with its line number in its input, counted from 1; a CNP given
+// as an argument has none.
+template <typename Handler>
+bool forEachNumberedText(const std::vector<std::string>& arguments, int standardInput,
+                         Handler& onText, std::ostream& errors)
 {
-    constexpr std::string_view valid = "\tvalid\n";
-    constexpr std::string_view invalid = "\tinvalid\t";
-    constexpr std::size_t shortText = 4096;
-    if (text.size() > shortText) {
-        out.write(text);
-        out.write(check.valid() ? valid : invalid);
-        if (!check.valid())
-            out.write(reasonFor(check) + "\n");
-        return;
+    std::uint64_t line = 0;
+    auto numbered = [&](std::string_view text) { onText(text, ++line); };
+    if (arguments.empty())
+        return forEachText(arguments, standardInput, numbered, errors);
+    bool allRead = true;
+    for (const std::string& argument : arguments) {
+        line = 0;
+        if (kindOf(argument) == InputKind::text)
+            onText(std::string_view(argument), noLine);
+        else
+            allRead = forEachText({argument}, standardInput, numbered, errors) && allRead;
     }
-    char* const line = out.reserve(shortText + invalid.size() + reasonCapacity + 1);
-    char* next = line;
-    std::memcpy(next, text.data(), text.size());
-    next += text.size();
-    if (check.valid()) {
-        std::memcpy(next, valid.data(), valid.size());
-        next += valid.size();
-    } else {
-        std::memcpy(next, invalid.data(), invalid.size());
-        next += invalid.size();
-        next += writeReason(check, next);
-        *next++ = '\n';
-    }
-    out.commit(static_cast<std::size_t>(next - line));
+    return allRead;
 }
 
 }  // namespace
@@ -72,36 +61,46 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     std::uint64_t valid = 0;
     std::uint64_t invalid = 0;
     const bool printVerdicts = !options.quiet;
-    auto judge = [&](std::string_view text) {
+    if (printVerdicts)
+        writeHeader(out, options.format, Fields::verdict);
+    auto judge = [&](std::string_view text, std::uint64_t line) {
         const cnp::Check check = cnp::check(text);
         ++(check.valid() ? valid : invalid);
         if (printVerdicts)
-            writeVerdict(out, text, check);
+            writeRecord(out, recordOf(text, check, line), options.format, Fields::verdict);
     };
-    const bool allRead = forEachText(options.inputs, streams.input, judge, *streams.errors);
-    if (options.summary)
-        out.write(std::to_string(valid + invalid) + " checked, " + std::to_string(valid) +
-                  " valid, " + std::to_string(invalid) + " invalid\n");
+    const bool allRead = forEachNumberedText(options.inputs, streams.input, judge, *streams.errors);
+    // The summary joins the verdicts only when they are not written: a
+    // stream of verdicts stays one row per text.
+    if (options.summary) {
+        const std::string counts = std::to_string(valid + invalid) + " checked, " +
+                                   std::to_string(valid) + " valid, " + std::to_string(invalid) +
+                                   " invalid\n";
+        if (options.quiet)
+            out.write(counts);
+        else
+            *streams.errors << counts;
+    }
     return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
 
 int runDecode(const DecodeOptions& options, const Streams& streams)
 {
     Output out(streams.output);
-    readCNP decoder;
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
-    if (options.format == Format::csv)
-        out.write(csvHeader());
-    auto decodeOne = [&](std::string_view text) {
+    writeHeader(out, options.format, Fields::decoded);
+    auto decodeOne = [&](std::string_view text, std::uint64_t line) {
         if (options.format == Format::text && decoded > 0)
             out.put('\n');
-        out.write(formatRecord(decoder, text, options.format));
+        const Record record = recordOf(text, cnp::check(text), line);
+        writeRecord(out, record, options.format, Fields::decoded);
         ++decoded;
-        if (!cnp::isValid(text))
+        if (!record.check.valid())
             ++invalid;
     };
-    const bool allRead = forEachText(options.inputs, streams.input, decodeOne, *streams.errors);
+    const bool allRead =
+        forEachNumberedText(options.inputs, streams.input, decodeOne, *streams.errors);
     return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
 
@@ -127,7 +126,7 @@ bool parseConstraints(const GenerateOptions& options, Constraints& constraints,
     bool good = true;
     for (const std::string& error : errors) {
         if (!error.empty()) {
-            std::cerr << "cnp generate: " << error << '\n';
+            std::cerr << "cnp: " << error << '\n';
             good = false;
         }
     }
@@ -146,14 +145,12 @@ void writeDigitsOnly(Output& out, Generator& generator, std::uint64_t count)
 
 void writeRecords(Output& out, Generator& generator, std::uint64_t count, Format format)
 {
-    readCNP decoder;
     char digits[cnp::length];
-    if (format == Format::csv)
-        out.write(csvHeader());
+    const std::string_view text(digits, cnp::length);
+    writeHeader(out, format, Fields::decoded);
     for (std::uint64_t i = 0; i < count; ++i) {
         generator.next(digits);
-        const Record record = decodeRecord(decoder, std::string_view(digits, cnp::length));
-        out.write(format == Format::csv ? csvRow(record) : jsonLine(record));
+        writeRecord(out, recordOf(text, cnp::check(text)), format, Fields::decoded);
     }
 }
 
@@ -175,20 +172,22 @@ int runGenerate(const GenerateOptions& options)
     return finish(out, allValid);
 }
 
-int runCounties(Format format)
+int runCounties(Format format, const Streams& streams)
 {
-    Output out(STDOUT_FILENO);
+    Output out(streams.output);
+    if (format == Format::csv)
+        out.write("code,name\n");
     for (const cnp::County& county : cnp::countyTable) {
-        if (format == Format::json) {
-            const nlohmann::ordered_json line{{"code", county.code}, {"name", county.name}};
-            out.write(line.dump() + "\n");
-            continue;
-        }
-        const char tens = static_cast<char>('0' + county.code / 10);
-        const char units = static_cast<char>('0' + county.code % 10);
-        out.write(std::string{tens, units, '\t'} + county.name + "\n");
+        const std::string code = std::to_string(county.code);
+        const std::string_view name = county.name;
+        if (format == Format::json)
+            out.write("{\"code\":" + code + ",\"name\":\"" + std::string(name) + "\"}\n");
+        else if (format == Format::csv)
+            out.write(code + "," + std::string(name) + "\n");
+        else
+            out.write((county.code < 10 ? "0" : "") + code + "\t" + std::string(name) + "\n");
     }
-    return finish(out, allValid);
+    return finish(out, allValid, *streams.errors);
 }
 
 }  // namespace cli

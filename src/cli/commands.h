@@ -21,6 +21,7 @@ struct ValidateOptions {
     std::vector<std::string> inputs;
     bool quiet = false;
     bool summary = false;
+    Format format = Format::text;
 };
 
 struct DecodeOptions {
@@ -50,6 +51,6 @@ struct Streams {
 int runValidate(const ValidateOptions& options, const Streams& streams = {});
 int runDecode(const DecodeOptions& options, const Streams& streams = {});
 int runGenerate(const GenerateOptions& options);
-int runCounties(Format format);
+int runCounties(Format format, const Streams& streams = {});
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "compose.h"
+#include "county_names.h"
 #include "gencnp.h"
 #include "tables.h"
 
@@ -23,18 +24,6 @@ bool parseWhole(std::string_view text, Number& value)
     const char* const end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && stop == end;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 std::string option(const char* name, std::string_view text)
@@ -128,13 +117,11 @@ std::string parseCounty(std::string_view text, Constraints& constraints)
         }
         return option("--county", text) + "no such county code (1 to 46, 51 or 52)";
     }
-    for (const cnp::County& county : cnp::countyTable) {
-        if (equalIgnoringCase(text, county.name)) {
-            constraints.county = county.code;
-            return {};
-        }
+    if (const std::optional<int> named = countyCodeNamed(text)) {
+        constraints.county = *named;
+        return {};
     }
-    return option("--county", text) + "no such county";
+    return option("--county", text) + unknownCountyMessage(text);
 }
 
 std::string parseRegistryNumber(std::string_view text, Constraints& constraints)

@@ -1,30 +1,68 @@
 // cnp: validate, decode and generate Romanian personal numeric codes from
 // the command line, in bulk.
-#include <map>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "names.h"
 
 namespace {
 
-const std::map<std::string, cli::Format> recordFormats{
-    {"text", cli::Format::text}, {"json", cli::Format::json}, {"csv", cli::Format::csv}};
-const std::map<std::string, cli::Format> tableFormats{
-    {"text", cli::Format::text}, {"json", cli::Format::json}};
+const std::vector<std::string> commandNames{"validate", "decode", "generate", "counties"};
 
 const char* const inputsHelp =
     "CNPs, files with one CNP per line, or - for standard input (the default). "
     "An argument of digits only is always a CNP; a file named so can be given "
     "as ./NAME.";
 
-void addFormat(CLI::App& command, cli::Format& format,
-               const std::map<std::string, cli::Format>& formats, const std::string& help)
+void addFormat(CLI::App& command, std::string& format, const std::string& help)
 {
-    command.add_option("--format", format, help)
-        ->transform(CLI::CheckedTransformer(formats))
-        ->option_text("FORMAT");
+    command.add_option("--format", format, help)->option_text("text|json|csv");
+}
+
+// Format names are checked here rather than by the parser, so that the
+// message says which names are accepted.
+std::optional<cli::Format> formatOf(const std::string& name)
+{
+    const std::optional<cli::Format> format = cli::formatNamed(name);
+    if (!format)
+        std::cerr << "cnp: --format " << name << ": expected text, json or csv\n";
+    return format;
+}
+
+// A first argument that is not an option must be a command; a mistyped
+// one is named, with the command it is nearest to.
+bool knownCommand(int argc, char** argv)
+{
+    if (argc < 2 || argv[1][0] == '-')
+        return true;
+    const std::string typed = argv[1];
+    for (const std::string& name : commandNames)
+        if (typed == name)
+            return true;
+    std::cerr << "cnp: " << typed << ": no such command";
+    if (const std::optional<std::string> near = cli::closestName(typed, commandNames))
+        std::cerr << "; did you mean " << *near << "?";
+    std::cerr << " (commands: validate, decode, generate, counties)\n";
+    return false;
+}
+
+std::string failureMessage(const CLI::App* app, const CLI::Error& error)
+{
+    std::string message = error.what();
+    if (message == "A subcommand is required")
+        message = "a command is required: validate, decode, generate or counties";
+    else if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z')
+        message[0] = static_cast<char>(message[0] - 'A' + 'a');
+    std::string help = "cnp";
+    for (const CLI::App* command : app->get_subcommands({}))
+        if (command->parsed())
+            help += " " + command->get_name();
+    return "cnp: " + message + " (see `" + help + " --help`)\n";
 }
 
 void optionalText(CLI::App& command, const std::string& name,
@@ -43,6 +81,7 @@ int main(int argc, char** argv)
     CLI::App app{"Validate, decode and generate Romanian personal numeric codes (CNP).", "cnp"};
     app.set_version_flag("--version", "cnp " CNP_VERSION);
     app.require_subcommand(1);
+    app.failure_message(failureMessage);
     app.footer(
         "Exit status: 0 success (validate, decode: every CNP valid), 1 some CNP invalid, "
         "2 usage or input error.");
@@ -54,13 +93,19 @@ int main(int argc, char** argv)
     validateCommand->add_flag("-q,--quiet", validate.quiet,
                               "Print no verdicts; the exit status says whether all were valid.");
     validateCommand->add_flag("--summary", validate.summary,
-                              "End with one line of counts: checked, valid, invalid.");
+                              "End with one line of counts: checked, valid, invalid; on "
+                              "standard error, or alone on standard output with --quiet.");
+    std::string validateFormat = "text";
+    addFormat(*validateCommand, validateFormat,
+              "text (default: CNP, verdict, reason), json (JSON Lines) or csv");
 
     cli::DecodeOptions decode;
     CLI::App* decodeCommand = app.add_subcommand(
         "decode", "Decode every CNP: a seven-line report, JSON Lines or CSV.");
     decodeCommand->add_option("inputs", decode.inputs, inputsHelp)->option_text("CNP|FILE|-");
-    addFormat(*decodeCommand, decode.format, recordFormats, "text (default), json or csv");
+    std::string decodeFormat = "text";
+    addFormat(*decodeCommand, decodeFormat,
+              "text (default: a seven-line report), json (JSON Lines) or csv");
 
     cli::GenerateOptions generate;
     CLI::App* generateCommand = app.add_subcommand(
@@ -80,14 +125,18 @@ int main(int argc, char** argv)
                  "Seed 0 to 4294967295: the same seed prints the same CNPs. "
                  "Default: from the clock and the process id.",
                  "S");
-    addFormat(*generateCommand, generate.format, recordFormats,
-              "text (default, one CNP a line), json or csv (decoded fields)");
+    std::string generateFormat = "text";
+    addFormat(*generateCommand, generateFormat,
+              "text (default: one CNP a line), json (JSON Lines) or csv, decoded as by decode");
 
-    cli::Format countiesFormat = cli::Format::text;
     CLI::App* countiesCommand =
         app.add_subcommand("counties", "Print the county table in code order.");
-    addFormat(*countiesCommand, countiesFormat, tableFormats, "text (default) or json");
+    std::string countiesFormat = "text";
+    addFormat(*countiesCommand, countiesFormat,
+              "text (default: code TAB name), json (JSON Lines) or csv");
 
+    if (!knownCommand(argc, argv))
+        return cli::failed;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -95,11 +144,27 @@ int main(int argc, char** argv)
         return status == 0 ? 0 : cli::failed;
     }
 
-    if (validateCommand->parsed())
+    if (validateCommand->parsed()) {
+        const std::optional<cli::Format> format = formatOf(validateFormat);
+        if (!format)
+            return cli::failed;
+        validate.format = *format;
         return cli::runValidate(validate);
-    if (decodeCommand->parsed())
+    }
+    if (decodeCommand->parsed()) {
+        const std::optional<cli::Format> format = formatOf(decodeFormat);
+        if (!format)
+            return cli::failed;
+        decode.format = *format;
         return cli::runDecode(decode);
-    if (generateCommand->parsed())
+    }
+    if (generateCommand->parsed()) {
+        const std::optional<cli::Format> format = formatOf(generateFormat);
+        if (!format)
+            return cli::failed;
+        generate.format = *format;
         return cli::runGenerate(generate);
-    return cli::runCounties(countiesFormat);
+    }
+    const std::optional<cli::Format> format = formatOf(countiesFormat);
+    return format ? cli::runCounties(*format) : cli::failed;
 }

@@ -1,177 +1,369 @@
 #include "record.h"
 
-#include <cstdio>
-#include <sstream>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "escaping.h"
 #include "reasons.h"
 #include "tables.h"
-#include "validity.h"
 
 namespace cli {
 namespace {
 
-bool allDigits(std::string_view text)
+constexpr std::string_view maleText = "Masculin";
+constexpr std::string_view femaleText = "Feminin";
+
+int digitsAt(std::string_view text, cnp::Field field)
 {
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return !text.empty();
+    int value = 0;
+    for (std::size_t i = 0; i < field.width; ++i)
+        value = value * 10 + (text[field.position + i] - '0');
+    return value;
 }
 
-int monthNumber(const std::string& name)
+std::string_view textAt(std::string_view text, cnp::Field field)
 {
-    for (int month = 1; month <= 12; ++month)
-        if (name == cnp::monthNames[static_cast<std::size_t>(month)])
-            return month;
-    return 0;
+    return text.substr(field.position, field.width);
 }
 
-// The date that the decoded day, month and year name, when it exists. A sex
-// of "Eroare" means the first digit names no century, so no date either.
-std::optional<std::string> birthDateOf(const Record& record)
+// County names by code, so that a record finds its name without a search.
+const std::array<std::string_view, 100>& countyNamesByCode()
 {
-    if (record.sex == cnp::errorText || !allDigits(record.day) || !allDigits(record.year))
-        return std::nullopt;
-    const int month = monthNumber(record.month);
-    const int day = std::stoi(record.day);
-    const int year = std::stoi(record.year);
-    if (month == 0 || day < 1 || day > cnp::daysInMonth(month, year))
-        return std::nullopt;
-    char date[40];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
-    return std::string(date);
+    static const std::array<std::string_view, 100> names = [] {
+        std::array<std::string_view, 100> byCode{};
+        for (int code = 0; code < 100; ++code)
+            if (const char* name = cnp::countyName(code))
+                byCode[static_cast<std::size_t>(code)] = name;
+        return byCode;
+    }();
+    return names;
 }
 
-std::optional<int> countyCodeOf(const std::string& name)
+std::string_view countyOf(const Record& record)
 {
-    for (const cnp::County& county : cnp::countyTable)
-        if (name == county.name)
-            return county.code;
-    return std::nullopt;
+    return countyNamesByCode()[static_cast<std::size_t>(record.countyCode)];
 }
 
-void replaceFirstLine(std::string& report, std::string_view text)
+bool hasSex(const Record& record) { return record.decoded && record.firstDigit != 0; }
+bool isMale(const Record& record) { return record.firstDigit % 2 != 0; }
+bool hasMonth(const Record& record)
 {
-    const std::size_t prefix = std::string_view("CNP: ").size();
-    report.replace(prefix, report.find('\n') - prefix, text);
+    return record.decoded && record.check.month >= 1 && record.check.month <= 12;
+}
+bool hasDay(const Record& record)
+{
+    return record.decoded && record.check.day >= 1 && record.check.day <= 31;
+}
+bool hasBirthDate(const Record& record)
+{
+    return hasSex(record) && hasMonth(record) && record.check.day >= 1 &&
+           record.check.day <= cnp::daysInMonth(record.check.month, record.check.year);
 }
 
-void markInvalid(std::string& report)
+char* put(char* out, std::string_view text)
 {
-    const std::string valid = " (CNP VALID)\n";
-    if (report.size() >= valid.size() &&
-        report.compare(report.size() - valid.size(), valid.size(), valid) == 0)
-        report.replace(report.size() - valid.size(), valid.size(), " (CNP INVALID)\n");
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, and
-// its quotes doubled.
-std::string csvField(std::string_view field)
+// The numbers of a record, years included, are below 10000 but for line
+// numbers; those are written without the general conversion, which took an
+// eighth of decode's time as CSV.
+template <typename Number>
+char* putNumber(char* out, Number value)
 {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(field);
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
+    if (value >= 10000)
+        return std::to_chars(out, out + 24, value).ptr;
+    const int small = static_cast<int>(value);
+    if (small >= 1000)
+        *out++ = static_cast<char>('0' + small / 1000);
+    if (small >= 100)
+        *out++ = static_cast<char>('0' + small / 100 % 10);
+    if (small >= 10)
+        *out++ = static_cast<char>('0' + small / 10 % 10);
+    *out++ = static_cast<char>('0' + small % 10);
+    return out;
+}
+
+char* putTwoDigits(char* out, int value)
+{
+    *out++ = static_cast<char>('0' + value / 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
+}
+
+char* putIsoDate(char* out, const cnp::Check& check)
+{
+    out = putNumber(out, check.year);
+    *out++ = '-';
+    out = putTwoDigits(out, check.month);
+    *out++ = '-';
+    return putTwoDigits(out, check.day);
+}
+
+// Room for everything of a record but its text: keys, numbers, names and a
+// reason, each reason byte escaped at most six times over.
+constexpr std::size_t roomBesideText = 512 + jsonBytesPerByte * reasonCapacity;
+
+// Writes one record of at most `size` bytes: straight into the output's
+// buffer, or for a text of many kilobytes through a buffer of its own.
+template <typename Fill>
+void writeBounded(Output& out, std::size_t size, Fill fill)
+{
+    constexpr std::size_t directLimit = 16 * 1024;
+    if (size <= directLimit) {
+        char* const start = out.reserve(size);
+        out.commit(static_cast<std::size_t>(fill(start) - start));
+        return;
     }
-    quoted += '"';
-    return quoted;
+    std::string buffer(size, '\0');
+    const char* const end = fill(buffer.data());
+    out.write(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+}
+
+// JSON Lines.
+
+char* putJsonLine(char* out, std::uint64_t line)
+{
+    return line == noLine ? put(out, "null") : putNumber(out, line);
+}
+
+char* putJsonReason(char* out, const cnp::Check& check)
+{
+    if (check.valid())
+        return put(out, "null");
+    char reason[reasonCapacity];
+    return writeJsonString(out, std::string_view(reason, writeReason(check, reason)));
+}
+
+template <typename Number>
+char* putJsonNumber(char* out, bool known, Number value)
+{
+    return known ? putNumber(out, value) : put(out, "null");
+}
+
+// Names of the table are ASCII without quotes or backslashes.
+char* putJsonName(char* out, bool known, std::string_view name)
+{
+    if (!known)
+        return put(out, "null");
+    *out++ = '"';
+    out = put(out, name);
+    *out++ = '"';
+    return out;
+}
+
+char* putJsonFields(char* out, const Record& r)
+{
+    const bool sex = hasSex(r);
+    out = put(out, ",\"sex\":");
+    out = put(out, !sex ? "null" : isMale(r) ? "\"M\"" : "\"F\"");
+    out = put(out, ",\"sex_text\":");
+    out = putJsonName(out, sex, isMale(r) ? maleText : femaleText);
+    out = put(out, ",\"birth_date\":");
+    if (hasBirthDate(r)) {
+        *out++ = '"';
+        out = putIsoDate(out, r.check);
+        *out++ = '"';
+    } else {
+        out = put(out, "null");
+    }
+    out = put(out, ",\"year\":");
+    out = putJsonNumber(out, sex, r.check.year);
+    const bool month = hasMonth(r);
+    out = put(out, ",\"month\":");
+    out = putJsonNumber(out, month, r.check.month);
+    out = put(out, ",\"month_name\":");
+    out = putJsonName(out, month, month ? cnp::monthNames[static_cast<std::size_t>(r.check.month)] : "");
+    out = put(out, ",\"day\":");
+    out = putJsonNumber(out, hasDay(r), r.check.day);
+    out = put(out, ",\"county_code\":");
+    out = putJsonNumber(out, r.decoded, r.countyCode);
+    const std::string_view county = r.decoded ? countyOf(r) : std::string_view();
+    out = put(out, ",\"county\":");
+    out = putJsonName(out, !county.empty(), county);
+    out = put(out, ",\"registry_number\":");
+    out = putJsonNumber(out, r.decoded, r.registryNumber);
+    out = put(out, ",\"control_digit\":");
+    return putJsonNumber(out, r.decoded, r.check.controlDigit);
+}
+
+void writeJson(Output& output, const Record& record, Fields fields)
+{
+    const std::size_t size = roomBesideText + jsonBytesPerByte * record.cnp.size();
+    writeBounded(output, size, [&](char* out) {
+        out = put(out, "{\"line\":");
+        out = putJsonLine(out, record.line);
+        out = put(out, ",\"cnp\":");
+        out = writeJsonString(out, record.cnp);
+        out = put(out, record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
+        out = put(out, ",\"reason\":");
+        out = putJsonReason(out, record.check);
+        if (fields == Fields::decoded)
+            out = putJsonFields(out, record);
+        return put(out, "}\n");
+    });
+}
+
+// CSV: an empty field where JSON has null.
+
+template <typename Number>
+char* putCsvNumber(char* out, bool known, Number value)
+{
+    *out++ = ',';
+    return known ? putNumber(out, value) : out;
+}
+
+char* putCsvName(char* out, bool known, std::string_view name)
+{
+    *out++ = ',';
+    return known ? put(out, name) : out;
+}
+
+char* putCsvFields(char* out, const Record& r)
+{
+    const bool sex = hasSex(r);
+    out = put(out, !sex ? "," : isMale(r) ? ",M" : ",F");
+    out = putCsvName(out, sex, isMale(r) ? maleText : femaleText);
+    *out++ = ',';
+    if (hasBirthDate(r))
+        out = putIsoDate(out, r.check);
+    out = putCsvNumber(out, sex, r.check.year);
+    const bool month = hasMonth(r);
+    out = putCsvNumber(out, month, r.check.month);
+    out = putCsvName(out, month, month ? cnp::monthNames[static_cast<std::size_t>(r.check.month)] : "");
+    out = putCsvNumber(out, hasDay(r), r.check.day);
+    out = putCsvNumber(out, r.decoded, r.countyCode);
+    out = putCsvName(out, r.decoded, r.decoded ? countyOf(r) : std::string_view());
+    out = putCsvNumber(out, r.decoded, r.registryNumber);
+    return putCsvNumber(out, r.decoded, r.check.controlDigit);
+}
+
+void writeCsv(Output& output, const Record& record, Fields fields)
+{
+    const std::size_t size = roomBesideText + csvBytesPerByte * record.cnp.size();
+    writeBounded(output, size, [&](char* out) {
+        if (record.line != noLine)
+            out = putNumber(out, record.line);
+        *out++ = ',';
+        out = writeCsvField(out, record.cnp);
+        out = put(out, record.check.valid() ? ",true," : ",false,");
+        if (!record.check.valid()) {
+            char reason[reasonCapacity];
+            out = writeCsvField(out, std::string_view(reason, writeReason(record.check, reason)));
+        }
+        if (fields == Fields::decoded)
+            out = putCsvFields(out, record);
+        *out++ = '\n';
+        return out;
+    });
+}
+
+// Text.
+
+char* putReason(char* out, const cnp::Check& check)
+{
+    return out + writeReason(check, out);
+}
+
+void writeVerdict(Output& output, const Record& record)
+{
+    constexpr std::size_t room = std::string_view("\tinvalid\t\n").size() + reasonCapacity;
+    writeBounded(output, record.cnp.size() + room, [&](char* out) {
+        out = put(out, record.cnp);
+        if (record.check.valid())
+            return put(out, "\tvalid\n");
+        out = put(out, "\tinvalid\t");
+        out = putReason(out, record.check);
+        *out++ = '\n';
+        return out;
+    });
+}
+
+// The lines of readCNP::printReport, with its texts for fields it cannot
+// decode.
+char* putReportFields(char* out, const Record& r)
+{
+    const std::string_view text = r.cnp;
+    out = put(out, "Sex: ");
+    out = put(out, r.firstDigit == 0 ? cnp::errorText : isMale(r) ? maleText : femaleText);
+    out = put(out, "\nData nasterii: ");
+    out = put(out, textAt(text, cnp::dayField) == "00" ? cnp::errorText : textAt(text, cnp::dayField));
+    *out++ = ' ';
+    out = put(out, hasMonth(r) ? cnp::monthNames[static_cast<std::size_t>(r.check.month)] : cnp::errorText);
+    *out++ = ' ';
+    out = putNumber(out, r.check.year);
+    out = put(out, "\nJudet: ");
+    const std::string_view county = countyOf(r);
+    out = put(out, county.empty() ? cnp::errorText : county);
+    out = put(out, "\nNumar registru: ");
+    out = put(out, textAt(text, cnp::registryField));
+    out = put(out, "\nCifra control: ");
+    out = put(out, textAt(text, cnp::controlField));
+    return put(out, r.check.valid() ? " (CNP VALID)\n" : " (CNP INVALID)\n");
+}
+
+void writeReport(Output& output, const Record& record)
+{
+    writeBounded(output, roomBesideText + record.cnp.size(), [&](char* out) {
+        out = put(out, "CNP: ");
+        out = put(out, record.cnp);
+        out = put(out, "\n------------------\n");
+        if (record.decoded)
+            return putReportFields(out, record);
+        out = put(out, "Not decoded: ");
+        out = putReason(out, record.check);
+        return put(out, " (CNP INVALID)\n");
+    });
 }
 
 }  // namespace
 
-Record decodeRecord(readCNP& decoder, std::string_view text)
+Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line)
 {
-    decoder.setCNP(std::string(text));
-    const cnp::Check check = cnp::check(text);
     Record record;
-    record.cnp = std::string(text);
-    record.valid = check.valid();
-    record.reason = reasonFor(check);
-    record.sex = decoder.getSex();
-    record.day = decoder.getBirthDay();
-    record.month = decoder.getBirthMonth();
-    record.year = decoder.getBirthYear();
-    record.county = decoder.getCounty();
-    record.countyCode = countyCodeOf(record.county);
-    record.registryNumber = decoder.getRegistryNumber();
-    record.controlDigit = decoder.getControlDigit();
-    record.birthDate = birthDateOf(record);
+    record.cnp = text;
+    record.line = line;
+    record.check = check;
+    record.decoded = record.check.fault != cnp::Fault::length &&
+                     record.check.fault != cnp::Fault::nonDigit;
+    if (record.decoded) {
+        record.firstDigit = digitsAt(text, cnp::sexField);
+        record.countyCode = digitsAt(text, cnp::countyField);
+        record.registryNumber = digitsAt(text, cnp::registryField);
+    }
     return record;
 }
 
-std::string reportText(readCNP& decoder, std::string_view text)
+void writeHeader(Output& out, Format format, Fields fields)
 {
-    decoder.setCNP(std::string(text));
-    std::ostringstream out;
-    decoder.printReport(out);
-    std::string report = out.str();
-    if (text.size() != cnp::length) {
-        replaceFirstLine(report, text);
-        markInvalid(report);
-    }
-    return report;
+    if (format != Format::csv)
+        return;
+    out.write("line,cnp,valid,reason");
+    if (fields == Fields::decoded)
+        out.write(",sex,sex_text,birth_date,year,month,month_name,day,county_code,county,"
+                  "registry_number,control_digit");
+    out.put('\n');
 }
 
-std::string jsonLine(const Record& record)
-{
-    nlohmann::ordered_json line;
-    line["cnp"] = record.cnp;
-    line["valid"] = record.valid;
-    if (!record.valid)
-        line["reason"] = record.reason;
-    line["sex"] = record.sex;
-    line["birth_date"] = record.birthDate ? nlohmann::ordered_json(*record.birthDate) : nullptr;
-    line["day"] = record.day;
-    line["month"] = record.month;
-    line["year"] = record.year;
-    line["county"] = record.county;
-    line["county_code"] = record.countyCode ? nlohmann::ordered_json(*record.countyCode) : nullptr;
-    line["registry_number"] = record.registryNumber;
-    line["control_digit"] = record.controlDigit;
-    // Input is not always UTF-8; bytes that are not become U+FFFD instead
-    // of an exception.
-    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
-
-std::string csvHeader()
-{
-    return "cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,"
-           "registry_number,control_digit\n";
-}
-
-std::string csvRow(const Record& record)
-{
-    std::string row = csvField(record.cnp);
-    row += record.valid ? ",true," : ",false,";
-    row += csvField(record.reason) + ",";
-    row += csvField(record.sex) + ",";
-    row += record.birthDate.value_or("") + ",";
-    row += csvField(record.day) + ",";
-    row += csvField(record.month) + ",";
-    row += csvField(record.year) + ",";
-    row += csvField(record.county) + ",";
-    row += (record.countyCode ? std::to_string(*record.countyCode) : std::string()) + ",";
-    row += csvField(record.registryNumber) + ",";
-    row += csvField(record.controlDigit) + "\n";
-    return row;
-}
-
-std::string formatRecord(readCNP& decoder, std::string_view text, Format format)
+void writeRecord(Output& out, const Record& record, Format format, Fields fields)
 {
     switch (format) {
     case Format::json:
-        return jsonLine(decodeRecord(decoder, text));
+        writeJson(out, record, fields);
+        return;
     case Format::csv:
-        return csvRow(decodeRecord(decoder, text));
+        writeCsv(out, record, fields);
+        return;
     case Format::text:
         break;
     }
-    return reportText(decoder, text);
+    if (fields == Fields::decoded)
+        writeReport(out, record);
+    else
+        writeVerdict(out, record);
 }
 
 }  // namespace cli

@@ -1,50 +1,72 @@
-// What decode and generate print for one CNP: the decoder's seven-line
-// report, or the decoded fields as a JSON line or a CSV row.
+// What validate, decode and generate write for one CNP text: the facts of
+// the text (its verdict and, for 13 digits, its fields) and the writers of
+// the three formats. Every writer appends to an Output directly; nothing
+// builds a document or a string per text.
+//
+// The schema of the machine formats, the same keys in JSON Lines and the
+// same columns in CSV, in this order:
+//
+//     line             number  line of the input (the spreadsheet row when
+//                              a column is read); null for a CNP given as
+//                              an argument or made by generate
+//     cnp              string  the text as given
+//     valid            bool
+//     reason           string  why it is invalid; null when valid
+//   decode and generate add:
+//     sex              "M"/"F" null for a first digit 0
+//     sex_text         string  "Masculin"/"Feminin", null with sex
+//     birth_date       string  YYYY-MM-DD; null when no such date exists
+//     year             number  with its century; null for a first digit 0
+//     month            number  1 to 12; null otherwise
+//     month_name       string  Romanian month name, null with month
+//     day              number  1 to 31; null otherwise
+//     county_code      number  as written, also a code the table lacks
+//     county           string  name of the code; null when not in the table
+//     registry_number  number
+//     control_digit    number  as written
+//
+// Only a text of 13 ASCII digits is decoded: for any other text every key
+// from sex on is null.
 #pragma once
 
-#include <optional>
-#include <string>
+#include <cstdint>
 #include <string_view>
 
-#include "readcnp.h"
+#include "output.h"
+#include "validity.h"
 
 namespace cli {
 
 enum class Format { text, json, csv };
 
-// The fields of one CNP. The verdict and reason judge the text exactly as
-// given; the other fields are the decoder's texts ("Eroare" where a field
-// cannot be decoded).
+// The keys a command writes: validate the verdict, decode and generate
+// the verdict and the decoded fields.
+enum class Fields { verdict, decoded };
+
+// Line numbers count from 1; this one stands for "no line".
+inline constexpr std::uint64_t noLine = 0;
+
 struct Record {
-    std::string cnp;
-    bool valid = false;
-    std::string reason;                    // empty when valid
-    std::string sex;
-    std::optional<std::string> birthDate;  // YYYY-MM-DD, when the date exists
-    std::string day;
-    std::string month;
-    std::string year;
-    std::string county;
-    std::optional<int> countyCode;         // when the county is in the table
-    std::string registryNumber;
-    std::string controlDigit;
+    std::string_view cnp;
+    std::uint64_t line = noLine;
+    cnp::Check check;
+    bool decoded = false;  // 13 ASCII digits: the fields below hold
+    int firstDigit = 0;
+    int countyCode = 0;
+    int registryNumber = 0;
 };
 
-// Decodes one text with a decoder that is reused from text to text.
-Record decodeRecord(readCNP& decoder, std::string_view text);
+// The facts of one text, from its check; the text must outlive the record.
+Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line = noLine);
 
-// The seven lines of readCNP::printReport for the text. The decoder cuts or
-// pads a text to 13 bytes before it decodes it; for a text of any other
-// length the first line still shows the text as given and the verdict is
-// INVALID, so that the report never calls a longer text valid because its
-// first 13 bytes are.
-std::string reportText(readCNP& decoder, std::string_view text);
+// The CSV header line of the fields; nothing for the other formats.
+void writeHeader(Output& out, Format format, Fields fields);
 
-std::string jsonLine(const Record& record);
-std::string csvHeader();
-std::string csvRow(const Record& record);
-
-// The whole output for one text in the given format, line end included.
-std::string formatRecord(readCNP& decoder, std::string_view text, Format format);
+// One record, its line end included. In text, validate writes
+// CNP<TAB>valid or CNP<TAB>invalid<TAB>REASON and decode the seven-line
+// report of the library's readCNP::printReport (a blank line before every
+// report but the first is the caller's); a text that is not 13 digits gets
+// three lines that say why it is not decoded.
+void writeRecord(Output& out, const Record& record, Format format, Fields fields);
 
 }  // namespace cli

@@ -1,5 +1,5 @@
-# Installs into a scratch prefix and checks that the program and a manual
-# page that names every command arrive there.
+# Installs into a scratch prefix and checks that the program, a manual page
+# that names every command, and the bash completion arrive there.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE installed OUTPUT_QUIET)
@@ -20,3 +20,6 @@ foreach(word validate decode generate counties seed born quiet summary "EXIT STA
     message(FATAL_ERROR "the manual page does not mention ${word}")
   endif()
 endforeach()
+if(NOT EXISTS "${PREFIX}/share/bash-completion/completions/cnp")
+  message(FATAL_ERROR "share/bash-completion/completions/cnp was not installed")
+endif()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -9,7 +11,6 @@
 #include <sys/stat.h>
 
 #include "run_cnp.h"
-#include "validity.h"
 
 namespace {
 
@@ -65,10 +66,11 @@ TEST(Commands, Validate)
         {"quiet prints nothing, status says invalid", {"validate", "--quiet"},
          "1800101221144\n1800101221145\n", "", "", 1},
         {"quiet, all valid", {"validate", "-q", "1800101221144"}, "", "", "", 0},
-        {"summary", {"validate", "--summary"}, "1800101221144\n1800101221145\n\n",
+        {"summary goes to standard error beside the verdicts", {"validate", "--summary"},
+         "1800101221144\n1800101221145\n\n",
          "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n"
-         "\tinvalid\texpected 13 characters, got 0\n3 checked, 1 valid, 2 invalid\n",
-         "", 1},
+         "\tinvalid\texpected 13 characters, got 0\n",
+         "3 checked, 1 valid, 2 invalid\n", 1},
         {"quiet with summary keeps only the counts", {"validate", "-q", "--summary"},
          "1800101221144\n", "1 checked, 1 valid, 0 invalid\n", "", 0},
         {"mistyped 13 characters are a CNP, not a file", {"validate", "18001O1221144"}, "",
@@ -98,33 +100,31 @@ TEST(Commands, Decode)
          "Numar registru: 123\n"
          "Cifra control: 5 (CNP INVALID)\n",
          "", 1},
-        // The decoder reads only the first 13 bytes; the line as given is
-        // still too long, and the report must not call it valid.
-        {"longer text is not valid by its first 13 bytes", {"decode", "18001012211440"}, "",
+        // A longer text is not decoded by its first 13 bytes, nor called
+        // valid by them.
+        {"longer text is not decoded", {"decode", "18001012211440"}, "",
          "CNP: 18001012211440\n"
          "------------------\n"
-         "Sex: Masculin\n"
-         "Data nasterii: 01 Ianuarie 1980\n"
-         "Judet: Iasi\n"
-         "Numar registru: 114\n"
-         "Cifra control: 4 (CNP INVALID)\n",
+         "Not decoded: expected 13 characters, got 14 (CNP INVALID)\n",
          "", 1},
         {"json line", {"decode", "--format", "json", "1800101221144"}, "",
-         "{\"cnp\":\"1800101221144\",\"valid\":true,\"sex\":\"Masculin\",\"birth_date\":\"1980-01-01\","
-         "\"day\":\"01\",\"month\":\"Ianuarie\",\"year\":\"1980\",\"county\":\"Iasi\",\"county_code\":22,"
-         "\"registry_number\":\"114\",\"control_digit\":\"4\"}\n",
+         "{\"line\":null,\"cnp\":\"1800101221144\",\"valid\":true,\"reason\":null,\"sex\":\"M\","
+         "\"sex_text\":\"Masculin\",\"birth_date\":\"1980-01-01\",\"year\":1980,\"month\":1,"
+         "\"month_name\":\"Ianuarie\",\"day\":1,\"county_code\":22,\"county\":\"Iasi\","
+         "\"registry_number\":114,\"control_digit\":4}\n",
          "", 0},
         {"json of an impossible date", {"decode", "--format", "json", "1750431221141"}, "",
-         "{\"cnp\":\"1750431221141\",\"valid\":false,\"reason\":\"31 April 1975 does not exist\","
-         "\"sex\":\"Masculin\",\"birth_date\":null,\"day\":\"31\",\"month\":\"Aprilie\",\"year\":\"1975\","
-         "\"county\":\"Iasi\",\"county_code\":22,\"registry_number\":\"114\",\"control_digit\":\"1\"}\n",
+         "{\"line\":null,\"cnp\":\"1750431221141\",\"valid\":false,"
+         "\"reason\":\"31 April 1975 does not exist\",\"sex\":\"M\",\"sex_text\":\"Masculin\","
+         "\"birth_date\":null,\"year\":1975,\"month\":4,\"month_name\":\"Aprilie\",\"day\":31,"
+         "\"county_code\":22,\"county\":\"Iasi\",\"registry_number\":114,\"control_digit\":1}\n",
          "", 1},
         {"csv with header and quoting", {"decode", "--format", "csv"},
          "5000229400019\n1800,01221144\n",
-         "cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,registry_number,"
-         "control_digit\n"
-         "5000229400019,true,,Masculin,2000-02-29,29,Februarie,2000,Bucuresti,40,001,9\n"
-         "\"1800,01221144\",false,character 5 is not a digit,Masculin,,01,Eroare,1980,Iasi,22,114,4\n",
+         "line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,county_code,"
+         "county,registry_number,control_digit\n"
+         "1,5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9\n"
+         "2,\"1800,01221144\",false,character 5 is not a digit,,,,,,,,,,,\n",
          "", 1},
         {"unknown format", {"decode", "--format", "xml", "1800101221144"}, "", "", "xml", 2},
     };
@@ -145,9 +145,10 @@ TEST(Commands, GenerateAndCounties)
          {"generate", "--format", "json", "--sex", "f", "--born", "1850-03-15", "--county", "12",
           "--registry", "45"},
          "",
-         "{\"cnp\":\"4500315120455\",\"valid\":true,\"sex\":\"Feminin\",\"birth_date\":\"1850-03-15\","
-         "\"day\":\"15\",\"month\":\"Martie\",\"year\":\"1850\",\"county\":\"Cluj\",\"county_code\":12,"
-         "\"registry_number\":\"045\",\"control_digit\":\"5\"}\n",
+         "{\"line\":null,\"cnp\":\"4500315120455\",\"valid\":true,\"reason\":null,\"sex\":\"F\","
+         "\"sex_text\":\"Feminin\",\"birth_date\":\"1850-03-15\",\"year\":1850,\"month\":3,"
+         "\"month_name\":\"Martie\",\"day\":15,\"county_code\":12,\"county\":\"Cluj\","
+         "\"registry_number\":45,\"control_digit\":5}\n",
          "", 0},
         {"year out of range", {"generate", "--born", "2100-01-01"}, "",
          "", "--born 2100-01-01: a CNP encodes birth years 1800 to 2099", 2},
@@ -198,7 +199,7 @@ TEST(Commands, BadInput)
 {
     const std::string megabyteLine(1024 * 1024, '1');
     const CommandCase cases[] = {
-        {"empty input", {"validate", "--summary"}, "", "0 checked, 0 valid, 0 invalid\n", "", 0},
+        {"empty input", {"validate", "--summary"}, "", "", "0 checked, 0 valid, 0 invalid\n", 0},
         {"empty line", {"validate"}, "\n", "\tinvalid\texpected 13 characters, got 0\n", "", 1},
         {"1 MB line", {"validate"}, megabyteLine + "\n",
          megabyteLine + "\tinvalid\texpected 13 characters, got 1048576\n", "", 1},
@@ -211,43 +212,36 @@ TEST(Commands, BadInput)
         {"no final newline", {"validate"}, "1800101221144\n5000229400019",
          "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
         {"invalid UTF-8 in JSON", {"decode", "--format", "json"}, "\xff\n",
-         "{\"cnp\":\"\xef\xbf\xbd\",\"valid\":false,\"reason\":\"expected 13 characters, got 1\","
-         "\"sex\":\"Eroare\",\"birth_date\":null,\"day\":\"Eroare\",\"month\":\"Eroare\","
-         "\"year\":\"1900\",\"county\":\"Eroare\",\"county_code\":null,\"registry_number\":\"000\","
-         "\"control_digit\":\"\xef\xbf\xbd\"}\n",
+         "{\"line\":1,\"cnp\":\"\xef\xbf\xbd\",\"valid\":false,\"reason\":\"expected 13 characters, got 1\","
+         "\"sex\":null,\"sex_text\":null,\"birth_date\":null,\"year\":null,\"month\":null,"
+         "\"month_name\":null,\"day\":null,\"county_code\":null,\"county\":null,"
+         "\"registry_number\":null,\"control_digit\":null}\n",
          "", 1},
         {"missing file", {"decode", "missing.txt"}, "", "", "cnp: missing.txt: No such file or directory", 2},
         {"empty input, text", {"decode"}, "", "", "", 0},
         {"empty input, CSV is the header alone", {"decode", "--format", "csv"}, "",
-         "cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,registry_number,"
-         "control_digit\n",
+         "line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,county_code,"
+         "county,registry_number,control_digit\n",
          "", 0},
         {"NUL byte escaped in JSON, CRLF and missing final newline", {"decode", "--format", "json"},
          std::string("18001\0" "1221144\r\n1800101221144", 28),
-         "{\"cnp\":\"18001\\u00001221144\",\"valid\":false,\"reason\":\"character 6 is not a digit\","
-         "\"sex\":\"Masculin\",\"birth_date\":null,\"day\":\"\\u00001\",\"month\":\"Ianuarie\","
-         "\"year\":\"1980\",\"county\":\"Iasi\",\"county_code\":22,\"registry_number\":\"114\","
-         "\"control_digit\":\"4\"}\n"
-         "{\"cnp\":\"1800101221144\",\"valid\":true,\"sex\":\"Masculin\",\"birth_date\":\"1980-01-01\","
-         "\"day\":\"01\",\"month\":\"Ianuarie\",\"year\":\"1980\",\"county\":\"Iasi\",\"county_code\":22,"
-         "\"registry_number\":\"114\",\"control_digit\":\"4\"}\n",
+         "{\"line\":1,\"cnp\":\"18001\\u00001221144\",\"valid\":false,"
+         "\"reason\":\"character 6 is not a digit\",\"sex\":null,\"sex_text\":null,\"birth_date\":null,"
+         "\"year\":null,\"month\":null,\"month_name\":null,\"day\":null,\"county_code\":null,"
+         "\"county\":null,\"registry_number\":null,\"control_digit\":null}\n"
+         "{\"line\":2,\"cnp\":\"1800101221144\",\"valid\":true,\"reason\":null,\"sex\":\"M\","
+         "\"sex_text\":\"Masculin\",\"birth_date\":\"1980-01-01\",\"year\":1980,\"month\":1,"
+         "\"month_name\":\"Ianuarie\",\"day\":1,\"county_code\":22,\"county\":\"Iasi\","
+         "\"registry_number\":114,\"control_digit\":4}\n",
          "", 1},
         {"empty line and 1 MB line, text reports", {"decode"}, "\n" + megabyteLine,
          "CNP: \n"
          "------------------\n"
-         "Sex: Eroare\n"
-         "Data nasterii: Eroare Eroare 1900\n"
-         "Judet: Eroare\n"
-         "Numar registru: 000\n"
-         "Cifra control: 0 (CNP INVALID)\n"
+         "Not decoded: expected 13 characters, got 0 (CNP INVALID)\n"
          "\n"
          "CNP: " + megabyteLine + "\n"
          "------------------\n"
-         "Sex: Masculin\n"
-         "Data nasterii: 11 Noiembrie 1911\n"
-         "Judet: Caras-Severin\n"
-         "Numar registru: 111\n"
-         "Cifra control: 1 (CNP INVALID)\n",
+         "Not decoded: expected 13 characters, got 1048576 (CNP INVALID)\n",
          "", 1},
     };
     for (const CommandCase& c : cases)
@@ -277,8 +271,40 @@ TEST(Commands, FailedWriteIsReported)
     }
 }
 
-// validate must give the domain's verdict for every line: generated CNPs,
-// random digit strings and random bytes.
+std::string stdnumVerdicts(const std::string& inputPath)
+{
+    // stdnum's is_valid first compacts a number: it removes spaces and
+    // hyphens and strips surrounding white space. cnp judges a text exactly
+    // as given (a line with a blank is not a CNP), so a text that compact()
+    // would change is expected invalid and only the others are asked of
+    // stdnum. Otherwise the two rules agree, checked by hand: both read 13
+    // ASCII digits (stdnum matches [0-9], not str.isdigit), refuse a first
+    // digit 0, take 1 and 2 as the 1900s, 3 and 4 as the 1800s, 5 and 6 as
+    // the 2000s and 7 to 9 as the 1900s, require the date to exist, leave
+    // the county unjudged, and weigh the control digit by 279146358279 with
+    // a remainder of 10 counting as 1. Bytes are read as Latin-1 so that
+    // each byte is one character, as cnp counts them.
+    const std::string script = writeFile("stdnum_verdicts.py", R"(
+import sys
+from stdnum.ro import cnp
+with open(sys.argv[1], encoding="latin-1", newline="") as lines:
+    for line in lines:
+        text = line[:-1]
+        valid = cnp.compact(text) == text and cnp.is_valid(text)
+        print("valid" if valid else "invalid")
+)");
+    std::string verdicts;
+    FILE* python = popen(("/usr/bin/python3 " + script + " " + inputPath).c_str(), "r");
+    char block[4096];
+    for (std::size_t got; (got = fread(block, 1, sizeof block, python)) > 0;)
+        verdicts.append(block, got);
+    EXPECT_EQ(pclose(python), 0);
+    return verdicts;
+}
+
+// validate must give python-stdnum's verdict for every line: generated
+// CNPs, CNPs with one digit changed, random digit strings, random bytes, and
+// CNPs with a blank or a hyphen added.
 TEST(Commands, ValidateAgreesWithTheDomain)
 {
     std::mt19937 random(20241215);
@@ -289,6 +315,8 @@ TEST(Commands, ValidateAgreesWithTheDomain)
         std::string mutated = line;
         mutated[random() % 13] = static_cast<char>('0' + random() % 10);
         texts.push_back(mutated);
+        if (random() % 20 == 0)
+            texts.push_back(random() % 2 ? " " + line : line.substr(0, 6) + "-" + line.substr(6));
     }
     for (int i = 0; i < 20000; ++i) {
         std::string digits(13, '0');
@@ -302,12 +330,9 @@ TEST(Commands, ValidateAgreesWithTheDomain)
             texts.push_back(bytes);
     }
     std::string input;
-    std::string expected;
-    for (const std::string& text : texts) {
+    for (const std::string& text : texts)
         input += text + "\n";
-        expected += cnp::isValid(text) ? "valid" : "invalid";
-        expected += "\n";
-    }
+    const std::string expected = stdnumVerdicts(writeFile("oracle-input", input));
     const CommandRun run = runCnp({"validate"}, input);
     // A reason never ends in "\tvalid", so the end of a line tells its verdict.
     const std::string validEnd = "\tvalid";
@@ -318,6 +343,7 @@ TEST(Commands, ValidateAgreesWithTheDomain)
                            line.compare(line.size() - validEnd.size(), validEnd.size(), validEnd) == 0;
         verdicts += valid ? "valid\n" : "invalid\n";
     }
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), static_cast<long>(texts.size()));
     EXPECT_EQ(verdicts, expected);
     EXPECT_EQ(run.status, 1);
 }

@@ -63,7 +63,7 @@ TEST(Generate, ConstraintsAreCheckedWithMessagesThatNameTheValue)
         {cli::parseCounty, "Cluj", ""},
         {cli::parseCounty, "bucuresti-6", ""},
         {cli::parseCounty, "52", ""},
-        {cli::parseCounty, "Atlantis", "--county Atlantis: no such county"},
+        {cli::parseCounty, "Atlantis", "--county Atlantis: no such county (`cnp counties` lists the names and codes)"},
         {cli::parseCounty, "47", "--county 47: no such county code (1 to 46, 51 or 52)"},
         {cli::parseCounty, "0", "--county 0: no such county code (1 to 46, 51 or 52)"},
         {cli::parseRegistryNumber, "1", ""},

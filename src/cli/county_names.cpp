@@ -1,0 +1,93 @@
+#include "county_names.h"
+
+#include <array>
+#include <vector>
+
+#include "names.h"
+#include "tables.h"
+
+namespace cli {
+namespace {
+
+struct Diacritic {
+    std::string_view utf8;
+    char base;
+};
+
+// Both cases of each letter; ș and ț also in their cedilla forms ş and ţ.
+constexpr std::array<Diacritic, 14> diacritics{{
+    {"\u0103", 'a'}, {"\u0102", 'a'},  // ă Ă
+    {"\u00E2", 'a'}, {"\u00C2", 'a'},  // â Â
+    {"\u00EE", 'i'}, {"\u00CE", 'i'},  // î Î
+    {"\u0219", 's'}, {"\u0218", 's'},  // ș Ș
+    {"\u015F", 's'}, {"\u015E", 's'},  // ş Ş
+    {"\u021B", 't'}, {"\u021A", 't'},  // ț Ț
+    {"\u0163", 't'}, {"\u0162", 't'},  // ţ Ţ
+}};
+
+bool isSeparator(char c)
+{
+    return c == ' ' || c == '-' || c == '_';
+}
+
+}  // namespace
+
+std::string foldedCountyName(std::string_view name)
+{
+    std::string folded;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        bool replaced = false;
+        for (const Diacritic& letter : diacritics) {
+            if (name.compare(at, letter.utf8.size(), letter.utf8) == 0) {
+                folded += letter.base;
+                at += letter.utf8.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced)
+            continue;
+        const char c = name[at++];
+        if (isSeparator(c)) {
+            if (folded.empty() || folded.back() != '-')
+                folded += '-';
+            continue;
+        }
+        folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return folded;
+}
+
+std::optional<int> countyCodeNamed(std::string_view name)
+{
+    const std::string folded = foldedCountyName(name);
+    for (const cnp::County& county : cnp::countyTable)
+        if (foldedCountyName(county.name) == folded)
+            return county.code;
+    return std::nullopt;
+}
+
+std::optional<std::string> countyNameNear(std::string_view name)
+{
+    std::vector<std::string> folded;
+    for (const cnp::County& county : cnp::countyTable)
+        folded.push_back(foldedCountyName(county.name));
+    const std::optional<std::string> near = closestName(foldedCountyName(name), folded);
+    if (!near)
+        return std::nullopt;
+    for (const cnp::County& county : cnp::countyTable)
+        if (foldedCountyName(county.name) == *near)
+            return std::string(county.name);
+    return std::nullopt;
+}
+
+std::string unknownCountyMessage(std::string_view name)
+{
+    std::string message = "no such county";
+    if (const std::optional<std::string> near = countyNameNear(name))
+        message += "; did you mean " + *near + "?";
+    return message + " (`cnp counties` lists the names and codes)";
+}
+
+}  // namespace cli

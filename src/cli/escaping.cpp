@@ -1,0 +1,132 @@
+#include "escaping.h"
+
+#include <cstring>
+
+namespace cli {
+namespace {
+
+constexpr char hexDigits[] = "0123456789abcdef";
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
+
+char* put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* writeControlByte(char* out, unsigned char c)
+{
+    switch (c) {
+    case '\b': return put(out, "\\b");
+    case '\t': return put(out, "\\t");
+    case '\n': return put(out, "\\n");
+    case '\f': return put(out, "\\f");
+    case '\r': return put(out, "\\r");
+    default: break;
+    }
+    out = put(out, "\\u00");
+    *out++ = hexDigits[c >> 4];
+    *out++ = hexDigits[c & 0xF];
+    return out;
+}
+
+bool inRange(unsigned char c, unsigned char low, unsigned char high)
+{
+    return c >= low && c <= high;
+}
+
+// The range the second byte of a sequence must fall in, by its first byte
+// (Unicode, table 3-7); the other continuation bytes are 80 to BF. Returns
+// the length of the sequence, or 0 for a byte that starts none.
+std::size_t sequenceLength(unsigned char lead, unsigned char& low, unsigned char& high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (inRange(lead, 0xC2, 0xDF))
+        return 2;
+    if (inRange(lead, 0xE0, 0xEF)) {
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+        return 3;
+    }
+    if (inRange(lead, 0xF0, 0xF4)) {
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+        return 4;
+    }
+    return 0;
+}
+
+// Copies the UTF-8 sequence that starts at text[at], or writes U+FFFD for its
+// maximal ill-formed part; returns how many bytes of the text it took.
+std::size_t writeSequence(char*& out, std::string_view text, std::size_t at)
+{
+    unsigned char low = 0;
+    unsigned char high = 0;
+    const std::size_t length = sequenceLength(static_cast<unsigned char>(text[at]), low, high);
+    std::size_t taken = 1;
+    while (taken < length && at + taken < text.size() &&
+           inRange(static_cast<unsigned char>(text[at + taken]), low, high)) {
+        ++taken;
+        low = 0x80;
+        high = 0xBF;
+    }
+    out = taken == length ? put(out, text.substr(at, taken)) : put(out, replacementCharacter);
+    return taken;
+}
+
+}  // namespace
+
+char* writeJsonString(char* out, std::string_view text)
+{
+    *out++ = '"';
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x80) {
+            at += writeSequence(out, text, at);
+            continue;
+        }
+        if (c < 0x20)
+            out = writeControlByte(out, c);
+        else if (c == '"' || c == '\\')
+            out = put(out, {c == '"' ? "\\\"" : "\\\\", 2});
+        else
+            *out++ = static_cast<char>(c);
+        ++at;
+    }
+    *out++ = '"';
+    return out;
+}
+
+namespace {
+
+bool needsQuotes(std::string_view text)
+{
+    for (char c : text)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+}  // namespace
+
+char* writeCsvField(char* out, std::string_view text)
+{
+    if (!needsQuotes(text))
+        return put(out, text);
+    *out++ = '"';
+    for (char c : text) {
+        if (c == '"')
+            *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
+}
+
+}  // namespace cli

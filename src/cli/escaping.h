@@ -1,0 +1,30 @@
+// Text inside the machine formats: JSON strings and CSV fields, written
+// straight into a caller's buffer.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace cli {
+
+// Bytes that one byte of text takes at most inside a JSON string: a control
+// byte becomes \u00XX.
+inline constexpr std::size_t jsonBytesPerByte = 6;
+
+// Writes the text as a JSON string, quotes included, and returns the end.
+// Room for 2 + jsonBytesPerByte * text.size() bytes is the caller's. Input
+// is not always UTF-8: each maximal ill-formed part of a sequence becomes
+// one U+FFFD, as Python's errors="replace" decodes it.
+char* writeJsonString(char* out, std::string_view text);
+
+// Bytes that one byte of text takes at most inside a CSV field: a quote is
+// doubled.
+inline constexpr std::size_t csvBytesPerByte = 2;
+
+// Writes the text as a CSV field (RFC 4180: quoted, quotes doubled, when it
+// holds a comma, a quote or a line break) and returns the end. Room for
+// 2 + csvBytesPerByte * text.size() bytes is the caller's. Bytes are written
+// as they are.
+char* writeCsvField(char* out, std::string_view text);
+
+}  // namespace cli
