@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -116,6 +117,11 @@ bool parseConstraints(const GenerateOptions& options, Constraints& constraints,
         errors.push_back(parseSex(*options.sex, constraints));
     if (options.born)
         errors.push_back(parseBorn(*options.born, constraints));
+    if (options.age)
+        errors.push_back(parseAge(*options.age, constraints));
+    if (options.today)
+        errors.push_back(parseToday(*options.today, constraints));
+    constraints.unique = options.unique;
     if (options.county)
         errors.push_back(parseCounty(*options.county, constraints));
     if (options.registryNumber)
@@ -123,6 +129,8 @@ bool parseConstraints(const GenerateOptions& options, Constraints& constraints,
     seed = cnp::seedFromClockAndProcess();
     if (options.seed)
         errors.push_back(parseSeed(*options.seed, seed));
+    if (std::all_of(errors.begin(), errors.end(), [](const std::string& error) { return error.empty(); }))
+        errors.push_back(settleConstraints(constraints, count));
     bool good = true;
     for (const std::string& error : errors) {
         if (!error.empty()) {
@@ -163,7 +171,7 @@ int runGenerate(const GenerateOptions& options)
     std::uint32_t seed = 0;
     if (!parseConstraints(options, constraints, count, seed))
         return failed;
-    Generator generator(constraints, seed);
+    Generator generator(constraints, seed, count);
     Output out(STDOUT_FILENO);
     if (options.format == Format::text)
         writeDigitsOnly(out, generator, count);

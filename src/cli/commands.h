@@ -34,6 +34,9 @@ struct GenerateOptions {
     std::string count = "1";
     std::optional<std::string> sex;
     std::optional<std::string> born;
+    std::optional<std::string> age;
+    std::optional<std::string> today;
+    bool unique = false;
     std::optional<std::string> county;
     std::optional<std::string> registryNumber;
     std::optional<std::string> seed;

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "distinct.h"
 #include "randomsource.h"
 
 namespace cli {
@@ -18,12 +20,23 @@ struct BirthRange {
     int lastDay = 0;
 };
 
+// Ages in whole years, both ends included.
+struct AgeRange {
+    int youngest = 0;
+    int oldest = 0;
+};
+
 // What the user fixed; everything left empty is drawn at random.
 struct Constraints {
     std::optional<bool> male;
     std::optional<BirthRange> born;
+    std::optional<AgeRange> age;
+    // The reference day of --age and of the default birth range, as days
+    // since 1970-01-01; empty: the local date when the command runs.
+    std::optional<int> today;
     std::optional<int> county;
     std::optional<int> registryNumber;
+    bool unique = false;
 };
 
 // Each parser returns an empty text when it accepts the value and stores it,
@@ -31,34 +44,81 @@ struct Constraints {
 std::string parseSex(std::string_view text, Constraints& constraints);
 // DATE (YYYY-MM-DD), a whole year (YYYY), or FROM..TO of those.
 std::string parseBorn(std::string_view text, Constraints& constraints);
+// An age A or a range A..B, in whole years.
+std::string parseAge(std::string_view text, Constraints& constraints);
+// A date YYYY-MM-DD.
+std::string parseToday(std::string_view text, Constraints& constraints);
 // A county name as in the table (any letter case) or its code.
 std::string parseCounty(std::string_view text, Constraints& constraints);
 std::string parseRegistryNumber(std::string_view text, Constraints& constraints);
 std::string parseSeed(std::string_view text, std::uint32_t& seed);
 std::string parseCount(std::string_view text, std::uint64_t& count);
 
+// Once every option is parsed: fixes the birth range (--born as given,
+// --age counted back from the reference day, or else the 100 years up to
+// the reference day) and checks that --unique can give `count` CNPs.
+// Returns an empty text, or the message that says what does not hold.
+std::string settleConstraints(Constraints& constraints, std::uint64_t count);
+
+// How many distinct CNPs settled constraints allow: days of the birth range
+// times sexes times counties times registry numbers left free. The first
+// digit follows from the sex and the century, the control digit from the
+// rest, so no two of these share a CNP.
+std::uint64_t possibleCNPs(const Constraints& constraints);
+
 int daysFromCivil(int year, int month, int day);
 void civilFromDays(int days, int& year, int& month, int& day);
 
-// Makes CNPs that honour the constraints and draws every other field as the
-// window's random mode does, in its order: a birth year 1800 to 2012, the
-// sex, a month, a day of that month, a county uniform over the 48 codes of
-// the table and a registry number 1 to 999. Without constraints a seed gives
-// the same CNPs as the window's generator after srandom() with that seed.
+// The last birth date of someone who is `years` old or older on `day`: the
+// same month and day `years` years before, a 29 February falling on the
+// 28th in a common year, since a person born on 29 February counts a year
+// older only from 1 March in a common year.
+int latestBirthForAge(int day, int years);
+
+// The local date when the command runs, as days since 1970-01-01.
+int localToday();
+
+// Makes CNPs that honour settled constraints. Each field not fixed is drawn
+// in this order: the birth date, uniform over the days of the range; the
+// sex; a county uniform over the 48 codes of the table; a registry number
+// 1 to 999. With --unique a CNP drawn before is drawn again, so the CNPs
+// are the same ones without their repeats; when `count` is more than half
+// of the possible CNPs, they are instead taken from a shuffle of them all,
+// which does not slow down as the last ones are reached.
 class Generator {
 public:
-    Generator(const Constraints& constraints, std::uint32_t seed);
+    // `count` is how many CNPs will be asked for; it sizes what --unique keeps.
+    Generator(const Constraints& constraints, std::uint32_t seed, std::uint64_t count);
 
     // Writes the 13 digits of the next CNP to out[0..12].
     void next(char* out);
 
 private:
-    void drawPerson(int& sexDigit, int& year, int& month, int& day);
-    int drawSexDigit(int year);
+    struct Person {
+        int day;  // days since 1970-01-01
+        bool male;
+        int county;
+        int registryNumber;
+    };
+
+    Person draw();
+    Person drawUnseen();
+    Person takeFromShuffle();
+    int drawDay();
+    bool drawMale();
     int drawCounty();
+    int drawRegistryNumber();
+    std::uint64_t drawBelow(std::uint64_t bound);
+    std::uint64_t numberOf(const Person& person) const;
+    Person personNumbered(std::uint64_t number) const;
 
     Constraints constraints;
+    BirthRange born;
     cnp::RandomSource random;
+    enum class Mode { repeats, rejectRepeats, shuffle } mode = Mode::repeats;
+    KeySet seen;
+    std::vector<std::uint64_t> shuffled;
+    std::uint64_t taken = 0;
 };
 
 }  // namespace cli

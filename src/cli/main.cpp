@@ -115,15 +115,28 @@ int main(int argc, char** argv)
     optionalText(*generateCommand, "--sex", generate.sex, "m (male) or f (female).", "m|f");
     optionalText(*generateCommand, "--born", generate.born,
                  "Birth date YYYY-MM-DD, a year YYYY, or a range FROM..TO of those; "
-                 "1800 to 2099. Default: 1800 to 2012.",
+                 "1800 to 2099. Dates after today give CNPs that belong to nobody yet. "
+                 "Default: the 100 years up to the reference day (see --today).",
                  "DATE|FROM..TO");
+    optionalText(*generateCommand, "--age", generate.age,
+                 "People aged A to B, or exactly A, in whole years on the reference day "
+                 "(a birthday counts from its day on). Not with --born.",
+                 "A|A..B");
+    optionalText(*generateCommand, "--today", generate.today,
+                 "Reference day YYYY-MM-DD of --age and of the default birth dates. "
+                 "Default: the local date. With --seed and --today the output is the same "
+                 "on every day and machine.",
+                 "DATE");
+    generateCommand->add_flag("--unique", generate.unique,
+                              "No CNP twice. When the options allow fewer distinct CNPs than N, "
+                              "says how many and prints nothing.");
     optionalText(*generateCommand, "--county", generate.county,
                  "County name (see `cnp counties`) or code.", "NAME|CODE");
     optionalText(*generateCommand, "--registry", generate.registryNumber,
                  "Registry number 1 to 999.", "N");
     optionalText(*generateCommand, "--seed", generate.seed,
-                 "Seed 0 to 4294967295: the same seed prints the same CNPs. "
-                 "Default: from the clock and the process id.",
+                 "Seed 0 to 4294967295: the same seed, options and reference day print "
+                 "the same CNPs. Default: from the clock and the process id.",
                  "S");
     std::string generateFormat = "text";
     addFormat(*generateCommand, generateFormat,

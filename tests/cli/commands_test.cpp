@@ -135,7 +135,8 @@ TEST(Commands, Decode)
 TEST(Commands, GenerateAndCounties)
 {
     const CommandCase cases[] = {
-        {"seeded, fixed first CNP", {"generate", "--seed", "1"}, "", "3371008029989\n", "", 0},
+        {"seeded, fixed first CNP", {"generate", "--seed", "1", "--today", "2024-06-15"}, "",
+         "1640427382695\n", "", 0},
         {"every field fixed",
          {"generate", "-n", "2", "--sex", "m", "--born", "1850-03-15", "--county", "Cluj",
           "--registry", "45", "--seed", "5"},

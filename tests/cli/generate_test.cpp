@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "gencnp.h"
+#include <nlohmann/json.hpp>
+
 #include "generate.h"
+#include "run_cnp.h"
 #include "validity.h"
 
 namespace {
@@ -17,6 +23,20 @@ std::string nextCNP(cli::Generator& generator)
     return text;
 }
 
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+int day(int year, int month, int dayOfMonth)
+{
+    return cli::daysFromCivil(year, month, dayOfMonth);
+}
+
 TEST(Generate, DaysCountFrom1970)
 {
     EXPECT_EQ(cli::daysFromCivil(1970, 1, 1), 0);
@@ -25,11 +45,33 @@ TEST(Generate, DaysCountFrom1970)
     EXPECT_EQ(cli::daysFromCivil(1800, 1, 1), -62091);
     // 130 years on, 32 leap days; 2100-01-01 is day 47482.
     EXPECT_EQ(cli::daysFromCivil(2099, 12, 31), 47481);
-    int year = 0, month = 0, day = 0;
-    cli::civilFromDays(cli::daysFromCivil(2000, 2, 29), year, month, day);
-    EXPECT_EQ(year * 10000 + month * 100 + day, 20000229);
-    cli::civilFromDays(cli::daysFromCivil(1900, 2, 28) + 1, year, month, day);
-    EXPECT_EQ(year * 10000 + month * 100 + day, 19000301);
+    int year = 0, month = 0, dayOfMonth = 0;
+    cli::civilFromDays(cli::daysFromCivil(2000, 2, 29), year, month, dayOfMonth);
+    EXPECT_EQ(year * 10000 + month * 100 + dayOfMonth, 20000229);
+    cli::civilFromDays(cli::daysFromCivil(1900, 2, 28) + 1, year, month, dayOfMonth);
+    EXPECT_EQ(year * 10000 + month * 100 + dayOfMonth, 19000301);
+}
+
+// Someone born on 29 February has a birthday on the 29th in a leap year
+// and counts a year older from 1 March in a common year.
+TEST(Generate, LatestBirthForAnAge)
+{
+    struct Case {
+        int today;
+        int years;
+        int latest;
+    } const cases[] = {
+        {day(2024, 6, 15), 18, day(2006, 6, 15)},
+        {day(2024, 6, 15), 0, day(2024, 6, 15)},
+        {day(2024, 2, 29), 1, day(2023, 2, 28)},
+        {day(2024, 2, 29), 4, day(2020, 2, 29)},
+        {day(2025, 2, 28), 1, day(2024, 2, 28)},
+        {day(2025, 3, 1), 1, day(2024, 3, 1)},
+        {day(2000, 2, 29), 100, day(1900, 2, 28)},
+        {day(2024, 12, 31), 100, day(1924, 12, 31)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cli::latestBirthForAge(c.today, c.years), c.latest) << c.today << " " << c.years;
 }
 
 struct ConstraintCase {
@@ -49,6 +91,7 @@ TEST(Generate, ConstraintsAreCheckedWithMessagesThatNameTheValue)
         {cli::parseBorn, "1990", ""},
         {cli::parseBorn, "1990..1999", ""},
         {cli::parseBorn, "2000-02-29", ""},
+        {cli::parseBorn, "2090", ""},
         {cli::parseBorn, "2100-01-01", "--born 2100-01-01: a CNP encodes birth years 1800 to 2099"},
         {cli::parseBorn, "1799-12-31..1980-01-01",
          "--born 1799-12-31..1980-01-01: a CNP encodes birth years 1800 to 2099"},
@@ -60,6 +103,23 @@ TEST(Generate, ConstraintsAreCheckedWithMessagesThatNameTheValue)
         {cli::parseBorn, "1975-4-3",
          "--born 1975-4-3: expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO"},
         {cli::parseBorn, "", "--born : expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO"},
+        {cli::parseAge, "18", ""},
+        {cli::parseAge, "0", ""},
+        {cli::parseAge, "18..65", ""},
+        {cli::parseAge, "999", ""},
+        {cli::parseAge, "65..18", "--age 65..18: the range ends before it starts"},
+        {cli::parseAge, "-1", "--age -1: expected an age A or a range A..B, in whole years 0 to 999"},
+        {cli::parseAge, "18..", "--age 18..: expected an age A or a range A..B, in whole years 0 to 999"},
+        {cli::parseAge, "1000", "--age 1000: expected an age A or a range A..B, in whole years 0 to 999"},
+        {cli::parseAge, "adult", "--age adult: expected an age A or a range A..B, in whole years 0 to 999"},
+        {cli::parseAge, "99999999999..1",
+         "--age 99999999999..1: expected an age A or a range A..B, in whole years 0 to 999"},
+        {cli::parseToday, "2024-02-29", ""},
+        {cli::parseToday, "1800-01-01", ""},
+        {cli::parseToday, "2150-06-01", ""},
+        {cli::parseToday, "2023-02-29", "--today 2023-02-29: 2023-02-29 does not exist"},
+        {cli::parseToday, "2024", "--today 2024: expected a date YYYY-MM-DD"},
+        {cli::parseToday, "1799-12-31", "--today 1799-12-31: expected a day from 1800-01-01 on"},
         {cli::parseCounty, "Cluj", ""},
         {cli::parseCounty, "bucuresti-6", ""},
         {cli::parseCounty, "52", ""},
@@ -90,34 +150,143 @@ TEST(Generate, CountyByNameOrCodeGivesTheTableCode)
     EXPECT_EQ(constraints.county, 9);
 }
 
-// Unconstrained, a seed gives exactly what the window's generator gives
-// after srandom() with that seed: same draws, same order.
-TEST(Generate, UnconstrainedDrawsAreTheWindowsRandomMode)
+// The options of one run as on the command line, parsed and settled as the
+// command does it.
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+cli::Constraints settled(const Options& options, std::uint64_t count, std::string& error)
 {
-    cli::Generator generator({}, 7);
-    genCNP window;
-    srandom(7);
-    for (int i = 0; i < 2000; ++i)
-        ASSERT_EQ(nextCNP(generator), window.getRandomCNP()) << "CNP " << i;
+    const std::map<std::string, std::string (*)(std::string_view, cli::Constraints&)> parsers{
+        {"--sex", cli::parseSex},       {"--born", cli::parseBorn},
+        {"--age", cli::parseAge},       {"--today", cli::parseToday},
+        {"--county", cli::parseCounty}, {"--registry", cli::parseRegistryNumber},
+    };
+    cli::Constraints constraints;
+    for (const auto& [name, value] : options) {
+        if (name == "--unique") {
+            constraints.unique = true;
+            continue;
+        }
+        EXPECT_EQ(parsers.at(name)(value, constraints), "") << name << " " << value;
+    }
+    error = cli::settleConstraints(constraints, count);
+    return constraints;
+}
+
+cli::Constraints settled(const Options& options, std::uint64_t count = 1)
+{
+    std::string error;
+    cli::Constraints constraints = settled(options, count, error);
+    EXPECT_EQ(error, "");
+    return constraints;
+}
+
+// Birth ranges worked out by hand: age A to B on day T is being born after
+// T minus B + 1 years and on or before T minus A years.
+TEST(Generate, BirthRangeFromBornAgeOrTheDefault)
+{
+    struct Case {
+        const char* name;
+        Options options;
+        int first;
+        int last;
+    } const cases[] = {
+        {"default: the 100 years up to --today", {{"--today", "2024-06-15"}},
+         day(1924, 6, 15), day(2024, 6, 15)},
+        {"default from a leap day", {{"--today", "2000-02-29"}}, day(1900, 2, 28), day(2000, 2, 29)},
+        {"adults of working age on a leap day", {{"--age", "18..65"}, {"--today", "2024-02-29"}},
+         day(1958, 3, 1), day(2006, 2, 28)},
+        {"babies under one, the year holding a leap day",
+         {{"--age", "0"}, {"--today", "2025-02-28"}}, day(2024, 2, 29), day(2025, 2, 28)},
+        {"aged 100 across the century", {{"--age", "100"}, {"--today", "2000-02-29"}},
+         day(1899, 3, 1), day(1900, 2, 28)},
+        {"--born keeps its range; --today does not move it",
+         {{"--born", "1990..1999"}, {"--today", "2024-06-15"}}, day(1990, 1, 1), day(1999, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        const cli::Constraints constraints = settled(c.options);
+        ASSERT_TRUE(constraints.born.has_value()) << c.name;
+        EXPECT_EQ(constraints.born->firstDay, c.first) << c.name;
+        EXPECT_EQ(constraints.born->lastDay, c.last) << c.name;
+    }
+}
+
+TEST(Generate, SettlingRefusesWhatCannotBeDrawn)
+{
+    struct Case {
+        Options options;
+        std::uint64_t count;
+        std::string error;
+    } const cases[] = {
+        {{{"--born", "1990"}, {"--age", "30"}}, 1,
+         "--age and --born cannot be combined: each sets the birth dates; give one of them"},
+        {{{"--age", "0..250"}, {"--today", "2024-06-15"}}, 1,
+         "--age 0..250: on 2024-06-15 people of these ages were born 1773-06-16 to 2024-06-15; "
+         "a CNP encodes birth years 1800 to 2099"},
+        {{{"--age", "10"}, {"--today", "2112-01-01"}}, 1,
+         "--age 10: on 2112-01-01 people of these ages were born 2101-01-02 to 2102-01-01; "
+         "a CNP encodes birth years 1800 to 2099"},
+        {{{"--today", "1850-05-01"}}, 1,
+         "--today 1850-05-01: the default birth dates, the 100 years up to that day, are "
+         "1750-05-01 to 1850-05-01; a CNP encodes birth years 1800 to 2099: choose them with "
+         "--born or --age"},
+        {{{"--sex", "m"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--unique", ""}}, 1000,
+         "--unique: these options allow 999 distinct CNPs, fewer than -n 1000"},
+        {{{"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "1"}, {"--unique", ""}}, 3,
+         "--unique: these options allow 2 distinct CNPs, fewer than -n 3"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        settled(c.options, c.count, error);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Days of the range times 2 sexes times 48 counties times 999 numbers,
+// each factor 1 when its field is fixed.
+TEST(Generate, PossibleCNPsCountEveryFreeField)
+{
+    struct Case {
+        Options options;
+        std::uint64_t possible;
+    } const cases[] = {
+        {{{"--sex", "m"}, {"--born", "2005-02-28"}, {"--county", "40"}}, 999},
+        {{{"--sex", "m"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "7"}}, 1},
+        {{{"--born", "2000-02-28..2000-03-01"}, {"--registry", "7"}}, 3 * 2 * 48},
+        {{{"--born", "2000"}}, 35100864},                               // 366 * 95904
+        {{{"--today", "2024-06-15"}}, 3502989504},                      // 36526 * 95904
+        {{{"--born", "1800-01-01..2099-12-31"}}, 10508488992},          // 109573 * 95904
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cli::possibleCNPs(settled(c.options)), c.possible);
 }
 
 // With glibc, srandom(1) makes random() return 1804289383, 846930886,
-// 1681692777, 1714636915, 1957747793, 424238335: year 1800 + 37, first
-// digit 3 + 0, month 1 + 9, day 1 + 7, county 1 + 1, number 1 + 997.
-TEST(Generate, SeedOneGivesTheSameFirstCNPEverywhere)
+// 1681692777, 1714636915. The default range up to 2024-06-15 starts on
+// 1924-06-15 and holds 36526 days: day 1804289383 % 36526 = 14561 of it is
+// 1964-04-27; male (0), county 1 + 37, number 1 + 268; control digit 335 % 11.
+TEST(Generate, SeedAndTodayGiveTheSameCNPsOnAnyDay)
 {
-    cli::Generator generator({}, 1);
-    EXPECT_EQ(nextCNP(generator), "3371008029989");
+    cli::Generator generator(settled({{"--today", "2024-06-15"}}), 1, 1);
+    EXPECT_EQ(nextCNP(generator), "1640427382695");
+    const CommandRun run = runCnp({"generate", "--seed", "1", "--today", "2024-06-15"});
+    EXPECT_EQ(run.out, "1640427382695\n");
+
+    const std::vector<std::string> arguments{"generate", "-n", "1000", "--seed", "2024", "--today",
+                                             "2024-06-15", "--age", "20..30"};
+    const CommandRun first = runCnp(arguments);
+    EXPECT_EQ(first.out.size(), 14000u);
+    EXPECT_EQ(runCnp(arguments).out, first.out);
+    std::vector<std::string> otherDay = arguments;
+    otherDay[6] = "2024-06-16";
+    EXPECT_NE(runCnp(otherDay).out, first.out);
 }
 
 TEST(Generate, EveryConstraintIsHonoured)
 {
-    cli::Constraints constraints;
-    ASSERT_EQ(cli::parseSex("f", constraints), "");
-    ASSERT_EQ(cli::parseBorn("1999-12-30..2000-01-02", constraints), "");
-    ASSERT_EQ(cli::parseCounty("Giurgiu", constraints), "");
-    ASSERT_EQ(cli::parseRegistryNumber("7", constraints), "");
-    cli::Generator generator(constraints, 99);
+    cli::Generator generator(
+        settled({{"--sex", "f"}, {"--born", "1999-12-30..2000-01-02"}, {"--county", "Giurgiu"}, {"--registry", "7"}}),
+        99, 400);
     const std::set<std::string> allowedStarts{"2991230", "2991231", "6000101", "6000102"};
     std::set<std::string> seenStarts;
     for (int i = 0; i < 400; ++i) {
@@ -133,7 +302,7 @@ TEST(Generate, EveryConstraintIsHonoured)
 
 TEST(Generate, RandomFieldsStayInsideTheirRanges)
 {
-    cli::Generator generator({}, 12345);
+    cli::Generator generator(settled({{"--today", "2024-06-15"}}), 12345, 20000);
     std::set<int> counties;
     for (int i = 0; i < 20000; ++i) {
         const std::string text = nextCNP(generator);
@@ -141,10 +310,231 @@ TEST(Generate, RandomFieldsStayInsideTheirRanges)
         const int county = std::stoi(text.substr(7, 2));
         EXPECT_FALSE(county >= 47 && county <= 50) << text;
         EXPECT_NE(text.substr(9, 3), "000") << text;
-        EXPECT_LE(text[0], '6') << text;
+        EXPECT_TRUE(text[0] == '1' || text[0] == '2' || text[0] == '5' || text[0] == '6') << text;
         counties.insert(county);
     }
     EXPECT_EQ(counties.size(), 48u);
+}
+
+// --unique only leaves out repeats: while few of the possible CNPs are
+// asked for, its CNPs are those of the same seed without it, each repeat
+// dropped, in their order.
+TEST(Generate, UniqueDropsTheRepeatsOfTheSameDraws)
+{
+    // 10 days, 999 numbers: 9990 possible CNPs, 4000 asked for.
+    const std::vector<std::string> options{"--born", "2000-01-01..2000-01-10", "--sex", "f",
+                                           "--county", "12", "--seed", "31"};
+    std::vector<std::string> plainArguments{"generate", "-n", "20000"};
+    plainArguments.insert(plainArguments.end(), options.begin(), options.end());
+    std::vector<std::string> uniqueArguments{"generate", "-n", "4000", "--unique"};
+    uniqueArguments.insert(uniqueArguments.end(), options.begin(), options.end());
+
+    const std::vector<std::string> plain = linesOf(runCnp(plainArguments).out);
+    std::vector<std::string> firstDistinct;
+    std::set<std::string> seen;
+    for (const std::string& line : plain) {
+        if (seen.insert(line).second && firstDistinct.size() < 4000)
+            firstDistinct.push_back(line);
+    }
+    ASSERT_LT(seen.size(), plain.size()) << "the plain run must repeat itself";
+    const CommandRun unique = runCnp(uniqueArguments);
+    EXPECT_EQ(unique.status, 0);
+    EXPECT_EQ(linesOf(unique.out), firstDistinct);
+}
+
+// Every field fixed but the registry number leaves 999 CNPs: all of them
+// can be asked for, one more cannot.
+TEST(Generate, UniqueUpToTheLastPossibleCNP)
+{
+    const std::vector<std::string> fixed{"generate", "--unique", "--sex", "m", "--born", "2005-02-28",
+                                         "--county", "40", "--seed", "8"};
+    std::vector<std::string> all = fixed;
+    all.insert(all.end(), {"-n", "999"});
+    const CommandRun run = runCnp(all);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 999u);
+    std::set<std::string> numbers;
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(cnp::isValid(line)) << line;
+        EXPECT_EQ(line.substr(0, 9), "505022840") << line;
+        numbers.insert(line.substr(9, 3));
+    }
+    EXPECT_EQ(numbers.size(), 999u);
+    EXPECT_EQ(*numbers.begin(), "001");
+    EXPECT_EQ(*numbers.rbegin(), "999");
+    std::vector<std::string> sorted = lines;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_NE(lines, sorted) << "drawn, not listed in order";
+    all.back() = "1000";
+    const CommandRun tooMany = runCnp(all);
+    EXPECT_EQ(tooMany.status, 2);
+    EXPECT_EQ(tooMany.out, "");
+    EXPECT_NE(tooMany.err.find("--unique: these options allow 999 distinct CNPs, fewer than -n 1000"),
+              std::string::npos)
+        << tooMany.err;
+}
+
+// A larger space taken whole: 366 days of 2000 times 999 numbers. Drawing
+// with rejection would need about 13 times as many draws as CNPs here.
+TEST(Generate, UniqueTakesAWholeLargeSpace)
+{
+    const std::string path = scratchDirectory() + "/whole-space";
+    const CommandRun run = runCnp({"generate", "--unique", "-n", "365634", "--born", "2000", "--sex",
+                                   "m", "--county", "Cluj", "--seed", "4"},
+                                  "", path);
+    EXPECT_EQ(run.status, 0);
+    FILE* file = std::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::set<std::string> distinct;
+    char line[32];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        const std::string text(line, 13);
+        ASSERT_TRUE(cnp::isValid(text)) << text;
+        distinct.insert(text);
+    }
+    std::fclose(file);
+    EXPECT_EQ(distinct.size(), 365634u);
+}
+
+TEST(Generate, AgeAndBornTogetherAreRefused)
+{
+    const CommandRun run = runCnp({"generate", "--age", "30", "--born", "1990", "-n", "3"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--age and --born cannot be combined"), std::string::npos) << run.err;
+}
+
+// python-stdnum reads every CNP: its validity, birth date (get_birth_date),
+// and, on the reference day when one is given, the age: whole years, a
+// birthday counting from its day on.
+const char* const oracle = R"(
+import datetime, json, sys
+from stdnum.ro import cnp
+
+path, first, last = sys.argv[1], sys.argv[2], sys.argv[3]
+first = datetime.date.fromisoformat(first)
+last = datetime.date.fromisoformat(last)
+today = datetime.date.fromisoformat(sys.argv[4]) if len(sys.argv) > 4 else None
+lines = open(path).read().splitlines()
+dates = [cnp.get_birth_date(line) for line in lines]
+
+def age(born):
+    return today.year - born.year - ((today.month, today.day) < (born.month, born.day))
+
+middle = first + (last - first) / 2
+summary = {
+    "count": len(lines),
+    "distinct": len(set(lines)),
+    "invalid": sum(not cnp.is_valid(line) for line in lines),
+    "first": min(dates).isoformat(),
+    "last": max(dates).isoformat(),
+    "outside": sum(not first <= d <= last for d in dates),
+    "beforeMiddle": sum(d < middle for d in dates) / len(dates),
+    "sexes": "".join(sorted({"m" if int(line[0]) % 2 else "f" for line in lines})),
+    "counties": sorted({int(line[7:9]) for line in lines}),
+    "registries": sorted({int(line[9:12]) for line in lines}),
+}
+if today:
+    ages = [age(d) for d in dates]
+    summary["youngest"], summary["oldest"] = min(ages), max(ages)
+print(json.dumps(summary))
+)";
+
+nlohmann::json judgedByStdnum(const std::string& path, const std::string& first,
+                              const std::string& last, const std::string& today)
+{
+    const std::string script = writeFile("oracle.py", oracle);
+    const std::string command =
+        "/usr/bin/python3 " + script + " " + path + " " + first + " " + last + " " + today;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return nlohmann::json::parse(output);
+}
+
+std::vector<int> allCounties()
+{
+    std::vector<int> codes;
+    for (int code = 1; code <= 52; ++code) {
+        if (code < 47 || code > 50)
+            codes.push_back(code);
+    }
+    return codes;
+}
+
+// What must hold for every CNP drawn with a set of options, judged by
+// python-stdnum. Ranges of a few hundred days are drawn often enough that
+// both ends must be seen; longer ones must reach into the months of both
+// ends and put about half of the births before the middle of the range.
+TEST(Generate, EveryCNPDrawnHonoursItsOptionsByStdnum)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string first, last;  // birth dates, worked out by hand
+        bool bothEndsSeen;
+        std::string today;  // the reference day, for ages
+        int youngest, oldest;
+        std::string sexes;
+        std::vector<int> counties;    // empty: all 48
+        std::vector<int> registries;  // empty: 1 to 999
+    } const cases[] = {
+        {{"--today", "2024-06-15"}, "1924-06-15", "2024-06-15", false, "2024-06-15", 0, 100, "fm", {}, {}},
+        {{"--age", "18..65", "--today", "2024-02-29"},
+         "1958-03-01", "2006-02-28", false, "2024-02-29", 18, 65, "fm", {}, {}},
+        {{"--age", "0", "--today", "2025-02-28", "--sex", "f"},
+         "2024-02-29", "2025-02-28", true, "2025-02-28", 0, 0, "f", {}, {}},
+        {{"--age", "100", "--today", "2000-02-29", "--county", "Bucuresti-3"},
+         "1899-03-01", "1900-02-28", true, "2000-02-29", 100, 100, "fm", {43}, {}},
+        {{"--age", "30..40", "--today", "2024-06-15", "--sex", "m", "--county", "40", "--unique"},
+         "1983-06-16", "1994-06-15", false, "2024-06-15", 30, 40, "m", {40}, {}},
+        {{"--born", "1999-12-30..2000-01-02", "--sex", "f", "--county", "Giurgiu", "--registry", "7"},
+         "1999-12-30", "2000-01-02", true, "", 0, 0, "f", {52}, {7}},
+        {{"--born", "2090", "--sex", "m", "--registry", "999"},
+         "2090-01-01", "2090-12-31", true, "", 0, 0, "m", {}, {999}},
+        {{"--born", "1800-01-01..1800-03-31", "--county", "1"},
+         "1800-01-01", "1800-03-31", true, "", 0, 0, "fm", {1}, {}},
+    };
+    const std::uint64_t count = 40000;
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"generate", "-n", std::to_string(count), "--seed", "77"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const std::string name = c.options[0] + " " + c.options[1];
+        const std::string path = scratchDirectory() + "/drawn";
+        ASSERT_EQ(runCnp(arguments, "", path).status, 0) << name;
+        const nlohmann::json judged = judgedByStdnum(path, c.first, c.last, c.today);
+        EXPECT_EQ(judged["count"], count) << name;
+        EXPECT_EQ(judged["invalid"], 0) << name;
+        EXPECT_EQ(judged["outside"], 0) << name;
+        if (c.bothEndsSeen) {
+            EXPECT_EQ(judged["first"], c.first) << name;
+            EXPECT_EQ(judged["last"], c.last) << name;
+        } else {
+            EXPECT_EQ(judged["first"].get<std::string>().substr(0, 7), c.first.substr(0, 7)) << name;
+            EXPECT_EQ(judged["last"].get<std::string>().substr(0, 7), c.last.substr(0, 7)) << name;
+            EXPECT_NEAR(judged["beforeMiddle"].get<double>(), 0.5, 0.01) << name;
+        }
+        if (!c.today.empty()) {
+            EXPECT_GE(judged["youngest"], c.youngest) << name;
+            EXPECT_LE(judged["oldest"], c.oldest) << name;
+        }
+        EXPECT_EQ(judged["sexes"], c.sexes) << name;
+        EXPECT_EQ(judged["counties"].get<std::vector<int>>(),
+                  c.counties.empty() ? allCounties() : c.counties)
+            << name;
+        const std::vector<int> registries = judged["registries"].get<std::vector<int>>();
+        if (c.registries.empty())
+            EXPECT_EQ(registries.size(), 999u) << name;
+        else
+            EXPECT_EQ(registries, c.registries) << name;
+        if (std::find(c.options.begin(), c.options.end(), "--unique") != c.options.end()) {
+            EXPECT_EQ(judged["distinct"], count) << name;
+        }
+    }
 }
 
 }  // namespace
