@@ -50,6 +50,9 @@ struct Choice {
 // county uniform over the 48 codes of the table and a registry number 1 to
 // 999. With nothing chosen, Generator(S) therefore makes the CNPs that the
 // window's random mode makes after srandom(S).
+//
+// A generator is neither copied nor moved: its random source's state points
+// into itself. Make one where it is used, or hold it by pointer.
 class Generator {
 public:
     // Seeded from the clock and the process id: different on every run.

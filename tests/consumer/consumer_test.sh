@@ -89,6 +89,14 @@ build_with_cmake() {
   cp build/example .
 }
 
+# The package's version file turns down a request for another major version.
+expect_other_major_version_refused() {
+  if cmake -S . -B build-2.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=2.0 > version.log 2>&1; then
+    fail "find_package(cnp 2.0) accepted version 1"
+  fi
+  grep -q 'cnpConfig.cmake, version: 1\.0\.0' version.log || fail "find_package(cnp 2.0) failed for another reason: $(cat version.log)"
+}
+
 in_fresh_directory() {
   rm -rf "$scratch/$mode"
   mkdir -p "$scratch/$mode"
@@ -126,6 +134,7 @@ case "$mode" in
     build_with_cmake "$([ "$mode" = cmake-shared ] && echo cnp::cnp || echo cnp::cnp_static)"
     expect_linked_to_shared_library "$([ "$mode" = cmake-shared ] && echo yes || echo no)"
     run_example
+    [ "$mode" = cmake-static ] || expect_other_major_version_refused
     ;;
   window) check_moved_window "$6" ;;
   *) fail "unknown mode $mode" ;;
