@@ -103,19 +103,29 @@ in_fresh_directory() {
   cd "$scratch/$mode"
 }
 
+# Runs a command on the display of the test run, or on a server of its own
+# when there is none.
+on_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  fi
+}
+
 # The moved window finds its gui.glade beside itself, started from a
 # directory without one; a gui.glade in the working directory still comes
 # first, so a broken one there is what it reports.
 check_moved_window() {
   local probe=$1 started
   in_fresh_directory
-  started=$(GTK_MODULES=$probe CNP_PROBE=startup timeout 60 "$prefix/bin/cnp-gui" 2> errors.txt) \
+  started=$(GTK_MODULES=$probe CNP_PROBE=startup on_display timeout 60 "$prefix/bin/cnp-gui" 2> errors.txt) \
     || fail "the moved window did not map: $(cat errors.txt)"
   [[ $started =~ ^[0-9]+$ ]] || fail "the probe did not report the first map: $started"
 
   echo '<interface><object class="GtkWindow" id="main"></interface>' > gui.glade
   local status=0
-  timeout 60 "$prefix/bin/cnp-gui" > /dev/null 2> errors.txt || status=$?
+  on_display timeout 60 "$prefix/bin/cnp-gui" > /dev/null 2> errors.txt || status=$?
   [ "$status" -eq 1 ] || fail "a broken gui.glade in the working directory gave status $status"
   grep -q '^cnp-gui: cannot load gui.glade: ' errors.txt \
     || fail "the working directory's gui.glade was not the one read: $(cat errors.txt)"
