@@ -11,11 +11,13 @@
 // validity.h   cnp::check, cnp::isValid: the first rule a text breaks
 // decode.h     cnp::decode: the typed fields of a CNP with its check
 // generator.h  cnp::Generator: valid CNPs from chosen fields or at random
+// compose.h    cnp::composeCNP: the digits of given fields, not judged
 // tables.h     the county table, cnp::countyName, cnp::controlDigit, the
 //              month names and the layout of the fields
 #pragma once
 
 #include "compact.h"
+#include "compose.h"
 #include "decode.h"
 #include "generator.h"
 #include "person.h"

@@ -130,6 +130,11 @@ constexpr int daysInMonth(int month, int year)
     return daysInCommonYear[month * known] + ((month == 2) & isLeapYear(year));
 }
 
+// The birth years a first digit can carry: 3 and 4 from 1800, 5 and 6 up
+// to 2099.
+inline constexpr int firstBirthYear = 1800;
+inline constexpr int lastBirthYear = 2099;
+
 // Century (1800, 1900 or 2000) that a first digit encodes: 3 and 4 are the
 // 1800s, 5 and 6 the 2000s, every other value, 0 and 7 to 9 included, the 1900s.
 inline constexpr int centuryOfDigit[10] = {1900, 1900, 1900, 1800, 1800, 2000, 2000, 1900, 1900, 1900};

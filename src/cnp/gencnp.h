@@ -15,32 +15,26 @@
 #include <map>
 #include <string>
 
+#include "generator.h"
+#include "tables.h"
+
 // An integer from low to high inclusive, drawn from the C library's random().
 int randomInRange(int low, int high);
 
 // The decimal text of n as an output stream writes it: "-12", "7", "1992".
 std::string intToString(int n);
 
-// A county code drawn uniformly over the 48 codes of the county table: codes
-// 1 to 52 are drawn with `inRange(low, high)` until one is not 47 to 50,
-// which belong to no county.
-template <typename InRange>
-int drawCountyCode(InRange&& inRange)
-{
-    int code = inRange(1, 52);
-    while (code >= 47 && code <= 50)
-        code = inRange(1, 52);
-    return code;
-}
+// The window's generator and the library's draw the county the same way.
+using cnp::drawCountyCode;
 
 class genCNP {
 public:
     static constexpr int male = 100;
     static constexpr int female = 101;
-    static constexpr int firstYear = 1800;
-    static constexpr int lastYear = 2099;
+    static constexpr int firstYear = cnp::firstBirthYear;
+    static constexpr int lastYear = cnp::lastBirthYear;
     // getRandomCNP draws birth years from 1800 to this year.
-    static constexpr int lastRandomYear = 2012;
+    static constexpr int lastRandomYear = cnp::lastRandomBirthYear;
 
     // Seeds random() with the current time; starts from a woman born on
     // 8 July 1992 in Neamt with registry number 123.

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "compose.h"
-#include "gencnp.h"
 #include "tables.h"
 
 namespace cnp {
@@ -21,7 +20,7 @@ std::string dateText(const Date& date)
 void requireWritable(const Choice& choice)
 {
     if (const auto& date = choice.birthDate) {
-        if (date->year < genCNP::firstYear || date->year > genCNP::lastYear)
+        if (date->year < firstBirthYear || date->year > lastBirthYear)
             throw std::invalid_argument("birth date " + dateText(*date) +
                                         ": a CNP carries birth years 1800 to 2099");
         if (date->month < 1 || date->month > 12 || date->day < 1 ||
@@ -53,7 +52,7 @@ std::string Generator::next(const Choice& choice)
         const int sexDigit = drawSexDigit(choice, date.year);
         return finish(choice, sexDigit, date);
     }
-    const int year = random.inRange(genCNP::firstYear, genCNP::lastRandomYear);
+    const int year = random.inRange(firstBirthYear, lastRandomBirthYear);
     const int sexDigit = drawSexDigit(choice, year);
     const int month = random.inRange(1, 12);
     const int day = random.inRange(1, daysInMonth(month, year));

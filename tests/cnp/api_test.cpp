@@ -49,6 +49,9 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ((man[0] - '0') % 2, 1) << man;
     EXPECT_TRUE(cnp::isValid(generator.next()));
 
+    // compose.h
+    EXPECT_EQ(cnp::composeCNP(3, 1850, 3, 15, 12, 45), "3500315120453");
+
     // randomsource.h: glibc's random() after srandom(1) starts 1804289383,
     // 846930886.
     cnp::RandomSource source(1);

@@ -89,10 +89,28 @@ build_with_cmake() {
   cp build/example .
 }
 
+# The package's version file turns down a request for another major version.
+expect_other_major_version_refused() {
+  if cmake -S . -B build-2.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=2.0 > version.log 2>&1; then
+    fail "find_package(cnp 2.0) accepted version 1"
+  fi
+  grep -q 'cnpConfig.cmake, version: 1\.0\.0' version.log || fail "find_package(cnp 2.0) failed for another reason: $(cat version.log)"
+}
+
 in_fresh_directory() {
   rm -rf "$scratch/$mode"
   mkdir -p "$scratch/$mode"
   cd "$scratch/$mode"
+}
+
+# Runs a command on the display of the test run, or on a server of its own
+# when there is none.
+on_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  fi
 }
 
 # The moved window finds its gui.glade beside itself, started from a
@@ -101,13 +119,13 @@ in_fresh_directory() {
 check_moved_window() {
   local probe=$1 started
   in_fresh_directory
-  started=$(GTK_MODULES=$probe CNP_PROBE=startup timeout 60 "$prefix/bin/cnp-gui" 2> errors.txt) \
+  started=$(GTK_MODULES=$probe CNP_PROBE=startup on_display timeout 60 "$prefix/bin/cnp-gui" 2> errors.txt) \
     || fail "the moved window did not map: $(cat errors.txt)"
   [[ $started =~ ^[0-9]+$ ]] || fail "the probe did not report the first map: $started"
 
   echo '<interface><object class="GtkWindow" id="main"></interface>' > gui.glade
   local status=0
-  timeout 60 "$prefix/bin/cnp-gui" > /dev/null 2> errors.txt || status=$?
+  on_display timeout 60 "$prefix/bin/cnp-gui" > /dev/null 2> errors.txt || status=$?
   [ "$status" -eq 1 ] || fail "a broken gui.glade in the working directory gave status $status"
   grep -q '^cnp-gui: cannot load gui.glade: ' errors.txt \
     || fail "the working directory's gui.glade was not the one read: $(cat errors.txt)"
@@ -126,6 +144,7 @@ case "$mode" in
     build_with_cmake "$([ "$mode" = cmake-shared ] && echo cnp::cnp || echo cnp::cnp_static)"
     expect_linked_to_shared_library "$([ "$mode" = cmake-shared ] && echo yes || echo no)"
     run_example
+    [ "$mode" = cmake-static ] || expect_other_major_version_refused
     ;;
   window) check_moved_window "$6" ;;
   *) fail "unknown mode $mode" ;;

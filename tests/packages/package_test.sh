@@ -123,6 +123,16 @@ install_packages() {
   done
 }
 
+# Runs a command on the display of the test run, or on a server of its own
+# when there is none.
+on_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  fi
+}
+
 check_programs() {
   mkdir -p "$scratch/run"
   cd "$scratch/run"
@@ -133,7 +143,7 @@ check_programs() {
     || fail "the installed cnp does not validate 1800101221144"
 
   local started
-  started=$(GTK_MODULES=$probe CNP_PROBE=startup timeout 60 /usr/bin/cnp-gui 2> gui-errors.txt) \
+  started=$(GTK_MODULES=$probe CNP_PROBE=startup on_display timeout 60 /usr/bin/cnp-gui 2> gui-errors.txt) \
     || fail "the installed cnp-gui did not map its window: $(cat gui-errors.txt)"
   [[ $started =~ ^[0-9]+$ ]] || fail "the probe did not report the window's first map: $started"
 
