@@ -81,18 +81,36 @@ def cleared(text):
 
 class Window:
     """Looks controls up by role, state, name and relations, as a screen
-    reader user finds them: AT-SPI has no builder ids."""
+    reader user finds them: AT-SPI has no builder ids.
+
+    The window neither adds nor removes widgets while it runs, so the tree is
+    walked once and every control is looked up once: each question to the
+    program is a round trip through the bus, and the sanitizer build answers
+    them slowly."""
 
     def __init__(self, program):
         self.program = program
+        self.tree = None
+        self.found = {}
         self.judged_label = None
         self.value_labels = {}
 
     def objects(self):
-        return self.program.objects()
+        return [accessible for accessible, _ in self.walked()]
+
+    def walked(self):
+        if self.tree is None:
+            self.tree = [(accessible, acc.role_of(accessible))
+                         for accessible in self.program.objects()]
+        return self.tree
 
     def all_of(self, *roles):
-        return [found for found in self.objects() if acc.role_of(found) in roles]
+        return [accessible for accessible, role in self.walked() if role in roles]
+
+    def once(self, key, look_up):
+        if key not in self.found:
+            self.found[key] = look_up()
+        return self.found[key]
 
     def labels(self):
         return self.all_of(acc.pyatspi.ROLE_LABEL)
@@ -106,38 +124,43 @@ class Window:
         return self.all_of(acc.pyatspi.ROLE_TEXT, acc.pyatspi.ROLE_ENTRY)
 
     def validate_entry(self):
-        return self.one("editable text entry (the CNP to validate)",
-                        [found for found in self.entries()
-                         if acc.has_state(found, acc.pyatspi.STATE_EDITABLE)])
+        return self.once("validate entry", lambda: self.one(
+            "editable text entry (the CNP to validate)",
+            [found for found in self.entries()
+             if acc.has_state(found, acc.pyatspi.STATE_EDITABLE)]))
 
     def generated_entry(self):
-        return self.one("read-only text entry (the generated CNP)",
-                        [found for found in self.entries()
-                         if not acc.has_state(found, acc.pyatspi.STATE_EDITABLE)])
+        return self.once("generated entry", lambda: self.one(
+            "read-only text entry (the generated CNP)",
+            [found for found in self.entries()
+             if not acc.has_state(found, acc.pyatspi.STATE_EDITABLE)]))
 
     def button(self, pattern):
-        return self.one("push button named like %r" % pattern,
-                        [found for found in self.all_of(acc.pyatspi.ROLE_PUSH_BUTTON)
-                         if re.match(pattern, acc.name_of(found), re.IGNORECASE)])
+        return self.once(pattern, lambda: self.one(
+            "push button named like %r" % pattern,
+            [found for found in self.all_of(acc.pyatspi.ROLE_PUSH_BUTTON)
+             if re.match(pattern, acc.name_of(found), re.IGNORECASE)]))
 
     def radio(self, name):
-        return self.one("radio button %r" % name,
-                        [found for found in self.all_of(acc.pyatspi.ROLE_RADIO_BUTTON)
-                         if acc.name_of(found) == name])
+        return self.once(name, lambda: self.one(
+            "radio button %r" % name,
+            [found for found in self.all_of(acc.pyatspi.ROLE_RADIO_BUTTON)
+             if acc.name_of(found) == name]))
 
     def spin_button(self, lowest, highest):
         def has_range(spin):
             value = spin.queryValue()
             return value.minimumValue == lowest and value.maximumValue == highest
-        return self.one("spin button from %d to %d" % (lowest, highest),
-                        [found for found in self.all_of(acc.pyatspi.ROLE_SPIN_BUTTON)
-                         if has_range(found)])
+        return self.once((lowest, highest), lambda: self.one(
+            "spin button from %d to %d" % (lowest, highest),
+            [found for found in self.all_of(acc.pyatspi.ROLE_SPIN_BUTTON) if has_range(found)]))
 
     def year_spin(self):
         return self.spin_button(LOWEST_YEAR, HIGHEST_YEAR)
 
     def calendar(self):
-        return self.one("calendar", self.all_of(acc.pyatspi.ROLE_CALENDAR))
+        return self.once("calendar", lambda: self.one(
+            "calendar", self.all_of(acc.pyatspi.ROLE_CALENDAR)))
 
     def calendar_text(self):
         calendar = self.calendar()
@@ -202,6 +225,9 @@ class Window:
     def reason_label(self):
         """The line under the verdict: the first label after it in reading
         order that is not a caption."""
+        return self.once("reason", self._label_after_verdict)
+
+    def _label_after_verdict(self):
         verdict = self.value_labels["verdict"]
         labels = self.labels()
         position = next(i for i, found in enumerate(labels) if acc.same(found, verdict))
@@ -242,7 +268,7 @@ def current_value(control):
 def window_controls(window):
     """Interactive controls of the window; the items of a combo box's
     popup list are its values, not controls of their own."""
-    return [found for found in window.objects() if acc.role_of(found) in acc.INTERACTIVE_ROLES]
+    return window.all_of(*acc.INTERACTIVE_ROLES)
 
 
 def test_controls_named_and_captioned(window, results):
