@@ -25,8 +25,11 @@ def start_private_display():
     """Starts Xvfb on a free display; returns (process, ':N')."""
     read_end, write_end = os.pipe()
     try:
+        # -noreset: Xvfb otherwise resets whenever its last client leaves and
+        # refuses connections while it does, which a program starting at that
+        # moment meets as "cannot open display".
         server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
              "-screen", "0", "1280x1024x24"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
