@@ -1,6 +1,5 @@
 """The checks of the window, run inside the private session that
 window_atspi_test.py sets up: they need its display and accessibility bus."""
-import os
 import re
 import signal
 import time
@@ -560,19 +559,8 @@ class OutOfTime(BaseException):
     """Raised by the alarm; not an Exception, so that no check swallows it."""
 
 
-def program_environment():
-    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
-    # In the sanitizer build: GLib is built without frame pointers, so the
-    # fast unwinder ends every stack of memory from g_malloc at g_malloc,
-    # which neither names our code in a leak report nor lets a suppression
-    # name the toolkit function that lost the memory.
-    if "ASAN_OPTIONS" in environment:
-        environment["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
-    return environment
-
-
 def run_checks(program_path, tests, results):
-    environment = program_environment()
+    environment = acc.bridge_environment()
     try:
         program = acc.RunningProgram([program_path], environment, STARTUP_TIMEOUT_S)
     except acc.ProgramError as error:
