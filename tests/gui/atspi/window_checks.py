@@ -351,21 +351,38 @@ def test_validate_panel_reading_order(window, results):
                           % (field, shown)):
             pairs.append((field, captions[0], value))
 
-    def row(accessible):
-        return accessible.queryComponent().getExtents(acc.pyatspi.DESKTOP_COORDS).y
+    def rows(accessible):
+        box = accessible.queryComponent().getExtents(acc.pyatspi.DESKTOP_COORDS)
+        return box.y, box.y + box.height
+
+    for field, caption, value in pairs:
+        (caption_top, caption_bottom), (value_top, value_bottom) = rows(caption), rows(value)
+        results.expect(caption_top < value_bottom and value_top < caption_bottom,
+                       "the %s %r is linked to the caption %r, which is not on its row"
+                       % (field, acc.text_of(value), acc.text_of(caption)))
 
     order = sorted(pairs, key=lambda pair: position(pair[2]))
     read = ["%s %r" % (acc.text_of(caption), acc.text_of(value)) for _, caption, value in order]
-    results.expect([row(value) for _, _, value in order] ==
-                   sorted(row(value) for _, _, value in order),
+    tops = [rows(value)[0] for _, _, value in order]
+    results.expect(tops == sorted(tops),
                    "reading the validate panel in tree order does not go from the top row "
                    "down: a screen reader meets %s" % ", then ".join(read))
     previous_value = -1
     for field, caption, value in order:
         results.expect(previous_value < position(caption) < position(value),
-                       "a screen reader meets the %s %r before its caption %r"
-                       % (field, acc.text_of(value), acc.text_of(caption)))
+                       "reading in tree order does not give the %s's caption %r right before "
+                       "its value %r" % (field, acc.text_of(caption), acc.text_of(value)))
         previous_value = position(value)
+
+
+def test_no_label_greyed_alone(window, results):
+    """A label is greyed only with the controls around it: a screen reader
+    announces an insensitive label as unavailable."""
+    for label in window.labels():
+        if not acc.has_state(label, acc.pyatspi.STATE_SENSITIVE):
+            results.expect(not acc.has_state(label.parent, acc.pyatspi.STATE_SENSITIVE),
+                           "the label %r is greyed out on its own, as if unavailable"
+                           % acc.text_of(label))
 
 
 def test_calendar_date_readable(window, results):
@@ -545,6 +562,7 @@ TESTS = [
     test_controls_named_and_captioned,
     test_keyboard_mnemonics,
     test_validate_panel_reading_order,
+    test_no_label_greyed_alone,
     test_spaces_and_dashes_ignored,
     test_invalid_reasons,
     test_wrong_length_after_valid,
