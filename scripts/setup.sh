@@ -13,9 +13,9 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
+  libatk-adaptor python3-pyatspi dbus-x11 at-spi2-core
   clang libclang-rt-14-dev
   python3 python3-stdnum time
-  libatk-adaptor python3-pyatspi dbus-x11 at-spi2-core
 )
 
 as_root() {
