@@ -94,9 +94,6 @@ class Window:
         self.judged_label = None
         self.value_labels = {}
 
-    def objects(self):
-        return [accessible for accessible, _ in self.walked()]
-
     def walked(self):
         if self.tree is None:
             self.tree = [(accessible, acc.role_of(accessible))
