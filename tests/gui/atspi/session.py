@@ -1,12 +1,11 @@
 """A display and a session bus of the suite's own, with the accessibility bus
 that D-Bus starts inside it.
 
-The accessibility bridge finds its bus through a property of the X root
-window, so two sessions on one shared display would hand the window to
-whichever bus registered last; the keys the suite presses would also reach
-whatever window of another program held the focus. Both are avoided by
-giving every run a private Xvfb, which picks a free display number itself
-(-displayfd), and a private D-Bus session on it.
+The keys the suite synthesises go to whichever window holds the focus of the
+display, and on a display shared with other tests that may be another
+program's window. Every run therefore gets a private Xvfb, which picks a
+free display number itself (-displayfd), and a private D-Bus session on it,
+whose accessibility bus carries only the program under test.
 """
 import os
 import select
