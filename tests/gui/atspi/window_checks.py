@@ -11,7 +11,10 @@ import accessible as acc
 
 CHECKS_TIMEOUT_S = 50
 STARTUP_TIMEOUT_S = 15
-ACTION_TIMEOUT_S = 2
+# A wait ends as soon as the window shows what is expected; the bound only
+# runs out when it never does, so it is set for the sanitizer build on a
+# busy machine, which answers in a second or two.
+ACTION_TIMEOUT_S = 4
 EXIT_TIMEOUT_S = 8
 
 VALID_CNP = "1800101221144"
