@@ -12,8 +12,10 @@ import select
 import signal
 import subprocess
 import sys
+import time
 
 DISPLAY_TIMEOUT_S = 10
+GROUP_EXIT_TIMEOUT_S = 2
 
 
 class SessionError(Exception):
@@ -46,6 +48,39 @@ def start_private_display():
     return server, ":" + number
 
 
+def living_members(group):
+    """Processes of the group that still run (ended ones waiting to be
+    reaped by init do not count)."""
+    living = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        state, process_group = fields[0], int(fields[2])
+        if process_group == group and state != "Z":
+            living.append(int(entry))
+    return living
+
+
+def end_group(group):
+    """Waits briefly for what D-Bus started in the group (the accessibility
+    bus and its registry) to follow the bus out, then ends what is left, so
+    that nothing outlives the run or still talks to the display when it
+    closes."""
+    deadline = time.monotonic() + GROUP_EXIT_TIMEOUT_S
+    while living_members(group) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    for pid in living_members(group):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
 def run_inside_private_session(script, arguments, marker, timeout_s):
     """Runs `script arguments` under a private display and session bus and
     returns its exit status."""
@@ -66,6 +101,7 @@ def run_inside_private_session(script, arguments, marker, timeout_s):
             suite.wait()
             print("FAIL: the suite did not finish within %d s" % timeout_s, flush=True)
             return 1
+        end_group(suite.pid)
         if server.poll() is not None:
             print("FAIL: the private X server on %s ended during the run (status %d)"
                   % (display, server.returncode), flush=True)
