@@ -45,6 +45,8 @@ const char* const verdictIcon = "verdicticon";
 const char* const reasonLabel = "reasonlabel";
 }  // namespace ids
 
+const char* const accessibleCountyList = "Judet";
+
 const char* const decodedFieldLabels[] = {ids::sexLabel, ids::birthDateLabel, ids::countyLabel,
                                           ids::registryNumberLabel};
 
@@ -167,8 +169,13 @@ void GtkGUI::fillCountyList()
         if (combo)
             combo->set_model(store);
     }
-    if (combo)
+    if (combo) {
         combo->set_active(0);
+        // A screen reader meets the county list's popup as a menu of its
+        // own; it carries the list's name, as the menus of the menu bar do.
+        atk_object_set_name(gtk_combo_box_get_popup_accessible(combo->gobj()),
+                            accessibleCountyList);
+    }
 }
 
 // Every signal is connected before the window is shown, so the first click

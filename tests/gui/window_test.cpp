@@ -820,6 +820,10 @@ TEST(Accessibility, EveryEntrySpinButtonComboAndTheCalendarIsNamedAndCaptioned)
             EXPECT_EQ(gtk_label_get_mnemonic_widget(GTK_LABEL(findWidget(expected.caption))),
                       findWidget(expected.control));
         }
+        // The county list's popup is met as a menu of its own.
+        const char* popup = atk_object_get_name(
+            gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(findWidget("combobox1"))));
+        EXPECT_STREQ(popup, "Judet");
     });
 }
 
