@@ -28,6 +28,7 @@ INTERACTIVE_ROLES = {
 CAPTIONED_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_SPIN_BUTTON,
                    pyatspi.ROLE_COMBO_BOX)
 
+# X keysyms, and the X modifier mask of Control.
 KEY_RETURN = 0xff0d
 KEY_UP = 0xff52
 KEY_DOWN = 0xff54
