@@ -13,10 +13,10 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
+  libatk-adaptor python3-pyatspi dbus-x11 at-spi2-core
   clang libclang-rt-14-dev
   python3 python3-stdnum time
   dpkg-dev file appstream desktop-file-utils man-db
-  libatk-adaptor python3-pyatspi dbus-x11 at-spi2-core
 )
 
 as_root() {

@@ -1,6 +1,7 @@
 """The window of a running program as a screen reader meets it: found on the
 accessibility bus by process id, read through the accessible tree, driven
 through actions, values, editable text and synthesised keys."""
+import os
 import subprocess
 import time
 
@@ -27,10 +28,10 @@ INTERACTIVE_ROLES = {
 CAPTIONED_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_SPIN_BUTTON,
                    pyatspi.ROLE_COMBO_BOX)
 
+# X keysyms, and the X modifier mask of Control.
 KEY_RETURN = 0xff0d
 KEY_UP = 0xff52
 KEY_DOWN = 0xff54
-KEY_RIGHT = 0xff53
 KEY_Q = 0x71
 CONTROL_MASK = 1 << 2
 
@@ -142,6 +143,18 @@ def press_key(keysym, modifiers=0):
             registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_UNLOCKMODIFIERS)
 
 
+def bridge_environment():
+    """The environment of a program that loads the accessibility bridge."""
+    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
+    # In the sanitizer build: GLib is built without frame pointers, so the
+    # fast unwinder ends every stack of memory from g_malloc at g_malloc,
+    # which neither names our code in a leak report nor lets a suppression
+    # name the toolkit function that lost the memory.
+    if "ASAN_OPTIONS" in environment:
+        environment["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
+    return environment
+
+
 class ProgramError(Exception):
     pass
 
@@ -150,8 +163,8 @@ class RunningProgram:
     """The program under test, started with the accessibility bridge loaded
     and found on the bus by its process id."""
 
-    def __init__(self, command, environment, startup_timeout_s):
-        self.process = subprocess.Popen(command, env=environment)
+    def __init__(self, command, environment, startup_timeout_s, stderr=None):
+        self.process = subprocess.Popen(command, env=environment, stderr=stderr)
         self.application = None
         if not wait_until(self._find_application, startup_timeout_s):
             self.stop()

@@ -1,20 +1,21 @@
 """A display and a session bus of the suite's own, with the accessibility bus
 that D-Bus starts inside it.
 
-The accessibility bridge finds its bus through a property of the X root
-window, so two sessions on one shared display would hand the window to
-whichever bus registered last; the keys the suite presses would also reach
-whatever window of another program held the focus. Both are avoided by
-giving every run a private Xvfb, which picks a free display number itself
-(-displayfd), and a private D-Bus session on it.
+The keys the suite synthesises go to whichever window holds the focus of the
+display, and on a display shared with other tests that may be another
+program's window. Every run therefore gets a private Xvfb, which picks a
+free display number itself (-displayfd), and a private D-Bus session on it,
+whose accessibility bus carries only the program under test.
 """
 import os
 import select
 import signal
 import subprocess
 import sys
+import time
 
 DISPLAY_TIMEOUT_S = 10
+GROUP_EXIT_TIMEOUT_S = 2
 
 
 class SessionError(Exception):
@@ -25,8 +26,11 @@ def start_private_display():
     """Starts Xvfb on a free display; returns (process, ':N')."""
     read_end, write_end = os.pipe()
     try:
+        # -noreset: Xvfb otherwise resets whenever its last client leaves and
+        # refuses connections while it does, which a program starting at that
+        # moment meets as "cannot open display".
         server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
              "-screen", "0", "1280x1024x24"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -42,6 +46,39 @@ def start_private_display():
         server.wait()
         raise SessionError("Xvfb did not announce a display within %d s" % DISPLAY_TIMEOUT_S)
     return server, ":" + number
+
+
+def living_members(group):
+    """Processes of the group that still run (ended ones waiting to be
+    reaped by init do not count)."""
+    living = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        state, process_group = fields[0], int(fields[2])
+        if process_group == group and state != "Z":
+            living.append(int(entry))
+    return living
+
+
+def end_group(group):
+    """Waits briefly for what D-Bus started in the group (the accessibility
+    bus and its registry) to follow the bus out, then ends what is left, so
+    that nothing outlives the run or still talks to the display when it
+    closes."""
+    deadline = time.monotonic() + GROUP_EXIT_TIMEOUT_S
+    while living_members(group) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    for pid in living_members(group):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 
 def run_inside_private_session(script, arguments, marker, timeout_s):
@@ -64,6 +101,7 @@ def run_inside_private_session(script, arguments, marker, timeout_s):
             suite.wait()
             print("FAIL: the suite did not finish within %d s" % timeout_s, flush=True)
             return 1
+        end_group(suite.pid)
         if server.poll() is not None:
             print("FAIL: the private X server on %s ended during the run (status %d)"
                   % (display, server.returncode), flush=True)

@@ -33,7 +33,13 @@ def main(arguments):
         return 2
     program, chosen = os.path.abspath(arguments[0]), arguments[1:]
     if os.environ.get(INSIDE_SESSION) == "1":
-        import window_checks
+        try:
+            import window_checks
+        except ImportError as error:
+            print("FAIL: %s (Debian packages python3-pyatspi and python3-stdnum; run "
+                  "with /usr/bin/python3)" % error)
+            print("0 passed, 1 failed")
+            return 1
         return window_checks.run(program, chosen)
     try:
         return session.run_inside_private_session(

@@ -1,6 +1,5 @@
 """The checks of the window, run inside the private session that
 window_atspi_test.py sets up: they need its display and accessibility bus."""
-import os
 import re
 import signal
 import time
@@ -12,7 +11,10 @@ import accessible as acc
 
 CHECKS_TIMEOUT_S = 50
 STARTUP_TIMEOUT_S = 15
-ACTION_TIMEOUT_S = 2
+# A wait ends as soon as the window shows what is expected; the bound only
+# runs out when it never does, so it is set for the sanitizer build on a
+# busy machine, which answers in a second or two.
+ACTION_TIMEOUT_S = 4
 EXIT_TIMEOUT_S = 8
 
 VALID_CNP = "1800101221144"
@@ -81,18 +83,33 @@ def cleared(text):
 
 class Window:
     """Looks controls up by role, state, name and relations, as a screen
-    reader user finds them: AT-SPI has no builder ids."""
+    reader user finds them: AT-SPI has no builder ids.
+
+    The window neither adds nor removes widgets while it runs, so the tree is
+    walked once and every control is looked up once: each question to the
+    program is a round trip through the bus, and the sanitizer build answers
+    them slowly."""
 
     def __init__(self, program):
         self.program = program
+        self.tree = None
+        self.found = {}
         self.judged_label = None
         self.value_labels = {}
 
-    def objects(self):
-        return self.program.objects()
+    def walked(self):
+        if self.tree is None:
+            self.tree = [(accessible, acc.role_of(accessible))
+                         for accessible in self.program.objects()]
+        return self.tree
 
     def all_of(self, *roles):
-        return [found for found in self.objects() if acc.role_of(found) in roles]
+        return [accessible for accessible, role in self.walked() if role in roles]
+
+    def once(self, key, look_up):
+        if key not in self.found:
+            self.found[key] = look_up()
+        return self.found[key]
 
     def labels(self):
         return self.all_of(acc.pyatspi.ROLE_LABEL)
@@ -106,38 +123,43 @@ class Window:
         return self.all_of(acc.pyatspi.ROLE_TEXT, acc.pyatspi.ROLE_ENTRY)
 
     def validate_entry(self):
-        return self.one("editable text entry (the CNP to validate)",
-                        [found for found in self.entries()
-                         if acc.has_state(found, acc.pyatspi.STATE_EDITABLE)])
+        return self.once("validate entry", lambda: self.one(
+            "editable text entry (the CNP to validate)",
+            [found for found in self.entries()
+             if acc.has_state(found, acc.pyatspi.STATE_EDITABLE)]))
 
     def generated_entry(self):
-        return self.one("read-only text entry (the generated CNP)",
-                        [found for found in self.entries()
-                         if not acc.has_state(found, acc.pyatspi.STATE_EDITABLE)])
+        return self.once("generated entry", lambda: self.one(
+            "read-only text entry (the generated CNP)",
+            [found for found in self.entries()
+             if not acc.has_state(found, acc.pyatspi.STATE_EDITABLE)]))
 
     def button(self, pattern):
-        return self.one("push button named like %r" % pattern,
-                        [found for found in self.all_of(acc.pyatspi.ROLE_PUSH_BUTTON)
-                         if re.match(pattern, acc.name_of(found), re.IGNORECASE)])
+        return self.once(pattern, lambda: self.one(
+            "push button named like %r" % pattern,
+            [found for found in self.all_of(acc.pyatspi.ROLE_PUSH_BUTTON)
+             if re.match(pattern, acc.name_of(found), re.IGNORECASE)]))
 
     def radio(self, name):
-        return self.one("radio button %r" % name,
-                        [found for found in self.all_of(acc.pyatspi.ROLE_RADIO_BUTTON)
-                         if acc.name_of(found) == name])
+        return self.once(name, lambda: self.one(
+            "radio button %r" % name,
+            [found for found in self.all_of(acc.pyatspi.ROLE_RADIO_BUTTON)
+             if acc.name_of(found) == name]))
 
     def spin_button(self, lowest, highest):
         def has_range(spin):
             value = spin.queryValue()
             return value.minimumValue == lowest and value.maximumValue == highest
-        return self.one("spin button from %d to %d" % (lowest, highest),
-                        [found for found in self.all_of(acc.pyatspi.ROLE_SPIN_BUTTON)
-                         if has_range(found)])
+        return self.once((lowest, highest), lambda: self.one(
+            "spin button from %d to %d" % (lowest, highest),
+            [found for found in self.all_of(acc.pyatspi.ROLE_SPIN_BUTTON) if has_range(found)]))
 
     def year_spin(self):
         return self.spin_button(LOWEST_YEAR, HIGHEST_YEAR)
 
     def calendar(self):
-        return self.one("calendar", self.all_of(acc.pyatspi.ROLE_CALENDAR))
+        return self.once("calendar", lambda: self.one(
+            "calendar", self.all_of(acc.pyatspi.ROLE_CALENDAR)))
 
     def calendar_text(self):
         calendar = self.calendar()
@@ -202,6 +224,9 @@ class Window:
     def reason_label(self):
         """The line under the verdict: the first label after it in reading
         order that is not a caption."""
+        return self.once("reason", self._label_after_verdict)
+
+    def _label_after_verdict(self):
         verdict = self.value_labels["verdict"]
         labels = self.labels()
         position = next(i for i, found in enumerate(labels) if acc.same(found, verdict))
@@ -242,7 +267,7 @@ def current_value(control):
 def window_controls(window):
     """Interactive controls of the window; the items of a combo box's
     popup list are its values, not controls of their own."""
-    return [found for found in window.objects() if acc.role_of(found) in acc.INTERACTIVE_ROLES]
+    return window.all_of(*acc.INTERACTIVE_ROLES)
 
 
 def test_controls_named_and_captioned(window, results):
@@ -326,21 +351,38 @@ def test_validate_panel_reading_order(window, results):
                           % (field, shown)):
             pairs.append((field, captions[0], value))
 
-    def row(accessible):
-        return accessible.queryComponent().getExtents(acc.pyatspi.DESKTOP_COORDS).y
+    def rows(accessible):
+        box = accessible.queryComponent().getExtents(acc.pyatspi.DESKTOP_COORDS)
+        return box.y, box.y + box.height
+
+    for field, caption, value in pairs:
+        (caption_top, caption_bottom), (value_top, value_bottom) = rows(caption), rows(value)
+        results.expect(caption_top < value_bottom and value_top < caption_bottom,
+                       "the %s %r is linked to the caption %r, which is not on its row"
+                       % (field, acc.text_of(value), acc.text_of(caption)))
 
     order = sorted(pairs, key=lambda pair: position(pair[2]))
     read = ["%s %r" % (acc.text_of(caption), acc.text_of(value)) for _, caption, value in order]
-    results.expect([row(value) for _, _, value in order] ==
-                   sorted(row(value) for _, _, value in order),
+    tops = [rows(value)[0] for _, _, value in order]
+    results.expect(tops == sorted(tops),
                    "reading the validate panel in tree order does not go from the top row "
                    "down: a screen reader meets %s" % ", then ".join(read))
     previous_value = -1
     for field, caption, value in order:
         results.expect(previous_value < position(caption) < position(value),
-                       "a screen reader meets the %s %r before its caption %r"
-                       % (field, acc.text_of(value), acc.text_of(caption)))
+                       "reading in tree order does not give the %s's caption %r right before "
+                       "its value %r" % (field, acc.text_of(caption), acc.text_of(value)))
         previous_value = position(value)
+
+
+def test_no_label_greyed_alone(window, results):
+    """A label is greyed only with the controls around it: a screen reader
+    announces an insensitive label as unavailable."""
+    for label in window.labels():
+        if not acc.has_state(label, acc.pyatspi.STATE_SENSITIVE):
+            results.expect(not acc.has_state(label.parent, acc.pyatspi.STATE_SENSITIVE),
+                           "the label %r is greyed out on its own, as if unavailable"
+                           % acc.text_of(label))
 
 
 def test_calendar_date_readable(window, results):
@@ -520,6 +562,7 @@ TESTS = [
     test_controls_named_and_captioned,
     test_keyboard_mnemonics,
     test_validate_panel_reading_order,
+    test_no_label_greyed_alone,
     test_spaces_and_dashes_ignored,
     test_invalid_reasons,
     test_wrong_length_after_valid,
@@ -534,19 +577,8 @@ class OutOfTime(BaseException):
     """Raised by the alarm; not an Exception, so that no check swallows it."""
 
 
-def program_environment():
-    environment = dict(os.environ, GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0")
-    # In the sanitizer build: GLib is built without frame pointers, so the
-    # fast unwinder ends every stack of memory from g_malloc at g_malloc,
-    # which neither names our code in a leak report nor lets a suppression
-    # name the toolkit function that lost the memory.
-    if "ASAN_OPTIONS" in environment:
-        environment["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
-    return environment
-
-
 def run_checks(program_path, tests, results):
-    environment = program_environment()
+    environment = acc.bridge_environment()
     try:
         program = acc.RunningProgram([program_path], environment, STARTUP_TIMEOUT_S)
     except acc.ProgramError as error:
