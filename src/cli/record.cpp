@@ -62,9 +62,11 @@ bool hasBirthDate(const Record& record)
            record.check.day <= cnp::daysInMonth(record.check.month, record.check.year);
 }
 
+// An empty view may have no data at all, which memcpy must not be given.
 char* put(char* out, std::string_view text)
 {
-    std::memcpy(out, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }
 
