@@ -25,13 +25,16 @@ void addFormat(CLI::App& command, std::string& format, const std::string& help)
 }
 
 // Format names are checked here rather than by the parser, so that the
-// message says which names are accepted.
-std::optional<cli::Format> formatOf(const std::string& name)
+// message says which names are accepted. False for a name that is none.
+bool readFormat(const std::string& name, cli::Format& format)
 {
-    const std::optional<cli::Format> format = cli::formatNamed(name);
-    if (!format)
+    const std::optional<cli::Format> named = cli::formatNamed(name);
+    if (!named) {
         std::cerr << "cnp: --format " << name << ": expected text, json or csv\n";
-    return format;
+        return false;
+    }
+    format = *named;
+    return true;
 }
 
 // A first argument that is not an option must be a command; a mistyped
@@ -131,8 +134,8 @@ int main(int argc, char** argv)
 
     CLI::App* countiesCommand =
         app.add_subcommand("counties", "Print the county table in code order.");
-    std::string countiesFormat = "text";
-    addFormat(*countiesCommand, countiesFormat,
+    std::string countiesFormatName = "text";
+    addFormat(*countiesCommand, countiesFormatName,
               "text (default: code TAB name), json (JSON Lines) or csv");
 
     if (!knownCommand(argc, argv))
@@ -144,27 +147,13 @@ int main(int argc, char** argv)
         return status == 0 ? 0 : cli::failed;
     }
 
-    if (validateCommand->parsed()) {
-        const std::optional<cli::Format> format = formatOf(validateFormat);
-        if (!format)
-            return cli::failed;
-        validate.format = *format;
-        return cli::runValidate(validate);
-    }
-    if (decodeCommand->parsed()) {
-        const std::optional<cli::Format> format = formatOf(decodeFormat);
-        if (!format)
-            return cli::failed;
-        decode.format = *format;
-        return cli::runDecode(decode);
-    }
-    if (generateCommand->parsed()) {
-        const std::optional<cli::Format> format = formatOf(generateFormat);
-        if (!format)
-            return cli::failed;
-        generate.format = *format;
-        return cli::runGenerate(generate);
-    }
-    const std::optional<cli::Format> format = formatOf(countiesFormat);
-    return format ? cli::runCounties(*format) : cli::failed;
+    if (validateCommand->parsed())
+        return readFormat(validateFormat, validate.format) ? cli::runValidate(validate) : cli::failed;
+    if (decodeCommand->parsed())
+        return readFormat(decodeFormat, decode.format) ? cli::runDecode(decode) : cli::failed;
+    if (generateCommand->parsed())
+        return readFormat(generateFormat, generate.format) ? cli::runGenerate(generate) : cli::failed;
+    cli::Format countiesFormat = cli::Format::text;
+    return readFormat(countiesFormatName, countiesFormat) ? cli::runCounties(countiesFormat)
+                                                          : cli::failed;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "county_names.h"
+#include "names.h"
 #include "run_cnp.h"
 
 namespace {
@@ -246,6 +248,34 @@ TEST(Schema, CountyNamesWithDiacriticsInAnyCase)
         ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_EQ(run.out.substr(7, 2), c.code) << c.name;
     }
+}
+
+TEST(Schema, NearNames)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        std::size_t distance;
+    } distances[] = {
+        {"", "", 0}, {"cluj", "cluj", 0}, {"", "alba", 4}, {"cluji", "cluj", 1},
+        {"brasow", "brasov", 1}, {"decdoe", "decode", 1}, {"kitten", "sitting", 3},
+        // A swap of neighbours is one edit, but nothing is edited twice.
+        {"ca", "abc", 3},
+    };
+    for (const auto& d : distances) {
+        EXPECT_EQ(cli::editDistance(d.a, d.b), d.distance) << d.a << " " << d.b;
+        EXPECT_EQ(cli::editDistance(d.b, d.a), d.distance) << d.b << " " << d.a;
+    }
+    const std::vector<std::string> commands{"validate", "decode", "generate", "counties"};
+    EXPECT_EQ(cli::closestName("VALID", commands), "validate");
+    EXPECT_EQ(cli::closestName("count", commands), "counties");
+    EXPECT_EQ(cli::closestName("gnerate", commands), "generate");
+    EXPECT_EQ(cli::closestName("vote", commands), std::nullopt);
+    EXPECT_EQ(cli::closestName("", commands), std::nullopt);
+    EXPECT_EQ(cli::foldedCountyName("Bistrița Năsăud"), "bistrita-nasaud");
+    EXPECT_EQ(cli::foldedCountyName("CARAŞ - SEVERIN"), "caras-severin");
+    EXPECT_EQ(cli::countyNameNear("Bucurest"), "Bucuresti");
+    EXPECT_EQ(cli::countyNameNear("Xyz"), std::nullopt);
 }
 
 std::string runPython(const std::string& script, const std::string& argument)
