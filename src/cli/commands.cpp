@@ -145,7 +145,7 @@ void writeDigitsOnly(Output& out, Generator& generator, std::uint64_t count)
 
 void writeRecords(Output& out, Generator& generator, std::uint64_t count, Format format)
 {
-    char digits[cnp::length];
+    char digits[cnp::length] = {};
     const std::string_view text(digits, cnp::length);
     writeHeader(out, format, Fields::decoded);
     for (std::uint64_t i = 0; i < count; ++i) {
