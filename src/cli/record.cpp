@@ -41,18 +41,6 @@ const std::array<std::string_view, 100>& countyNamesByCode()
     return names;
 }
 
-std::string_view monthNameOf(const Record& record)
-{
-    static const std::array<std::string_view, 13> names = [] {
-        std::array<std::string_view, 13> byNumber{};
-        for (std::size_t month = 0; month < byNumber.size(); ++month)
-            byNumber[month] = cnp::monthNames[month];
-        return byNumber;
-    }();
-    const bool known = record.check.month >= 1 && record.check.month <= 12;
-    return known ? names[static_cast<std::size_t>(record.check.month)] : std::string_view();
-}
-
 std::string_view countyOf(const Record& record)
 {
     return countyNamesByCode()[static_cast<std::size_t>(record.countyCode)];
@@ -72,6 +60,19 @@ bool hasBirthDate(const Record& record)
 {
     return hasSex(record) && hasMonth(record) && record.check.day >= 1 &&
            record.check.day <= cnp::daysInMonth(record.check.month, record.check.year);
+}
+
+// The month names with their lengths, so that a record needs no strlen.
+std::string_view monthNameOf(const Record& record)
+{
+    static const std::array<std::string_view, 13> names = [] {
+        std::array<std::string_view, 13> byNumber{};
+        for (std::size_t month = 0; month < byNumber.size(); ++month)
+            byNumber[month] = cnp::monthNames[month];
+        return byNumber;
+    }();
+    return hasMonth(record) ? names[static_cast<std::size_t>(record.check.month)]
+                            : std::string_view();
 }
 
 // An empty view may have no data at all, which memcpy must not be given.

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "county_names.h"
 #include "names.h"
+#include "readcnp.h"
 #include "run_cnp.h"
 
 namespace {
@@ -180,6 +182,30 @@ TEST(Schema, NotDecodedTextSaysWhy)
               "Judet: Iasi\n"
               "Numar registru: 114\n"
               "Cifra control: 4 (CNP VALID)\n");
+}
+
+// A text of 13 digits gets the library's own report, field for field:
+// readCNP::printReport is the oracle, on digits of every kind (first digit
+// 0, months and days out of range, counties the table lacks).
+TEST(Schema, ReportOfThirteenDigitsIsTheLibrarys)
+{
+    std::mt19937 random(13);
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        std::string digits(13, '0');
+        for (char& c : digits)
+            c = static_cast<char>('0' + random() % 10);
+        if (i % 2 == 0) {
+            digits[3] = random() % 2 ? '0' : '1';  // months 00 to 19
+            digits[5] = static_cast<char>('0' + random() % 4);  // days 00 to 39
+        }
+        input += digits + "\n";
+        std::ostringstream report;
+        readCNP(digits).printReport(report);
+        expected += (i > 0 ? "\n" : "") + report.str();
+    }
+    EXPECT_EQ(runCnp({"decode"}, input).out, expected);
 }
 
 struct UsageCase {
