@@ -123,6 +123,12 @@ char* putIsoDate(char* out, const Record& record)
     return put(out, textAt(record.cnp, cnp::dayField));
 }
 
+// The reason of an invalid text, at most reasonCapacity bytes.
+char* putReason(char* out, const Record& record)
+{
+    return out + writeReason(record.check, out);
+}
+
 // Room for everything of a record but its text: keys, numbers, names and a
 // reason, each reason byte escaped at most six times over.
 constexpr std::size_t roomBesideText = 512 + jsonBytesPerByte * reasonCapacity;
@@ -150,12 +156,12 @@ char* putJsonLine(char* out, std::uint64_t line)
     return line == noLine ? put(out, "null") : putNumber(out, line);
 }
 
-char* putJsonReason(char* out, const cnp::Check& check)
+char* putJsonReason(char* out, const Record& record)
 {
-    if (check.valid())
+    if (record.check.valid())
         return put(out, "null");
     char reason[reasonCapacity];
-    return writeJsonString(out, std::string_view(reason, writeReason(check, reason)));
+    return writeJsonString(out, std::string_view(reason, putReason(reason, record) - reason));
 }
 
 char* putJsonField(char* out, bool known, const Record& record, cnp::Field field)
@@ -219,7 +225,7 @@ void writeJson(Output& output, const Record& record, Fields fields)
         out = writeJsonString(out, record.cnp);
         out = put(out, record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
         out = put(out, ",\"reason\":");
-        out = putJsonReason(out, record.check);
+        out = putJsonReason(out, record);
         if (fields == Fields::decoded)
             out = putJsonFields(out, record);
         return put(out, "}\n");
@@ -272,7 +278,7 @@ void writeCsv(Output& output, const Record& record, Fields fields)
         out = put(out, record.check.valid() ? ",true," : ",false,");
         if (!record.check.valid()) {
             char reason[reasonCapacity];
-            out = writeCsvField(out, std::string_view(reason, writeReason(record.check, reason)));
+            out = writeCsvField(out, std::string_view(reason, putReason(reason, record) - reason));
         }
         if (fields == Fields::decoded)
             out = putCsvFields(out, record);
@@ -283,11 +289,6 @@ void writeCsv(Output& output, const Record& record, Fields fields)
 
 // Text.
 
-char* putReason(char* out, const cnp::Check& check)
-{
-    return out + writeReason(check, out);
-}
-
 void writeVerdict(Output& output, const Record& record)
 {
     constexpr std::size_t room = std::string_view("\tinvalid\t\n").size() + reasonCapacity;
@@ -296,7 +297,7 @@ void writeVerdict(Output& output, const Record& record)
         if (record.check.valid())
             return put(out, "\tvalid\n");
         out = put(out, "\tinvalid\t");
-        out = putReason(out, record.check);
+        out = putReason(out, record);
         *out++ = '\n';
         return out;
     });
@@ -334,7 +335,7 @@ void writeReport(Output& output, const Record& record)
         if (record.decoded)
             return putReportFields(out, record);
         out = put(out, "Not decoded: ");
-        out = putReason(out, record.check);
+        out = putReason(out, record);
         return put(out, " (CNP INVALID)\n");
     });
 }
