@@ -128,6 +128,7 @@ int expectedStatus(const Lines& lines)
 struct Run {
     int status;
     std::string out;
+    std::string err;
 };
 
 template <typename Command, typename Options>
@@ -140,23 +141,29 @@ Run run(Command command, const Options& options)
     const cli::Streams streams{inputFile().descriptor(), outputFile().descriptor(), &errors};
     require(lseek(inputFile().descriptor(), 0, SEEK_SET) == 0);
     const int status = command(options, streams);
-    require(errors.str().empty());
-    return {status, outputFile().content()};
+    return {status, outputFile().content(), errors.str()};
+}
+
+std::string summaryOf(const Lines& lines)
+{
+    std::size_t valid = 0;
+    for (const std::string& line : lines)
+        valid += cnp::isValid(line);
+    return std::to_string(lines.size()) + " checked, " + std::to_string(valid) + " valid, " +
+           std::to_string(lines.size() - valid) + " invalid\n";
 }
 
 // Every line once, in order: the line, then its verdict; a reason only with
 // "invalid", and it is never empty.
-void checkVerdicts(const std::string& out, const Lines& lines, bool summary)
+void checkVerdicts(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
-    std::size_t valid = 0;
     for (const std::string& line : lines) {
         require(startsWith(out, at, line));
         at += line.size();
         if (cnp::isValid(line)) {
             require(startsWith(out, at, "\tvalid\n"));
             at += 7;
-            ++valid;
             continue;
         }
         require(startsWith(out, at, "\tinvalid\t"));
@@ -166,11 +173,7 @@ void checkVerdicts(const std::string& out, const Lines& lines, bool summary)
         require(out.find('\t', at) > end);
         at = end + 1;
     }
-    const std::string counts = summary ? std::to_string(lines.size()) + " checked, " +
-                                             std::to_string(valid) + " valid, " +
-                                             std::to_string(lines.size() - valid) + " invalid\n"
-                                       : "";
-    require(out.compare(at, std::string::npos, counts) == 0);
+    require(at == out.size());
 }
 
 void checkValidate(const Lines& lines, int variant)
@@ -188,7 +191,9 @@ void checkValidate(const Lines& lines, int variant)
     if (options.quiet)
         require(validate.out.empty());
     else
-        checkVerdicts(validate.out, lines, options.summary);
+        checkVerdicts(validate.out, lines);
+    // The summary goes to standard error beside the verdicts.
+    require(validate.err == (options.summary ? summaryOf(lines) : ""));
 }
 
 // Bytes that JSON writes as they are, without an escape.
@@ -201,24 +206,27 @@ bool isPlainJson(const std::string& text)
     return true;
 }
 
-// Each line a JSON text; its verdict is the domain's, with a reason exactly
-// when invalid. A quote inside a JSON string is escaped, so the first
-// `","valid":` is the one after the "cnp" field.
+// Each line a JSON text that starts with its line number; its verdict is
+// the domain's, with a reason exactly when invalid. A quote inside a JSON
+// string is escaped, so the first `","valid":` is the one after the "cnp"
+// field.
 void checkJson(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
-    for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         const std::size_t end = out.find('\n', at);
         require(end != std::string::npos);
         const std::string record = out.substr(at, end - at);
         require(nlohmann::json::accept(record));
-        require(startsWith(record, 0, "{\"cnp\":\""));
+        const std::string start = "{\"line\":" + std::to_string(i + 1) + ",\"cnp\":\"";
+        require(startsWith(record, 0, start));
         if (isPlainJson(line))
-            require(startsWith(record, 8, line + "\",\"valid\":"));
+            require(startsWith(record, start.size(), line + "\",\"valid\":"));
         const std::size_t verdict = record.find("\",\"valid\":");
         require(verdict != std::string::npos);
         const std::string_view expected =
-            cnp::isValid(line) ? "true,\"sex\":" : "false,\"reason\":\"";
+            cnp::isValid(line) ? "true,\"reason\":null," : "false,\"reason\":\"";
         require(startsWith(record, verdict + 10, expected));
         at = end + 1;
     }
@@ -260,17 +268,24 @@ void checkCsv(const std::string& out, const Lines& lines)
     const auto records = csvRecords(out);
     require(records.size() == lines.size() + 1);
     const std::size_t columns = records[0].size();
-    require(columns == 12 && records[0][0] == "cnp");
+    require(columns == 15 && records[0][0] == "line" && records[0][1] == "cnp");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& fields = records[i + 1];
         require(fields.size() == columns);
-        require(fields[0] == lines[i]);
-        require(fields[1] == (cnp::isValid(lines[i]) ? "true" : "false"));
+        require(fields[0] == std::to_string(i + 1));
+        require(fields[1] == lines[i]);
+        require(fields[2] == (cnp::isValid(lines[i]) ? "true" : "false"));
     }
 }
 
-// Seven lines a report, a blank line between reports; the first names the
-// text as given, the last gives the verdict.
+bool thirteenDigits(const std::string& text)
+{
+    return text.size() == 13 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Seven lines a report of 13 digits, three for any other text, a blank line
+// between reports; the first names the text as given, the last gives the
+// verdict.
 void checkReports(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
@@ -281,7 +296,8 @@ void checkReports(const std::string& out, const Lines& lines)
         }
         require(startsWith(out, at, "CNP: " + lines[i] + "\n"));
         at += 6 + lines[i].size();
-        for (int line = 2; line < 7; ++line) {
+        const int lastLine = thirteenDigits(lines[i]) ? 7 : 3;
+        for (int line = 2; line < lastLine; ++line) {
             at = out.find('\n', at);
             require(at != std::string::npos);
             ++at;
@@ -303,6 +319,7 @@ void checkDecode(const Lines& lines, cli::Format format, bool byPath)
         options.inputs = {inputFile().path()};
     const Run decode = run(cli::runDecode, options);
     require(decode.status == expectedStatus(lines));
+    require(decode.err.empty());
     switch (format) {
     case cli::Format::json:
         checkJson(decode.out, lines);

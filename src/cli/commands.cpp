@@ -72,15 +72,18 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     };
     const bool allRead = forEachNumberedText(options.inputs, streams.input, judge, *streams.errors);
     // The summary joins the verdicts only when they are not written: a
-    // stream of verdicts stays one row per text.
+    // stream of verdicts stays one row per text. On a terminal it comes
+    // after the verdicts, which are written out first.
     if (options.summary) {
         const std::string counts = std::to_string(valid + invalid) + " checked, " +
                                    std::to_string(valid) + " valid, " + std::to_string(invalid) +
                                    " invalid\n";
-        if (options.quiet)
+        if (options.quiet) {
             out.write(counts);
-        else
+        } else {
+            out.flush();
             *streams.errors << counts;
+        }
     }
     return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
@@ -153,7 +156,7 @@ void writeDigitsOnly(Output& out, Generator& generator, std::uint64_t count)
 
 void writeRecords(Output& out, Generator& generator, std::uint64_t count, Format format)
 {
-    char digits[cnp::length];
+    char digits[cnp::length] = {};
     const std::string_view text(digits, cnp::length);
     writeHeader(out, format, Fields::decoded);
     for (std::uint64_t i = 0; i < count; ++i) {

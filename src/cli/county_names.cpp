@@ -1,5 +1,6 @@
 #include "county_names.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -76,10 +77,8 @@ std::optional<std::string> countyNameNear(std::string_view name)
     const std::optional<std::string> near = closestName(foldedCountyName(name), folded);
     if (!near)
         return std::nullopt;
-    for (const cnp::County& county : cnp::countyTable)
-        if (foldedCountyName(county.name) == *near)
-            return std::string(county.name);
-    return std::nullopt;
+    const auto at = std::find(folded.begin(), folded.end(), *near) - folded.begin();
+    return std::string(cnp::countyTable[static_cast<std::size_t>(at)].name);
 }
 
 std::string unknownCountyMessage(std::string_view name)

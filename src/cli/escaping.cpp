@@ -8,9 +8,11 @@ namespace {
 constexpr char hexDigits[] = "0123456789abcdef";
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
+// An empty view may have no data at all, which memcpy must not be given.
 char* put(char* out, std::string_view text)
 {
-    std::memcpy(out, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }
 

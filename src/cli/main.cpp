@@ -2,6 +2,7 @@
 // the command line, in bulk.
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,20 @@ const char* const inputsHelp =
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help)
 {
-    command.add_option("--format", format, help)->option_text("text|json|csv");
+    command.add_option("--format", format, help)->type_name("text|json|csv");
 }
 
 // Format names are checked here rather than by the parser, so that the
-// message says which names are accepted.
-std::optional<cli::Format> formatOf(const std::string& name)
+// message says which names are accepted. False for a name that is none.
+bool readFormat(const std::string& name, cli::Format& format)
 {
-    const std::optional<cli::Format> format = cli::formatNamed(name);
-    if (!format)
+    const std::optional<cli::Format> named = cli::formatNamed(name);
+    if (!named) {
         std::cerr << "cnp: --format " << name << ": expected text, json or csv\n";
-    return format;
+        return false;
+    }
+    format = *named;
+    return true;
 }
 
 // A first argument that is not an option must be a command; a mistyped
@@ -51,17 +55,58 @@ bool knownCommand(int argc, char** argv)
     return false;
 }
 
+const CLI::App* parsedCommand(const CLI::App* app)
+{
+    for (const CLI::App* command : app->get_subcommands({}))
+        if (command->parsed())
+            return command;
+    return app;
+}
+
+std::vector<std::string> optionNames(const CLI::App* command)
+{
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command->get_options()) {
+        for (const std::string& name : option->get_lnames())
+            names.push_back("--" + name);
+        for (const std::string& name : option->get_snames())
+            names.push_back("-" + name);
+    }
+    return names;
+}
+
+// Arguments the command does not take: an unknown option is named with the
+// option it is nearest to. The parser lists the arguments after ": ".
+std::string unexpectedMessage(const CLI::App* command, const std::string& message)
+{
+    std::istringstream arguments(message.substr(message.find(": ") + 2));
+    std::string argument;
+    while (arguments >> argument) {
+        if (argument.size() < 2 || argument[0] != '-')
+            continue;
+        std::string unknown = argument + ": no such option";
+        // Every one-letter option is one edit from every other.
+        const std::string option = argument.substr(0, argument.find('='));
+        const std::optional<std::string> near =
+            option.size() > 2 ? cli::closestName(option, optionNames(command)) : std::nullopt;
+        if (near)
+            unknown += "; did you mean " + *near + "?";
+        return unknown;
+    }
+    return "unexpected argument: " + message.substr(message.find(": ") + 2);
+}
+
 std::string failureMessage(const CLI::App* app, const CLI::Error& error)
 {
+    const CLI::App* command = parsedCommand(app);
     std::string message = error.what();
     if (message == "A subcommand is required")
         message = "a command is required: validate, decode, generate or counties";
+    else if (dynamic_cast<const CLI::ExtrasError*>(&error))
+        message = unexpectedMessage(command, message);
     else if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z')
         message[0] = static_cast<char>(message[0] - 'A' + 'a');
-    std::string help = "cnp";
-    for (const CLI::App* command : app->get_subcommands({}))
-        if (command->parsed())
-            help += " " + command->get_name();
+    const std::string help = command == app ? "cnp" : "cnp " + command->get_name();
     return "cnp: " + message + " (see `" + help + " --help`)\n";
 }
 
@@ -71,7 +116,7 @@ void optionalText(CLI::App& command, const std::string& name,
 {
     command.add_option_function<std::string>(name, [&value](const std::string& text) { value = text; },
                                              help)
-        ->option_text(valueName);
+        ->type_name(valueName);
 }
 
 }  // namespace
@@ -111,7 +156,7 @@ int main(int argc, char** argv)
     CLI::App* generateCommand = app.add_subcommand(
         "generate", "Print valid CNPs; fields not fixed by an option are drawn at random.");
     generateCommand->add_option("-n,--count", generate.count, "How many CNPs (default 1).")
-        ->option_text("N");
+        ->type_name("N");
     optionalText(*generateCommand, "--sex", generate.sex, "m (male) or f (female).", "m|f");
     optionalText(*generateCommand, "--born", generate.born,
                  "Birth date YYYY-MM-DD, a year YYYY, or a range FROM..TO of those; "
@@ -144,8 +189,8 @@ int main(int argc, char** argv)
 
     CLI::App* countiesCommand =
         app.add_subcommand("counties", "Print the county table in code order.");
-    std::string countiesFormat = "text";
-    addFormat(*countiesCommand, countiesFormat,
+    std::string countiesFormatName = "text";
+    addFormat(*countiesCommand, countiesFormatName,
               "text (default: code TAB name), json (JSON Lines) or csv");
 
     if (!knownCommand(argc, argv))
@@ -157,27 +202,13 @@ int main(int argc, char** argv)
         return status == 0 ? 0 : cli::failed;
     }
 
-    if (validateCommand->parsed()) {
-        const std::optional<cli::Format> format = formatOf(validateFormat);
-        if (!format)
-            return cli::failed;
-        validate.format = *format;
-        return cli::runValidate(validate);
-    }
-    if (decodeCommand->parsed()) {
-        const std::optional<cli::Format> format = formatOf(decodeFormat);
-        if (!format)
-            return cli::failed;
-        decode.format = *format;
-        return cli::runDecode(decode);
-    }
-    if (generateCommand->parsed()) {
-        const std::optional<cli::Format> format = formatOf(generateFormat);
-        if (!format)
-            return cli::failed;
-        generate.format = *format;
-        return cli::runGenerate(generate);
-    }
-    const std::optional<cli::Format> format = formatOf(countiesFormat);
-    return format ? cli::runCounties(*format) : cli::failed;
+    if (validateCommand->parsed())
+        return readFormat(validateFormat, validate.format) ? cli::runValidate(validate) : cli::failed;
+    if (decodeCommand->parsed())
+        return readFormat(decodeFormat, decode.format) ? cli::runDecode(decode) : cli::failed;
+    if (generateCommand->parsed())
+        return readFormat(generateFormat, generate.format) ? cli::runGenerate(generate) : cli::failed;
+    cli::Format countiesFormat = cli::Format::text;
+    return readFormat(countiesFormatName, countiesFormat) ? cli::runCounties(countiesFormat)
+                                                          : cli::failed;
 }

@@ -62,45 +62,71 @@ bool hasBirthDate(const Record& record)
            record.check.day <= cnp::daysInMonth(record.check.month, record.check.year);
 }
 
+// The month names with their lengths, so that a record needs no strlen.
+std::string_view monthNameOf(const Record& record)
+{
+    static const std::array<std::string_view, 13> names = [] {
+        std::array<std::string_view, 13> byNumber{};
+        for (std::size_t month = 0; month < byNumber.size(); ++month)
+            byNumber[month] = cnp::monthNames[month];
+        return byNumber;
+    }();
+    return hasMonth(record) ? names[static_cast<std::size_t>(record.check.month)]
+                            : std::string_view();
+}
+
+// An empty view may have no data at all, which memcpy must not be given.
 char* put(char* out, std::string_view text)
 {
-    std::memcpy(out, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }
 
-// The numbers of a record, years included, are below 10000 but for line
-// numbers; those are written without the general conversion, which took an
-// eighth of decode's time as CSV.
 template <typename Number>
 char* putNumber(char* out, Number value)
 {
-    if (value >= 10000)
-        return std::to_chars(out, out + 24, value).ptr;
-    const int small = static_cast<int>(value);
-    if (small >= 1000)
-        *out++ = static_cast<char>('0' + small / 1000);
-    if (small >= 100)
-        *out++ = static_cast<char>('0' + small / 100 % 10);
-    if (small >= 10)
-        *out++ = static_cast<char>('0' + small / 10 % 10);
-    *out++ = static_cast<char>('0' + small % 10);
+    return std::to_chars(out, out + 24, value).ptr;
+}
+
+// The number a field of a decoded text writes, straight from its digits:
+// without leading zeros, one digit kept. Converting the values back to text
+// took a sixth of generate's time as CSV.
+char* putFieldNumber(char* out, std::string_view text, cnp::Field field)
+{
+    std::size_t at = field.position;
+    const std::size_t last = field.position + field.width - 1;
+    while (at < last && text[at] == '0')
+        ++at;
+    while (at <= last)
+        *out++ = text[at++];
     return out;
 }
 
-char* putTwoDigits(char* out, int value)
+// The year with its century: the century's two digits, then the text's.
+char* putYear(char* out, const Record& record)
 {
-    *out++ = static_cast<char>('0' + value / 10);
-    *out++ = static_cast<char>('0' + value % 10);
+    const int century = record.check.year / 100;
+    *out++ = static_cast<char>('0' + century / 10);
+    *out++ = static_cast<char>('0' + century % 10);
+    *out++ = record.cnp[cnp::yearField.position];
+    *out++ = record.cnp[cnp::yearField.position + 1];
     return out;
 }
 
-char* putIsoDate(char* out, const cnp::Check& check)
+char* putIsoDate(char* out, const Record& record)
 {
-    out = putNumber(out, check.year);
+    out = putYear(out, record);
     *out++ = '-';
-    out = putTwoDigits(out, check.month);
+    out = put(out, textAt(record.cnp, cnp::monthField));
     *out++ = '-';
-    return putTwoDigits(out, check.day);
+    return put(out, textAt(record.cnp, cnp::dayField));
+}
+
+// The reason of an invalid text, at most reasonCapacity bytes.
+char* putReason(char* out, const Record& record)
+{
+    return out + writeReason(record.check, out);
 }
 
 // Room for everything of a record but its text: keys, numbers, names and a
@@ -130,18 +156,17 @@ char* putJsonLine(char* out, std::uint64_t line)
     return line == noLine ? put(out, "null") : putNumber(out, line);
 }
 
-char* putJsonReason(char* out, const cnp::Check& check)
+char* putJsonReason(char* out, const Record& record)
 {
-    if (check.valid())
+    if (record.check.valid())
         return put(out, "null");
     char reason[reasonCapacity];
-    return writeJsonString(out, std::string_view(reason, writeReason(check, reason)));
+    return writeJsonString(out, std::string_view(reason, putReason(reason, record) - reason));
 }
 
-template <typename Number>
-char* putJsonNumber(char* out, bool known, Number value)
+char* putJsonField(char* out, bool known, const Record& record, cnp::Field field)
 {
-    return known ? putNumber(out, value) : put(out, "null");
+    return known ? putFieldNumber(out, record.cnp, field) : put(out, "null");
 }
 
 // Names of the table are ASCII without quotes or backslashes.
@@ -165,29 +190,29 @@ char* putJsonFields(char* out, const Record& r)
     out = put(out, ",\"birth_date\":");
     if (hasBirthDate(r)) {
         *out++ = '"';
-        out = putIsoDate(out, r.check);
+        out = putIsoDate(out, r);
         *out++ = '"';
     } else {
         out = put(out, "null");
     }
     out = put(out, ",\"year\":");
-    out = putJsonNumber(out, sex, r.check.year);
+    out = sex ? putYear(out, r) : put(out, "null");
     const bool month = hasMonth(r);
     out = put(out, ",\"month\":");
-    out = putJsonNumber(out, month, r.check.month);
+    out = putJsonField(out, month, r, cnp::monthField);
     out = put(out, ",\"month_name\":");
-    out = putJsonName(out, month, month ? cnp::monthNames[static_cast<std::size_t>(r.check.month)] : "");
+    out = putJsonName(out, month, monthNameOf(r));
     out = put(out, ",\"day\":");
-    out = putJsonNumber(out, hasDay(r), r.check.day);
+    out = putJsonField(out, hasDay(r), r, cnp::dayField);
     out = put(out, ",\"county_code\":");
-    out = putJsonNumber(out, r.decoded, r.countyCode);
+    out = putJsonField(out, r.decoded, r, cnp::countyField);
     const std::string_view county = r.decoded ? countyOf(r) : std::string_view();
     out = put(out, ",\"county\":");
     out = putJsonName(out, !county.empty(), county);
     out = put(out, ",\"registry_number\":");
-    out = putJsonNumber(out, r.decoded, r.registryNumber);
+    out = putJsonField(out, r.decoded, r, cnp::registryField);
     out = put(out, ",\"control_digit\":");
-    return putJsonNumber(out, r.decoded, r.check.controlDigit);
+    return putJsonField(out, r.decoded, r, cnp::controlField);
 }
 
 void writeJson(Output& output, const Record& record, Fields fields)
@@ -200,7 +225,7 @@ void writeJson(Output& output, const Record& record, Fields fields)
         out = writeJsonString(out, record.cnp);
         out = put(out, record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
         out = put(out, ",\"reason\":");
-        out = putJsonReason(out, record.check);
+        out = putJsonReason(out, record);
         if (fields == Fields::decoded)
             out = putJsonFields(out, record);
         return put(out, "}\n");
@@ -209,11 +234,10 @@ void writeJson(Output& output, const Record& record, Fields fields)
 
 // CSV: an empty field where JSON has null.
 
-template <typename Number>
-char* putCsvNumber(char* out, bool known, Number value)
+char* putCsvField(char* out, bool known, const Record& record, cnp::Field field)
 {
     *out++ = ',';
-    return known ? putNumber(out, value) : out;
+    return known ? putFieldNumber(out, record.cnp, field) : out;
 }
 
 char* putCsvName(char* out, bool known, std::string_view name)
@@ -229,16 +253,18 @@ char* putCsvFields(char* out, const Record& r)
     out = putCsvName(out, sex, isMale(r) ? maleText : femaleText);
     *out++ = ',';
     if (hasBirthDate(r))
-        out = putIsoDate(out, r.check);
-    out = putCsvNumber(out, sex, r.check.year);
+        out = putIsoDate(out, r);
+    *out++ = ',';
+    if (sex)
+        out = putYear(out, r);
     const bool month = hasMonth(r);
-    out = putCsvNumber(out, month, r.check.month);
-    out = putCsvName(out, month, month ? cnp::monthNames[static_cast<std::size_t>(r.check.month)] : "");
-    out = putCsvNumber(out, hasDay(r), r.check.day);
-    out = putCsvNumber(out, r.decoded, r.countyCode);
+    out = putCsvField(out, month, r, cnp::monthField);
+    out = putCsvName(out, month, monthNameOf(r));
+    out = putCsvField(out, hasDay(r), r, cnp::dayField);
+    out = putCsvField(out, r.decoded, r, cnp::countyField);
     out = putCsvName(out, r.decoded, r.decoded ? countyOf(r) : std::string_view());
-    out = putCsvNumber(out, r.decoded, r.registryNumber);
-    return putCsvNumber(out, r.decoded, r.check.controlDigit);
+    out = putCsvField(out, r.decoded, r, cnp::registryField);
+    return putCsvField(out, r.decoded, r, cnp::controlField);
 }
 
 void writeCsv(Output& output, const Record& record, Fields fields)
@@ -252,7 +278,7 @@ void writeCsv(Output& output, const Record& record, Fields fields)
         out = put(out, record.check.valid() ? ",true," : ",false,");
         if (!record.check.valid()) {
             char reason[reasonCapacity];
-            out = writeCsvField(out, std::string_view(reason, writeReason(record.check, reason)));
+            out = writeCsvField(out, std::string_view(reason, putReason(reason, record) - reason));
         }
         if (fields == Fields::decoded)
             out = putCsvFields(out, record);
@@ -263,11 +289,6 @@ void writeCsv(Output& output, const Record& record, Fields fields)
 
 // Text.
 
-char* putReason(char* out, const cnp::Check& check)
-{
-    return out + writeReason(check, out);
-}
-
 void writeVerdict(Output& output, const Record& record)
 {
     constexpr std::size_t room = std::string_view("\tinvalid\t\n").size() + reasonCapacity;
@@ -276,7 +297,7 @@ void writeVerdict(Output& output, const Record& record)
         if (record.check.valid())
             return put(out, "\tvalid\n");
         out = put(out, "\tinvalid\t");
-        out = putReason(out, record.check);
+        out = putReason(out, record);
         *out++ = '\n';
         return out;
     });
@@ -292,9 +313,9 @@ char* putReportFields(char* out, const Record& r)
     out = put(out, "\nData nasterii: ");
     out = put(out, textAt(text, cnp::dayField) == "00" ? cnp::errorText : textAt(text, cnp::dayField));
     *out++ = ' ';
-    out = put(out, hasMonth(r) ? cnp::monthNames[static_cast<std::size_t>(r.check.month)] : cnp::errorText);
+    out = put(out, hasMonth(r) ? monthNameOf(r) : cnp::errorText);
     *out++ = ' ';
-    out = putNumber(out, r.check.year);
+    out = putYear(out, r);
     out = put(out, "\nJudet: ");
     const std::string_view county = countyOf(r);
     out = put(out, county.empty() ? cnp::errorText : county);
@@ -314,7 +335,7 @@ void writeReport(Output& output, const Record& record)
         if (record.decoded)
             return putReportFields(out, record);
         out = put(out, "Not decoded: ");
-        out = putReason(out, record.check);
+        out = putReason(out, record);
         return put(out, " (CNP INVALID)\n");
     });
 }
@@ -332,7 +353,6 @@ Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t li
     if (record.decoded) {
         record.firstDigit = digitsAt(text, cnp::sexField);
         record.countyCode = digitsAt(text, cnp::countyField);
-        record.registryNumber = digitsAt(text, cnp::registryField);
     }
     return record;
 }

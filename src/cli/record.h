@@ -53,7 +53,6 @@ struct Record {
     bool decoded = false;  // 13 ASCII digits: the fields below hold
     int firstDigit = 0;
     int countyCode = 0;
-    int registryNumber = 0;
 };
 
 // The facts of one text, from its check; the text must outlive the record.

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "county_names.h"
+#include "names.h"
+#include "readcnp.h"
 #include "run_cnp.h"
 
 namespace {
@@ -180,6 +184,30 @@ TEST(Schema, NotDecodedTextSaysWhy)
               "Cifra control: 4 (CNP VALID)\n");
 }
 
+// A text of 13 digits gets the library's own report, field for field:
+// readCNP::printReport is the oracle, on digits of every kind (first digit
+// 0, months and days out of range, counties the table lacks).
+TEST(Schema, ReportOfThirteenDigitsIsTheLibrarys)
+{
+    std::mt19937 random(13);
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        std::string digits(13, '0');
+        for (char& c : digits)
+            c = static_cast<char>('0' + random() % 10);
+        if (i % 2 == 0) {
+            digits[3] = random() % 2 ? '0' : '1';  // months 00 to 19
+            digits[5] = static_cast<char>('0' + random() % 4);  // days 00 to 39
+        }
+        input += digits + "\n";
+        std::ostringstream report;
+        readCNP(digits).printReport(report);
+        expected += (i > 0 ? "\n" : "") + report.str();
+    }
+    EXPECT_EQ(runCnp({"decode"}, input).out, expected);
+}
+
 struct UsageCase {
     std::vector<std::string> arguments;
     std::string err;  // all of standard error
@@ -207,8 +235,14 @@ TEST(Schema, FormatNamesAndMessages)
         {{"frobnicate"},
          "cnp: frobnicate: no such command (commands: validate, decode, generate, counties)\n"},
         {{}, "cnp: a command is required: validate, decode, generate or counties (see `cnp --help`)\n"},
-        {{"validate", "--fast"},
-         "cnp: the following argument was not expected: --fast (see `cnp validate --help`)\n"},
+        {{"validate", "--fast"}, "cnp: --fast: no such option (see `cnp validate --help`)\n"},
+        {{"validate", "--qiet"},
+         "cnp: --qiet: no such option; did you mean --quiet? (see `cnp validate --help`)\n"},
+        {{"generate", "--conty", "Cluj"},
+         "cnp: --conty: no such option; did you mean --county? (see `cnp generate --help`)\n"},
+        {{"counties", "extra"}, "cnp: unexpected argument: extra (see `cnp counties --help`)\n"},
+        {{"decode", "--format"},
+         "cnp: --format: 1 required text|json|csv missing (see `cnp decode --help`)\n"},
         {{"generate", "--county", "Cluji"},
          "cnp: --county Cluji: no such county; did you mean Cluj? "
          "(`cnp counties` lists the names and codes)\n"},
@@ -246,6 +280,34 @@ TEST(Schema, CountyNamesWithDiacriticsInAnyCase)
         ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_EQ(run.out.substr(7, 2), c.code) << c.name;
     }
+}
+
+TEST(Schema, NearNames)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        std::size_t distance;
+    } distances[] = {
+        {"", "", 0}, {"cluj", "cluj", 0}, {"", "alba", 4}, {"cluji", "cluj", 1},
+        {"brasow", "brasov", 1}, {"decdoe", "decode", 1}, {"kitten", "sitting", 3},
+        // A swap of neighbours is one edit, but nothing is edited twice.
+        {"ca", "abc", 3},
+    };
+    for (const auto& d : distances) {
+        EXPECT_EQ(cli::editDistance(d.a, d.b), d.distance) << d.a << " " << d.b;
+        EXPECT_EQ(cli::editDistance(d.b, d.a), d.distance) << d.b << " " << d.a;
+    }
+    const std::vector<std::string> commands{"validate", "decode", "generate", "counties"};
+    EXPECT_EQ(cli::closestName("VALID", commands), "validate");
+    EXPECT_EQ(cli::closestName("count", commands), "counties");
+    EXPECT_EQ(cli::closestName("gnerate", commands), "generate");
+    EXPECT_EQ(cli::closestName("vote", commands), std::nullopt);
+    EXPECT_EQ(cli::closestName("", commands), std::nullopt);
+    EXPECT_EQ(cli::foldedCountyName("Bistrița Năsăud"), "bistrita-nasaud");
+    EXPECT_EQ(cli::foldedCountyName("CARAŞ - SEVERIN"), "caras-severin");
+    EXPECT_EQ(cli::countyNameNear("Bucurest"), "Bucuresti");
+    EXPECT_EQ(cli::countyNameNear("Xyz"), std::nullopt);
 }
 
 std::string runPython(const std::string& script, const std::string& argument)
