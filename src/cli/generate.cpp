@@ -336,9 +336,7 @@ Generator::Generator(const Constraints& settled, std::uint32_t seed, std::uint64
         return;
     }
     mode = Mode::shuffle;
-    shuffled.resize(possible);
-    for (std::uint64_t number = 0; number < possible; ++number)
-        shuffled[number] = number;
+    shuffle = NumberShuffle(possible);
 }
 
 void Generator::next(char* out)
@@ -362,23 +360,47 @@ Generator::Person Generator::draw()
     return person;
 }
 
-// While at most half of the possible CNPs are taken, fewer than two draws
-// in a row are expected per CNP.
+// Takes the drawn CNPs in their order and skips those made before. While at
+// most half of the possible CNPs are taken, fewer than two draws are
+// expected per CNP.
 Generator::Person Generator::drawUnseen()
 {
-    Person person = draw();
-    while (!seen.insert(numberOf(person)))
-        person = draw();
-    return person;
+    for (;;) {
+        if (nextDrawn == drawnCount)
+            drawAhead();
+        const std::size_t i = nextDrawn++;
+        if (seen.insert(drawnNumbers[i]))
+            return drawn[i];
+    }
 }
 
-// One step of a Fisher-Yates shuffle of the numbers of all possible CNPs:
-// each step takes one of those left, every one equally likely.
+void Generator::drawAhead()
+{
+    for (std::size_t i = 0; i < ahead; ++i) {
+        drawn[i] = draw();
+        drawnNumbers[i] = numberOf(drawn[i]);
+        seen.prefetch(drawnNumbers[i]);
+    }
+    drawnCount = ahead;
+    nextDrawn = 0;
+}
+
+// Every possible CNP equally likely among those not taken yet.
 Generator::Person Generator::takeFromShuffle()
 {
-    const std::uint64_t left = shuffled.size() - taken;
-    std::swap(shuffled[taken], shuffled[taken + drawBelow(left)]);
-    return personNumbered(shuffled[taken++]);
+    if (nextDrawn == drawnCount)
+        drawOffsetsAhead();
+    return personNumbered(shuffle.take(drawnNumbers[nextDrawn++]));
+}
+
+void Generator::drawOffsetsAhead()
+{
+    drawnCount = static_cast<std::size_t>(std::min<std::uint64_t>(ahead, shuffle.left()));
+    for (std::size_t i = 0; i < drawnCount; ++i) {
+        drawnNumbers[i] = drawBelow(shuffle.left() - i);
+        shuffle.prefetch(i, drawnNumbers[i]);
+    }
+    nextDrawn = 0;
 }
 
 int Generator::drawDay()

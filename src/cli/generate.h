@@ -3,11 +3,12 @@
 // bad one stops the command before it prints anything.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "distinct.h"
 #include "random.h"
@@ -103,7 +104,9 @@ private:
 
     Person draw();
     Person drawUnseen();
+    void drawAhead();
     Person takeFromShuffle();
+    void drawOffsetsAhead();
     int drawDay();
     bool drawMale();
     int drawCounty();
@@ -117,8 +120,15 @@ private:
     RandomSource random;
     enum class Mode { repeats, rejectRepeats, shuffle } mode = Mode::repeats;
     KeySet seen;
-    std::vector<std::uint64_t> shuffled;
-    std::uint64_t taken = 0;
+    NumberShuffle shuffle;
+    // --unique draws this many steps ahead and has the memory that they will
+    // read fetched before the first is taken, so that those reads overlap
+    // (bench/distinct_bench.cpp measures it).
+    static constexpr std::size_t ahead = 16;
+    std::array<Person, ahead> drawn{};
+    std::array<std::uint64_t, ahead> drawnNumbers{};
+    std::size_t drawnCount = 0;
+    std::size_t nextDrawn = 0;
 };
 
 }  // namespace cli
