@@ -414,6 +414,16 @@ TEST(Generate, UniqueBeyondTheMemoryIsAnError)
         << run.err;
 }
 
+TEST(Generate, HelpTellsHowToReproduceAndWhatFutureDatesMean)
+{
+    const CommandRun help = runCnp({"generate", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* text : {"--age A|A..B", "--today DATE", "--unique",
+                             "With --seed and --today the output is the same on every day and machine",
+                             "belong to nobody yet", "Default: the 100 years up to the reference day"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
 TEST(Generate, AgeAndBornTogetherAreRefused)
 {
     const CommandRun run = runCnp({"generate", "--age", "30", "--born", "1990", "-n", "3"});
