@@ -1,39 +1,50 @@
 // What `cnp generate --unique` pays to remember ten million CNPs, side by
-// side: the same open-addressing table in a std::vector (4 KiB pages, zeroed
-// up front), the KeySet of the program (mapped, huge pages, zeroed as
-// touched) inserting one key at a time, and the KeySet reading the slots
-// of 16 keys ahead, as the generator does.
+// side with drawing and writing them alone (drawOnly): the same
+// open-addressing table in a std::vector (4 KiB pages, zeroed up front) and
+// the program's KeySet (mapped, huge pages, zeroed as touched), each given
+// one key at a time in the order drawn, and the KeySet given chunks of 4096
+// keys that it inserts in the order of their slots, as the generator does.
+// Then the shuffle of all possible CNPs, one step at a time and 16 at once.
 //
 //     build/bin/cnp_distinct_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "compose.h"
 #include "distinct.h"
 #include "random.h"
 
 namespace {
 
 constexpr std::uint64_t keyCount = 10000000;
-constexpr std::size_t ahead = 16;
 
-// Numbers of CNPs as the generator makes them with the default birth range
-// (36526 days, 2 sexes, 48 counties, 999 registry numbers).
-const std::vector<std::uint64_t>& drawnKeys()
+// Draws the number of a CNP as the generator does with the default birth
+// range (36526 days, 2 sexes, 48 counties, 999 registry numbers).
+class KeyDrawer {
+public:
+    std::uint64_t next()
+    {
+        std::uint64_t key = static_cast<std::uint64_t>(random.inRange(0, 36525));
+        key = key * 2 + static_cast<std::uint64_t>(random.inRange(0, 1));
+        key = key * 48 + static_cast<std::uint64_t>(random.inRange(0, 47));
+        return key * 999 + static_cast<std::uint64_t>(random.inRange(0, 998));
+    }
+
+private:
+    cli::RandomSource random{1};
+};
+
+// The rest of the generator's work for one CNP, between two inserts: in a
+// bare loop of inserts the processor would overlap the memory reads of
+// many, which it cannot do when a CNP is made between them.
+void writeCNP(std::uint64_t key, char* out)
 {
-    static const std::vector<std::uint64_t> keys = [] {
-        cli::RandomSource random(1);
-        std::vector<std::uint64_t> drawn(keyCount);
-        for (std::uint64_t& key : drawn) {
-            key = static_cast<std::uint64_t>(random.inRange(0, 36525));
-            key = key * 2 + static_cast<std::uint64_t>(random.inRange(0, 1));
-            key = key * 48 + static_cast<std::uint64_t>(random.inRange(0, 47));
-            key = key * 999 + static_cast<std::uint64_t>(random.inRange(0, 998));
-        }
-        return drawn;
-    }();
-    return keys;
+    cnp::composeCNP(out, 1, 1990, 1 + static_cast<int>(key % 12), 1 + static_cast<int>(key % 28),
+                    1 + static_cast<int>(key % 46), 1 + static_cast<int>(key % 999));
+    benchmark::DoNotOptimize(out);
 }
 
 // The plain form: the same probing in a std::vector.
@@ -67,39 +78,103 @@ private:
     unsigned shift = 64;
 };
 
+void drawOnly(benchmark::State& state)
+{
+    char out[13];
+    for (auto _ : state) {
+        KeyDrawer drawer;
+        for (std::uint64_t i = 0; i < keyCount; ++i)
+            writeCNP(drawer.next(), out);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keyCount));
+}
+BENCHMARK(drawOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 template <typename Set>
 void insertOneByOne(benchmark::State& state)
 {
-    const std::vector<std::uint64_t>& keys = drawnKeys();
+    char out[13];
     for (auto _ : state) {
+        KeyDrawer drawer;
         Set set(keyCount);
-        std::uint64_t added = 0;
-        for (const std::uint64_t key : keys)
-            added += set.insert(key);
-        benchmark::DoNotOptimize(added);
+        for (std::uint64_t i = 0; i < keyCount; ++i) {
+            const std::uint64_t key = drawer.next();
+            if (set.insert(key))
+                writeCNP(key, out);
+        }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keyCount));
 }
 BENCHMARK_TEMPLATE(insertOneByOne, VectorKeySet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(insertOneByOne, cli::KeySet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void insertReadingAhead(benchmark::State& state)
+void insertInChunks(benchmark::State& state)
 {
-    const std::vector<std::uint64_t>& keys = drawnKeys();
+    constexpr std::size_t chunk = 4096;
+    std::vector<std::uint64_t> keys(chunk);
+    std::vector<std::uint8_t> added(chunk);
+    char out[13];
     for (auto _ : state) {
+        KeyDrawer drawer;
         cli::KeySet set(keyCount);
-        std::uint64_t added = 0;
-        for (std::size_t first = 0; first < keys.size(); first += ahead) {
-            for (std::size_t i = first; i < first + ahead; ++i)
-                set.prefetch(keys[i]);
-            for (std::size_t i = first; i < first + ahead; ++i)
-                added += set.insert(keys[i]);
+        for (std::uint64_t first = 0; first < keyCount; first += chunk) {
+            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, keyCount - first));
+            for (std::size_t i = 0; i < count; ++i)
+                keys[i] = drawer.next();
+            set.insertAll(keys.data(), count, added.data());
+            for (std::size_t i = 0; i < count; ++i) {
+                if (added[i])
+                    writeCNP(keys[i], out);
+            }
         }
-        benchmark::DoNotOptimize(added);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keyCount));
 }
-BENCHMARK(insertReadingAhead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(insertInChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Taking all of 10227 days times 999 registry numbers, as --unique does
+// when asked for nearly all the possible CNPs: one step at a time, or 16
+// steps at once with their words fetched first.
+constexpr std::uint64_t possibleCount = 10216773;
+
+void shuffleOneByOne(benchmark::State& state)
+{
+    char out[13];
+    for (auto _ : state) {
+        cli::RandomSource random(1);
+        cli::NumberShuffle shuffle(possibleCount);
+        while (shuffle.left() > 0) {
+            const auto offset = static_cast<std::uint64_t>(
+                random.inRange(0, static_cast<int>(shuffle.left() - 1)));
+            writeCNP(shuffle.take(offset), out);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * possibleCount));
+}
+BENCHMARK(shuffleOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void shuffleSixteenAtOnce(benchmark::State& state)
+{
+    constexpr std::size_t ahead = 16;
+    std::uint64_t offsets[ahead];
+    std::uint64_t chosen[ahead];
+    char out[13];
+    for (auto _ : state) {
+        cli::RandomSource random(1);
+        cli::NumberShuffle shuffle(possibleCount);
+        while (shuffle.left() > 0) {
+            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(ahead, shuffle.left()));
+            for (std::size_t i = 0; i < count; ++i)
+                offsets[i] = static_cast<std::uint64_t>(
+                    random.inRange(0, static_cast<int>(shuffle.left() - i - 1)));
+            shuffle.takeAll(offsets, count, chosen);
+            for (std::size_t i = 0; i < count; ++i)
+                writeCNP(chosen[i], out);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * possibleCount));
+}
+BENCHMARK(shuffleSixteenAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

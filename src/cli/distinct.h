@@ -4,10 +4,12 @@
 // that their memory follows it and never grows while the CNPs are made.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -67,11 +69,9 @@ class KeySet {
 public:
     KeySet() = default;
     explicit KeySet(std::uint64_t mostKeys)
-        : shift(64 - tableBits(mostKeys)), slots(std::size_t{1} << (64 - shift))
+        : bits(tableBits(mostKeys)), slots(std::size_t{1} << bits)
     {
     }
-
-    void prefetch(std::uint64_t key) const { slots.prefetch(slotOf(key)); }
 
     // Adds a key below 2^64 - 1; false when it was there already.
     bool insert(std::uint64_t key)
@@ -88,23 +88,60 @@ public:
         return true;
     }
 
+    // Inserts keys[0..count-1] as one insert() each in their order would,
+    // and sets added[i] to what insert(keys[i]) would have returned. The
+    // keys go in in the order of their slots instead, so that the table is
+    // walked from one end to the other, a page at a time, with the slots of
+    // the next keys read ahead: in random order every key costs a trip to
+    // memory that waits for the one before (bench/distinct_bench.cpp
+    // measures both).
+    void insertAll(const std::uint64_t* keys, std::size_t count, std::uint8_t* added)
+    {
+        sortBySlot(keys, count);
+        constexpr std::size_t readAhead = 8;
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j + readAhead < count)
+                slots.prefetch(slotOf(keys[bySlot[j + readAhead]]));
+            const std::uint32_t i = bySlot[j];
+            added[i] = insert(keys[i]);
+        }
+    }
+
 private:
     static unsigned tableBits(std::uint64_t mostKeys)
     {
-        unsigned bits = 4;
-        while ((std::uint64_t{1} << bits) < mostKeys + mostKeys / 3 + 1)
-            ++bits;
-        return bits;
+        unsigned tableBits = 4;
+        while ((std::uint64_t{1} << tableBits) < mostKeys + mostKeys / 3 + 1)
+            ++tableBits;
+        return tableBits;
     }
     // Fibonacci hashing: the multiplication spreads keys that differ only
     // in their low digits, as the numbers of neighbouring CNPs do.
     std::size_t slotOf(std::uint64_t key) const
     {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits));
     }
 
-    unsigned shift = 64;
+    // Indexes of the keys by the region of the table their slot is in, 256
+    // regions in table order; keys of one region keep their order, so that
+    // of equal keys the first is inserted first.
+    void sortBySlot(const std::uint64_t* keys, std::size_t count)
+    {
+        constexpr unsigned regionBits = 8;
+        const unsigned regionShift = bits > regionBits ? bits - regionBits : 0;
+        std::array<std::uint32_t, (1u << regionBits) + 1> starts{};
+        for (std::size_t i = 0; i < count; ++i)
+            ++starts[(slotOf(keys[i]) >> regionShift) + 1];
+        for (std::size_t region = 1; region < starts.size(); ++region)
+            starts[region] += starts[region - 1];
+        bySlot.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            bySlot[starts[slotOf(keys[i]) >> regionShift]++] = static_cast<std::uint32_t>(i);
+    }
+
+    unsigned bits = 4;
     MappedWords slots;
+    std::vector<std::uint32_t> bySlot;
 };
 
 // The numbers 0 to count - 1, taken one at a time in a random order: a
@@ -118,13 +155,6 @@ public:
 
     std::uint64_t left() const { return numbers.size() - taken; }
 
-    // Where the step that is `later` steps away reads when it is given
-    // `offset`, so that it can be fetched ahead.
-    void prefetch(std::uint64_t later, std::uint64_t offset) const
-    {
-        numbers.prefetch(taken + later + offset);
-    }
-
     // The next number: the one `offset` places on among those left, which
     // the first of those left takes the place of.
     std::uint64_t take(std::uint64_t offset)
@@ -133,6 +163,18 @@ public:
         numbers[taken + offset] = at(taken) + 1;
         ++taken;
         return chosen;
+    }
+
+    // The next `count` numbers into chosen[], as take(offsets[i]) for each
+    // in turn would give them. The words that those steps read are fetched
+    // first, so that the reads overlap instead of waiting one by one
+    // (bench/distinct_bench.cpp measures both).
+    void takeAll(const std::uint64_t* offsets, std::size_t count, std::uint64_t* chosen)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            numbers.prefetch(taken + i + offsets[i]);
+        for (std::size_t i = 0; i < count; ++i)
+            chosen[i] = take(offsets[i]);
     }
 
 private:

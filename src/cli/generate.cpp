@@ -366,41 +366,42 @@ Generator::Person Generator::draw()
 Generator::Person Generator::drawUnseen()
 {
     for (;;) {
-        if (nextDrawn == drawnCount)
-            drawAhead();
+        if (nextDrawn == drawn.size())
+            drawChunk();
         const std::size_t i = nextDrawn++;
-        if (seen.insert(drawnNumbers[i]))
+        if (drawnUnseen[i])
             return drawn[i];
     }
 }
 
-void Generator::drawAhead()
+void Generator::drawChunk()
 {
-    for (std::size_t i = 0; i < ahead; ++i) {
+    drawn.resize(chunk);
+    drawnNumbers.resize(chunk);
+    drawnUnseen.resize(chunk);
+    for (std::size_t i = 0; i < chunk; ++i) {
         drawn[i] = draw();
         drawnNumbers[i] = numberOf(drawn[i]);
-        seen.prefetch(drawnNumbers[i]);
     }
-    drawnCount = ahead;
+    seen.insertAll(drawnNumbers.data(), chunk, drawnUnseen.data());
     nextDrawn = 0;
 }
 
 // Every possible CNP equally likely among those not taken yet.
 Generator::Person Generator::takeFromShuffle()
 {
-    if (nextDrawn == drawnCount)
-        drawOffsetsAhead();
-    return personNumbered(shuffle.take(drawnNumbers[nextDrawn++]));
+    if (nextShuffled == shuffledCount)
+        takeAhead();
+    return personNumbered(shuffled[nextShuffled++]);
 }
 
-void Generator::drawOffsetsAhead()
+void Generator::takeAhead()
 {
-    drawnCount = static_cast<std::size_t>(std::min<std::uint64_t>(ahead, shuffle.left()));
-    for (std::size_t i = 0; i < drawnCount; ++i) {
-        drawnNumbers[i] = drawBelow(shuffle.left() - i);
-        shuffle.prefetch(i, drawnNumbers[i]);
-    }
-    nextDrawn = 0;
+    shuffledCount = static_cast<std::size_t>(std::min<std::uint64_t>(ahead, shuffle.left()));
+    for (std::size_t i = 0; i < shuffledCount; ++i)
+        offsets[i] = drawBelow(shuffle.left() - i);
+    shuffle.takeAll(offsets.data(), shuffledCount, shuffled.data());
+    nextShuffled = 0;
 }
 
 int Generator::drawDay()

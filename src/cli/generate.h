@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "distinct.h"
 #include "random.h"
@@ -104,9 +105,9 @@ private:
 
     Person draw();
     Person drawUnseen();
-    void drawAhead();
+    void drawChunk();
     Person takeFromShuffle();
-    void drawOffsetsAhead();
+    void takeAhead();
     int drawDay();
     bool drawMale();
     int drawCounty();
@@ -119,16 +120,22 @@ private:
     BirthRange born;
     RandomSource random;
     enum class Mode { repeats, rejectRepeats, shuffle } mode = Mode::repeats;
+    // Without the shuffle, --unique draws CNPs a chunk at a time and hands
+    // the set their numbers at once (KeySet::insertAll says why).
     KeySet seen;
-    NumberShuffle shuffle;
-    // --unique draws this many steps ahead and has the memory that they will
-    // read fetched before the first is taken, so that those reads overlap
-    // (bench/distinct_bench.cpp measures it).
-    static constexpr std::size_t ahead = 16;
-    std::array<Person, ahead> drawn{};
-    std::array<std::uint64_t, ahead> drawnNumbers{};
-    std::size_t drawnCount = 0;
+    static constexpr std::size_t chunk = 4096;
+    std::vector<Person> drawn;
+    std::vector<std::uint64_t> drawnNumbers;
+    std::vector<std::uint8_t> drawnUnseen;
     std::size_t nextDrawn = 0;
+    // The shuffle is handed the offsets of 16 steps at once
+    // (NumberShuffle::takeAll says why).
+    NumberShuffle shuffle;
+    static constexpr std::size_t ahead = 16;
+    std::array<std::uint64_t, ahead> offsets{};
+    std::array<std::uint64_t, ahead> shuffled{};
+    std::size_t shuffledCount = 0;
+    std::size_t nextShuffled = 0;
 };
 
 }  // namespace cli
