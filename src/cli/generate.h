@@ -83,10 +83,11 @@ int localToday();
 // Makes CNPs that honour settled constraints. Each field not fixed is drawn
 // in this order: the birth date, uniform over the days of the range; the
 // sex; a county uniform over the 48 codes of the table; a registry number
-// 1 to 999. With --unique a CNP drawn before is drawn again, so the CNPs
-// are the same ones without their repeats; when `count` is more than half
-// of the possible CNPs, they are instead taken from a shuffle of them all,
-// which does not slow down as the last ones are reached.
+// 1 to 999. With --unique a CNP made before is skipped, so the CNPs are
+// those of the same seed without --unique, their repeats left out; when
+// `count` is more than half of the possible CNPs, they are instead taken
+// from a shuffle of them all, which does not slow down as the last ones
+// are reached.
 class Generator {
 public:
     // `count` is how many CNPs will be asked for; it sizes what --unique keeps.
