@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <new>
+#include <optional>
 
 #include <unistd.h>
 
@@ -174,7 +176,17 @@ int runGenerate(const GenerateOptions& options)
     std::uint32_t seed = 0;
     if (!parseConstraints(options, constraints, count, seed))
         return failed;
-    Generator generator(constraints, seed, count);
+    // --unique keeps a table that grows with -n; a count too large for the
+    // memory is an error of the options, not a crash.
+    std::optional<Generator> made;
+    try {
+        made.emplace(constraints, seed, count);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "cnp: generate --unique -n " << count
+                  << ": not enough memory to keep that many CNPs apart\n";
+        return failed;
+    }
+    Generator& generator = *made;
     Output out(STDOUT_FILENO);
     if (options.format == Format::text)
         writeDigitsOnly(out, generator, count);

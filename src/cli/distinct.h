@@ -1,26 +1,76 @@
-// A set of 64-bit keys that `cnp generate --unique` uses to tell a new CNP
-// from one it made before. It is sized once, for the most keys it will
-// hold, so that its memory follows the number of CNPs asked for and it
-// never grows while they are made.
+// What `cnp generate --unique` keeps to make no CNP twice: a set of the
+// numbers of the CNPs made so far, or a shuffle of the numbers of all
+// possible CNPs. Both are sized once, from the number of CNPs asked for, so
+// that their memory follows it and never grows while the CNPs are made.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace cli {
 
-// Open addressing with linear probing in a power-of-two table at most three
-// quarters full. A slot holds its key plus one, so that 0 marks it empty.
+// 64-bit words, all 0 at first. They are mapped straight from the system,
+// which hands them out zeroed page by page as they are touched, in huge
+// pages where it can: ten million CNPs take 128 MiB, and with 4 KiB pages
+// the page faults and TLB misses of random accesses cost more than the rest
+// of the run (bench/distinct_bench.cpp measures a std::vector beside it).
+class MappedWords {
+public:
+    MappedWords() = default;
+    explicit MappedWords(std::size_t count) : count(count)
+    {
+        void* const mapped =
+            mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(mapped, bytes(), MADV_HUGEPAGE);
+        words = static_cast<std::uint64_t*>(mapped);
+    }
+    MappedWords(MappedWords&& other) noexcept { swap(other); }
+    MappedWords& operator=(MappedWords&& other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    ~MappedWords()
+    {
+        if (words != nullptr)
+            munmap(words, bytes());
+    }
+
+    std::uint64_t& operator[](std::size_t i) { return words[i]; }
+    std::size_t size() const { return count; }
+    // Starts reading a word that will be needed soon, so that the reads of
+    // several overlap instead of waiting one by one.
+    void prefetch(std::size_t i) const { __builtin_prefetch(&words[i], 1); }
+
+private:
+    std::size_t bytes() const { return count * sizeof(std::uint64_t); }
+    void swap(MappedWords& other) noexcept
+    {
+        std::swap(words, other.words);
+        std::swap(count, other.count);
+    }
+
+    std::uint64_t* words = nullptr;
+    std::size_t count = 0;
+};
+
+// A set of 64-bit keys: open addressing with linear probing in a
+// power-of-two table at most three quarters full. A slot holds its key plus
+// one, so that 0 marks it empty.
 class KeySet {
 public:
     KeySet() = default;
     explicit KeySet(std::uint64_t mostKeys)
+        : bits(tableBits(mostKeys)), slots(std::size_t{1} << bits)
     {
-        unsigned bits = 4;
-        while ((std::uint64_t{1} << bits) < mostKeys + mostKeys / 3 + 1)
-            ++bits;
-        slots.assign(std::size_t{1} << bits, 0);
-        shift = 64 - bits;
     }
 
     // Adds a key below 2^64 - 1; false when it was there already.
@@ -28,9 +78,7 @@ public:
     {
         const std::uint64_t stored = key + 1;
         const std::size_t mask = slots.size() - 1;
-        // Fibonacci hashing: the multiplication spreads keys that differ
-        // only in their low digits, as numbers of neighbouring CNPs do.
-        std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
+        std::size_t slot = slotOf(key);
         while (slots[slot] != 0) {
             if (slots[slot] == stored)
                 return false;
@@ -40,9 +88,103 @@ public:
         return true;
     }
 
+    // Inserts keys[0..count-1] as one insert() each in their order would,
+    // and sets added[i] to what insert(keys[i]) would have returned. The
+    // keys go in in the order of their slots instead, so that the table is
+    // walked from one end to the other, a page at a time, with the slots of
+    // the next keys read ahead: in random order every key costs a trip to
+    // memory that waits for the one before (bench/distinct_bench.cpp
+    // measures both).
+    void insertAll(const std::uint64_t* keys, std::size_t count, std::uint8_t* added)
+    {
+        sortBySlot(keys, count);
+        constexpr std::size_t readAhead = 8;
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j + readAhead < count)
+                slots.prefetch(slotOf(keys[bySlot[j + readAhead]]));
+            const std::uint32_t i = bySlot[j];
+            added[i] = insert(keys[i]);
+        }
+    }
+
 private:
-    std::vector<std::uint64_t> slots;
-    unsigned shift = 64;
+    static unsigned tableBits(std::uint64_t mostKeys)
+    {
+        unsigned tableBits = 4;
+        while ((std::uint64_t{1} << tableBits) < mostKeys + mostKeys / 3 + 1)
+            ++tableBits;
+        return tableBits;
+    }
+    // Fibonacci hashing: the multiplication spreads keys that differ only
+    // in their low digits, as the numbers of neighbouring CNPs do.
+    std::size_t slotOf(std::uint64_t key) const
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits));
+    }
+
+    // Indexes of the keys by the region of the table their slot is in, 256
+    // regions in table order; keys of one region keep their order, so that
+    // of equal keys the first is inserted first.
+    void sortBySlot(const std::uint64_t* keys, std::size_t count)
+    {
+        constexpr unsigned regionBits = 8;
+        const unsigned regionShift = bits > regionBits ? bits - regionBits : 0;
+        std::array<std::uint32_t, (1u << regionBits) + 1> starts{};
+        for (std::size_t i = 0; i < count; ++i)
+            ++starts[(slotOf(keys[i]) >> regionShift) + 1];
+        for (std::size_t region = 1; region < starts.size(); ++region)
+            starts[region] += starts[region - 1];
+        bySlot.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            bySlot[starts[slotOf(keys[i]) >> regionShift]++] = static_cast<std::uint32_t>(i);
+    }
+
+    unsigned bits = 4;
+    MappedWords slots;
+    std::vector<std::uint32_t> bySlot;
+};
+
+// The numbers 0 to count - 1, taken one at a time in a random order: a
+// Fisher-Yates shuffle done one step per number taken. A word still 0
+// stands for its own position, so nothing is written before the first
+// step; a moved number is kept plus one.
+class NumberShuffle {
+public:
+    NumberShuffle() = default;
+    explicit NumberShuffle(std::uint64_t count) : numbers(count) {}
+
+    std::uint64_t left() const { return numbers.size() - taken; }
+
+    // The next number: the one `offset` places on among those left, which
+    // the first of those left takes the place of.
+    std::uint64_t take(std::uint64_t offset)
+    {
+        const std::uint64_t chosen = at(taken + offset);
+        numbers[taken + offset] = at(taken) + 1;
+        ++taken;
+        return chosen;
+    }
+
+    // The next `count` numbers into chosen[], as take(offsets[i]) for each
+    // in turn would give them. The words that those steps read are fetched
+    // first, so that the reads overlap instead of waiting one by one
+    // (bench/distinct_bench.cpp measures both).
+    void takeAll(const std::uint64_t* offsets, std::size_t count, std::uint64_t* chosen)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            numbers.prefetch(taken + i + offsets[i]);
+        for (std::size_t i = 0; i < count; ++i)
+            chosen[i] = take(offsets[i]);
+    }
+
+private:
+    std::uint64_t at(std::uint64_t position)
+    {
+        return numbers[position] == 0 ? position : numbers[position] - 1;
+    }
+
+    MappedWords numbers;
+    std::uint64_t taken = 0;
 };
 
 }  // namespace cli

@@ -323,9 +323,7 @@ Generator::Generator(const Constraints& settled, std::uint32_t seed, std::uint64
         return;
     }
     mode = Mode::shuffle;
-    shuffled.resize(possible);
-    for (std::uint64_t number = 0; number < possible; ++number)
-        shuffled[number] = number;
+    shuffle = NumberShuffle(possible);
 }
 
 void Generator::next(char* out)
@@ -349,23 +347,48 @@ Generator::Person Generator::draw()
     return person;
 }
 
-// While at most half of the possible CNPs are taken, fewer than two draws
-// in a row are expected per CNP.
+// Takes the drawn CNPs in their order and skips those made before. While at
+// most half of the possible CNPs are taken, fewer than two draws are
+// expected per CNP.
 Generator::Person Generator::drawUnseen()
 {
-    Person person = draw();
-    while (!seen.insert(numberOf(person)))
-        person = draw();
-    return person;
+    for (;;) {
+        if (nextDrawn == drawn.size())
+            drawChunk();
+        const std::size_t i = nextDrawn++;
+        if (drawnUnseen[i])
+            return drawn[i];
+    }
 }
 
-// One step of a Fisher-Yates shuffle of the numbers of all possible CNPs:
-// each step takes one of those left, every one equally likely.
+void Generator::drawChunk()
+{
+    drawn.resize(chunk);
+    drawnNumbers.resize(chunk);
+    drawnUnseen.resize(chunk);
+    for (std::size_t i = 0; i < chunk; ++i) {
+        drawn[i] = draw();
+        drawnNumbers[i] = numberOf(drawn[i]);
+    }
+    seen.insertAll(drawnNumbers.data(), chunk, drawnUnseen.data());
+    nextDrawn = 0;
+}
+
+// Every possible CNP equally likely among those not taken yet.
 Generator::Person Generator::takeFromShuffle()
 {
-    const std::uint64_t left = shuffled.size() - taken;
-    std::swap(shuffled[taken], shuffled[taken + drawBelow(left)]);
-    return personNumbered(shuffled[taken++]);
+    if (nextShuffled == shuffledCount)
+        takeAhead();
+    return personNumbered(shuffled[nextShuffled++]);
+}
+
+void Generator::takeAhead()
+{
+    shuffledCount = static_cast<std::size_t>(std::min<std::uint64_t>(ahead, shuffle.left()));
+    for (std::size_t i = 0; i < shuffledCount; ++i)
+        offsets[i] = drawBelow(shuffle.left() - i);
+    shuffle.takeAll(offsets.data(), shuffledCount, shuffled.data());
+    nextShuffled = 0;
 }
 
 int Generator::drawDay()

@@ -3,6 +3,8 @@
 // bad one stops the command before it prints anything.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,10 +83,11 @@ int localToday();
 // Makes CNPs that honour settled constraints. Each field not fixed is drawn
 // in this order: the birth date, uniform over the days of the range; the
 // sex; a county uniform over the 48 codes of the table; a registry number
-// 1 to 999. With --unique a CNP drawn before is drawn again, so the CNPs
-// are the same ones without their repeats; when `count` is more than half
-// of the possible CNPs, they are instead taken from a shuffle of them all,
-// which does not slow down as the last ones are reached.
+// 1 to 999. With --unique a CNP made before is skipped, so the CNPs are
+// those of the same seed without --unique, their repeats left out; when
+// `count` is more than half of the possible CNPs, they are instead taken
+// from a shuffle of them all, which does not slow down as the last ones
+// are reached.
 class Generator {
 public:
     // `count` is how many CNPs will be asked for; it sizes what --unique keeps.
@@ -103,7 +106,9 @@ private:
 
     Person draw();
     Person drawUnseen();
+    void drawChunk();
     Person takeFromShuffle();
+    void takeAhead();
     int drawDay();
     bool drawMale();
     int drawCounty();
@@ -116,9 +121,22 @@ private:
     BirthRange born;
     cnp::RandomSource random;
     enum class Mode { repeats, rejectRepeats, shuffle } mode = Mode::repeats;
+    // Without the shuffle, --unique draws CNPs a chunk at a time and hands
+    // the set their numbers at once (KeySet::insertAll says why).
     KeySet seen;
-    std::vector<std::uint64_t> shuffled;
-    std::uint64_t taken = 0;
+    static constexpr std::size_t chunk = 4096;
+    std::vector<Person> drawn;
+    std::vector<std::uint64_t> drawnNumbers;
+    std::vector<std::uint8_t> drawnUnseen;
+    std::size_t nextDrawn = 0;
+    // The shuffle is handed the offsets of 16 steps at once
+    // (NumberShuffle::takeAll says why).
+    NumberShuffle shuffle;
+    static constexpr std::size_t ahead = 16;
+    std::array<std::uint64_t, ahead> offsets{};
+    std::array<std::uint64_t, ahead> shuffled{};
+    std::size_t shuffledCount = 0;
+    std::size_t nextShuffled = 0;
 };
 
 }  // namespace cli

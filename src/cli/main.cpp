@@ -172,9 +172,6 @@ int main(int argc, char** argv)
                  "Default: the local date. With --seed and --today the output is the same "
                  "on every day and machine.",
                  "DATE");
-    generateCommand->add_flag("--unique", generate.unique,
-                              "No CNP twice. When the options allow fewer distinct CNPs than N, "
-                              "says how many and prints nothing.");
     optionalText(*generateCommand, "--county", generate.county,
                  "County name (see `cnp counties`) or code.", "NAME|CODE");
     optionalText(*generateCommand, "--registry", generate.registryNumber,
@@ -183,6 +180,9 @@ int main(int argc, char** argv)
                  "Seed 0 to 4294967295: the same seed, options and reference day print "
                  "the same CNPs. Default: from the clock and the process id.",
                  "S");
+    generateCommand->add_flag("--unique", generate.unique,
+                              "No CNP twice. When the options allow fewer distinct CNPs than N, "
+                              "says how many and prints nothing.");
     std::string generateFormat = "text";
     addFormat(*generateCommand, generateFormat,
               "text (default: one CNP a line), json (JSON Lines) or csv, decoded as by decode");

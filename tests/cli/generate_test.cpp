@@ -398,6 +398,32 @@ TEST(Generate, UniqueTakesAWholeLargeSpace)
     EXPECT_EQ(distinct.size(), 365634u);
 }
 
+// 50 million CNPs to keep apart need a 512 MiB table; under a 256 MiB limit
+// that is a clear error before anything is printed. AddressSanitizer cannot
+// start in a small address space, so the sanitizer build skips this.
+TEST(Generate, UniqueBeyondTheMemoryIsAnError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs a limited address space";
+#endif
+    const CommandRun run = runCnp({"generate", "--unique", "-n", "50000000", "--today", "2024-06-15"},
+                                  "", "", 256u << 20);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("cnp: generate --unique -n 50000000: not enough memory"), std::string::npos)
+        << run.err;
+}
+
+TEST(Generate, HelpTellsHowToReproduceAndWhatFutureDatesMean)
+{
+    const CommandRun help = runCnp({"generate", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* text : {"--age A|A..B", "--today DATE", "--unique",
+                             "With --seed and --today the output is the same on every day and machine",
+                             "belong to nobody yet", "Default: the 100 years up to the reference day"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
 TEST(Generate, AgeAndBornTogetherAreRefused)
 {
     const CommandRun run = runCnp({"generate", "--age", "30", "--born", "1990", "-n", "3"});

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "gencnp.h"
-#include "random.h"
+#include "randomsource.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(RandomSource, DrawsWhatRandomInRangeDrawsAfterSrandom)
     const int ranges[][2] = {{1800, 2012}, {1, 2}, {3, 4}, {1, 12}, {1, 29},
                              {1, 31},      {1, 52}, {1, 999}, {0, INT_MAX - 1}};
     for (const unsigned seed : {0u, 1u, 7u, 2024u, 4294967295u}) {
-        cli::RandomSource source(seed);
+        cnp::RandomSource source(seed);
         srandom(seed);
         for (int i = 0; i < 20000; ++i) {
             const int* range = ranges[i % std::size(ranges)];
@@ -37,7 +37,7 @@ TEST(RandomSource, SeedOneGivesTheSameNumbersAndCNPEverywhere)
     genCNP window;
     srandom(1);
     EXPECT_EQ(window.getRandomCNP(), "3371008029989");
-    cli::RandomSource source(1);
+    cnp::RandomSource source(1);
     for (const int expected : {1804289383, 846930886, 1681692777, 1714636915, 1957747793, 424238335})
         EXPECT_EQ(source.inRange(0, INT_MAX - 1), expected);
 }
