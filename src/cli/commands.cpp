@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <charconv>
 #include <cstring>
 #include <iostream>
 
@@ -7,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "compact.h"
+#include "csvfield.h"
 #include "generate.h"
 #include "inputs.h"
 #include "output.h"
@@ -45,7 +48,7 @@ void writeVerdict(Output& out, std::string_view text, const cnp::Check& check)
         out.write(text);
         out.write(check.valid() ? valid : invalid);
         if (!check.valid())
-            out.write(reasonFor(check) + "\n");
+            out.write(reasonFor(check, text) + "\n");
         return;
     }
     char* const line = out.reserve(shortText + invalid.size() + reasonCapacity + 1);
@@ -58,50 +61,242 @@ void writeVerdict(Output& out, std::string_view text, const cnp::Check& check)
     } else {
         std::memcpy(next, invalid.data(), invalid.size());
         next += invalid.size();
-        next += writeReason(check, next);
+        next += writeReason(check, text, next);
         *next++ = '\n';
     }
     out.commit(static_cast<std::size_t>(next - line));
+}
+
+// "ROW<TAB>" before a verdict of validate --column.
+void writeRow(Output& out, std::uint64_t row)
+{
+    char* const start = out.reserve(24);
+    char* const end = std::to_chars(start, start + 23, row).ptr;
+    *end = '\t';
+    out.commit(static_cast<std::size_t>(end + 1 - start));
+}
+
+// What validate --column writes: each verdict after its row, or with
+// --annotate the records as they were read, each with its verdict in two
+// columns appended.
+class ColumnVerdicts {
+public:
+    ColumnVerdicts(Output& output, const ValidateOptions& options, std::uint64_t& checkedCount,
+                   std::uint64_t& invalidCount)
+        : out(output), quiet(options.quiet), annotate(options.annotate), compact(options.compact),
+          checked(checkedCount), invalid(invalidCount)
+    {
+    }
+
+    void header(const DelimitedRecord& record, char delimiter, std::size_t fields)
+    {
+        width = fields;
+        if (annotate)
+            writeAnnotated(record, delimiter, fields, "cnp_valid", "cnp_reason");
+    }
+
+    void field(const DelimitedRecord& record, std::string_view text, char delimiter)
+    {
+        const std::string_view judged = compact ? compactText(text, compacted) : text;
+        const cnp::Check check = cnp::check(judged);
+        ++checked;
+        invalid += !check.valid();
+        if (annotate) {
+            writeAnnotated(record, delimiter, fieldCount(record.bytes, delimiter),
+                           check.valid() ? "true" : "false", reasonFor(check, judged));
+        } else if (!quiet) {
+            writeRow(out, record.row);
+            writeVerdict(out, judged, check);
+        }
+    }
+
+    // A record without a verdict keeps its row in the annotated output, its
+    // reason in place of one.
+    void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
+    {
+        if (annotate)
+            writeAnnotated(record, delimiter, fieldCount(record.bytes, delimiter), "", reason);
+    }
+
+    void blank(const DelimitedRecord& record)
+    {
+        if (annotate)
+            out.write(lineEnd(record));
+    }
+
+private:
+    static std::string_view lineEnd(const DelimitedRecord& record)
+    {
+        return record.crlf ? "\r\n" : "\n";
+    }
+
+    // The appended columns line up under the header's even when a record
+    // is short of fields: it gets the empty fields it lacks. Without a
+    // header the first record sets the width.
+    void writeAnnotated(const DelimitedRecord& record, char delimiter, std::size_t fields,
+                        std::string_view valid, std::string_view reason)
+    {
+        if (width == 0)
+            width = fields;
+        line.assign(record.bytes);
+        if (fields < width)
+            line.append(width - fields, delimiter);
+        line += delimiter;
+        line += valid;
+        line += delimiter;
+        appendCsvField(line, reason, delimiter);
+        line += lineEnd(record);
+        out.write(line);
+    }
+
+    Output& out;
+    bool quiet;
+    bool annotate;
+    bool compact;
+    std::uint64_t& checked;
+    std::uint64_t& invalid;
+    std::size_t width = 0;
+    std::string line;
+    std::string compacted;
+};
+
+// The options that only make sense together: a message, or empty.
+std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& choice)
+{
+    const std::string error = checkColumnOptions(options.columns, choice);
+    if (!error.empty())
+        return error;
+    if (options.annotate && !options.columns.column)
+        return "--annotate: only with --column, to write the records of a delimited file back";
+    if (options.annotate && options.quiet)
+        return "--annotate and --quiet: choose one (--annotate writes every record)";
+    return "";
+}
+
+int usageError(const std::string& message, const Streams& streams)
+{
+    *streams.errors << "cnp: " << message << '\n';
+    return failed;
 }
 
 }  // namespace
 
 int runValidate(const ValidateOptions& options, const Streams& streams)
 {
+    ColumnChoice choice;
+    const std::string usage = checkValidateOptions(options, choice);
+    if (!usage.empty())
+        return usageError(usage, streams);
     Output out(streams.output);
-    std::uint64_t valid = 0;
+    std::uint64_t checked = 0;
     std::uint64_t invalid = 0;
-    const bool printVerdicts = !options.quiet;
-    auto judge = [&](std::string_view text) {
-        const cnp::Check check = cnp::check(text);
-        ++(check.valid() ? valid : invalid);
-        if (printVerdicts)
-            writeVerdict(out, text, check);
-    };
-    const bool allRead = forEachText(options.inputs, streams.input, judge, *streams.errors);
+    Progress progress(streams.terminal, checked);
+    bool allRead = true;
+    if (options.columns.column) {
+        ColumnVerdicts verdicts(out, options, checked, invalid);
+        allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
+                               &progress);
+    } else {
+        const bool printVerdicts = !options.quiet;
+        std::string compacted;
+        auto judge = [&](std::string_view text) {
+            const std::string_view judged = options.compact ? compactText(text, compacted) : text;
+            const cnp::Check check = cnp::check(judged);
+            ++checked;
+            invalid += !check.valid();
+            if (printVerdicts)
+                writeVerdict(out, judged, check);
+        };
+        allRead = forEachText(options.inputs, streams.input, judge, *streams.errors, &progress);
+    }
+    progress.erase();
     if (options.summary)
-        out.write(std::to_string(valid + invalid) + " checked, " + std::to_string(valid) +
+        out.write(std::to_string(checked) + " checked, " + std::to_string(checked - invalid) +
                   " valid, " + std::to_string(invalid) + " invalid\n");
     return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
 
+namespace {
+
+// What decode --column writes: each record as in line mode, with its row.
+class ColumnRecords {
+public:
+    ColumnRecords(Output& output, const DecodeOptions& decodeOptions, std::uint64_t& decodedCount,
+                  std::uint64_t& invalidCount)
+        : out(output), options(decodeOptions), decoded(decodedCount), invalid(invalidCount)
+    {
+    }
+
+    void header(const DelimitedRecord&, char, std::size_t) {}
+    void fault(const DelimitedRecord&, std::string_view, char) {}
+    void blank(const DelimitedRecord&) {}
+
+    void field(const DelimitedRecord& record, std::string_view text, char)
+    {
+        const std::string_view judged = options.compact ? compactText(text, compacted) : text;
+        const std::string row = std::to_string(record.row);
+        const std::string decodedText = formatRecord(decoder, judged, options.format);
+        switch (options.format) {
+        case Format::text:
+            if (decoded > 0)
+                out.put('\n');
+            out.write("Rand: " + row + "\n" + decodedText);
+            break;
+        case Format::json:
+            out.write("{\"row\":" + row + "," + decodedText.substr(1));
+            break;
+        case Format::csv:
+            out.write(row + "," + decodedText);
+            break;
+        }
+        ++decoded;
+        invalid += !cnp::isValid(judged);
+    }
+
+private:
+    Output& out;
+    const DecodeOptions& options;
+    std::uint64_t& decoded;
+    std::uint64_t& invalid;
+    readCNP decoder;
+    std::string compacted;
+};
+
+}  // namespace
+
 int runDecode(const DecodeOptions& options, const Streams& streams)
 {
+    ColumnChoice choice;
+    const std::string usage = checkColumnOptions(options.columns, choice);
+    if (!usage.empty())
+        return usageError(usage, streams);
     Output out(streams.output);
-    readCNP decoder;
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
-    if (options.format == Format::csv)
-        out.write(csvHeader());
-    auto decodeOne = [&](std::string_view text) {
-        if (options.format == Format::text && decoded > 0)
-            out.put('\n');
-        out.write(formatRecord(decoder, text, options.format));
-        ++decoded;
-        if (!cnp::isValid(text))
-            ++invalid;
-    };
-    const bool allRead = forEachText(options.inputs, streams.input, decodeOne, *streams.errors);
+    Progress progress(streams.terminal, decoded);
+    bool allRead = true;
+    if (options.columns.column) {
+        if (options.format == Format::csv)
+            out.write("row," + csvHeader());
+        ColumnRecords records(out, options, decoded, invalid);
+        allRead = forEachField(options.inputs, streams.input, choice, records, *streams.errors,
+                               &progress);
+    } else {
+        readCNP decoder;
+        std::string compacted;
+        if (options.format == Format::csv)
+            out.write(csvHeader());
+        auto decodeOne = [&](std::string_view text) {
+            const std::string_view judged = options.compact ? compactText(text, compacted) : text;
+            if (options.format == Format::text && decoded > 0)
+                out.put('\n');
+            out.write(formatRecord(decoder, judged, options.format));
+            ++decoded;
+            invalid += !cnp::isValid(judged);
+        };
+        allRead = forEachText(options.inputs, streams.input, decodeOne, *streams.errors, &progress);
+    }
+    progress.erase();
     return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
 

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "columns.h"
 #include "record.h"
 
 namespace cli {
@@ -21,11 +22,16 @@ struct ValidateOptions {
     std::vector<std::string> inputs;
     bool quiet = false;
     bool summary = false;
+    ColumnOptions columns;
+    bool annotate = false;  // write the records back with the verdict appended
+    bool compact = false;   // remove spaces, tabs and dashes before judging
 };
 
 struct DecodeOptions {
     std::vector<std::string> inputs;
     Format format = Format::text;
+    ColumnOptions columns;
+    bool compact = false;
 };
 
 // The option texts as given; generate checks them all before it prints.
@@ -45,6 +51,7 @@ struct Streams {
     int input = STDIN_FILENO;
     int output = STDOUT_FILENO;
     std::ostream* errors = &std::cerr;
+    int terminal = STDERR_FILENO;  // where progress is drawn, when it is a terminal
 };
 
 int runValidate(const ValidateOptions& options, const Streams& streams = {});

@@ -1,5 +1,6 @@
 // Splits input into lines the way every command reads it: a line ends at LF
-// or CRLF and is passed on without that line end; nothing else is removed.
+// or CRLF and is passed on without that line end; nothing else is removed
+// but a UTF-8 byte-order mark at the start of the input.
 // Input is read in fixed blocks, so memory stays flat however long the input
 // is; only a line longer than a block is gathered in a growing buffer.
 //
@@ -19,6 +20,8 @@
 #include <string_view>
 
 #include <unistd.h>
+
+#include "progress.h"
 
 namespace cli {
 
@@ -116,16 +119,58 @@ private:
 
 using LineSplitter = BasicLineSplitter<const LineHandler>;
 
-// Reads a file descriptor to its end, passing on every line. Returns 0, or
-// the errno of the read that failed.
-template <typename Handler>
-int readLines(int fd, Handler& handler)
+inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// Passes blocks on to a reader without the UTF-8 byte-order mark that a
+// spreadsheet or a Windows editor puts at the start of a file. The mark may
+// arrive split over several blocks (a pipe delivers what it has).
+template <typename Reader>
+class WithoutByteOrderMark {
+public:
+    explicit WithoutByteOrderMark(Reader& blockReader) : reader(blockReader) {}
+
+    void feed(std::string_view block)
+    {
+        if (!decided) {
+            while (matched < byteOrderMark.size() && !block.empty() &&
+                   block.front() == byteOrderMark[matched]) {
+                ++matched;
+                block.remove_prefix(1);
+            }
+            if (block.empty() && matched < byteOrderMark.size())
+                return;
+            decided = true;
+            if (matched < byteOrderMark.size())
+                reader.feed(byteOrderMark.substr(0, matched));
+        }
+        if (!block.empty())
+            reader.feed(block);
+    }
+
+    void finish()
+    {
+        if (!decided && matched < byteOrderMark.size())
+            reader.feed(byteOrderMark.substr(0, matched));
+        reader.finish();
+    }
+
+private:
+    Reader& reader;
+    std::size_t matched = 0;
+    bool decided = false;
+};
+
+// Reads a file descriptor to its end, passing every block to `reader` (a
+// splitter with feed and finish) and telling `progress`, when there is one.
+// Returns 0, or the errno of the read that failed.
+template <typename Reader>
+int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
 {
     // Large enough that a read costs little per line, small enough to stay
     // in the cache. Left uninitialised: read() fills what is used of it.
     constexpr std::size_t blockSize = 128 * 1024;
     const std::unique_ptr<char[]> block(new char[blockSize]);
-    BasicLineSplitter<Handler> splitter(handler);
+    WithoutByteOrderMark<Reader> withoutMark(reader);
     for (;;) {
         const ssize_t got = read(fd, block.get(), blockSize);
         if (got == 0)
@@ -135,10 +180,20 @@ int readLines(int fd, Handler& handler)
                 continue;
             return errno;
         }
-        splitter.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
+        withoutMark.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
+        if (progress)
+            progress->blockRead(static_cast<std::uint64_t>(got));
     }
-    splitter.finish();
+    withoutMark.finish();
     return 0;
+}
+
+// Reads a file descriptor to its end, passing on every line.
+template <typename Handler>
+int readLines(int fd, Handler& handler, Progress* progress = nullptr)
+{
+    BasicLineSplitter<Handler> splitter(handler);
+    return readBlocks(fd, splitter, progress);
 }
 
 // Every line of a whole buffer, the last one also without a final line end.

@@ -36,6 +36,27 @@ void optionalText(CLI::App& command, const std::string& name,
         ->option_text(valueName);
 }
 
+// --column, --delimiter and --no-header, the same for validate and decode;
+// their values are checked when the command runs.
+void addColumnOptions(CLI::App& command, cli::ColumnOptions& columns)
+{
+    optionalText(command, "--column", columns.column,
+                 "Read the inputs as delimited files (CSV) and take this column: a header "
+                 "name (any case) or a number counted from 1. Rows are named as a "
+                 "spreadsheet numbers them, the header being row 1.",
+                 "NAME|N");
+    optionalText(command, "--delimiter", columns.delimiter,
+                 "With --column: the field delimiter, , or ; or tab. Default: the one of "
+                 "these that the first line holds most of.",
+                 "C");
+    command.add_flag("--no-header", columns.noHeader,
+                     "With --column: the first record is data, not a header; the column is "
+                     "then a number.");
+}
+
+const char* const compactHelp =
+    "Remove spaces, tabs and dashes anywhere in a text before judging it.";
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -55,12 +76,19 @@ int main(int argc, char** argv)
                               "Print no verdicts; the exit status says whether all were valid.");
     validateCommand->add_flag("--summary", validate.summary,
                               "End with one line of counts: checked, valid, invalid.");
+    addColumnOptions(*validateCommand, validate.columns);
+    validateCommand->add_flag("--annotate", validate.annotate,
+                              "With --column: write the records back as they were read, with "
+                              "two columns appended, cnp_valid (true/false) and cnp_reason.");
+    validateCommand->add_flag("--compact", validate.compact, compactHelp);
 
     cli::DecodeOptions decode;
     CLI::App* decodeCommand = app.add_subcommand(
         "decode", "Decode every CNP: a seven-line report, JSON Lines or CSV.");
     decodeCommand->add_option("inputs", decode.inputs, inputsHelp)->option_text("CNP|FILE|-");
     addFormat(*decodeCommand, decode.format, recordFormats, "text (default), json or csv");
+    addColumnOptions(*decodeCommand, decode.columns);
+    decodeCommand->add_flag("--compact", decode.compact, compactHelp);
 
     cli::GenerateOptions generate;
     CLI::App* generateCommand = app.add_subcommand(

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "csvfield.h"
 #include "reasons.h"
 #include "tables.h"
 #include "validity.h"
@@ -66,22 +67,6 @@ void markInvalid(std::string& report)
         report.replace(report.size() - valid.size(), valid.size(), " (CNP INVALID)\n");
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, and
-// its quotes doubled.
-std::string csvField(std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(field);
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
 }  // namespace
 
 Record decodeRecord(readCNP& decoder, std::string_view text)
@@ -91,7 +76,7 @@ Record decodeRecord(readCNP& decoder, std::string_view text)
     Record record;
     record.cnp = std::string(text);
     record.valid = check.valid();
-    record.reason = reasonFor(check);
+    record.reason = reasonFor(check, text);
     record.sex = decoder.getSex();
     record.day = decoder.getBirthDay();
     record.month = decoder.getBirthMonth();
