@@ -64,12 +64,37 @@ std::string_view nameOfRemovable(char c)
     }
 }
 
+void writeNonDigitFault(Writer& reason, std::string_view text, std::size_t position)
+{
+    reason << "character ";
+    reason.number(characterCount(text.substr(0, position)) + 1);
+    if (position < text.size() && removedByCompact(text[position]))
+        reason << " is a " << nameOfRemovable(text[position]) << ", which --compact would remove";
+    else
+        reason << " is not a digit";
+}
+
+std::size_t firstNonDigit(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i;
+}
+
+// Thirteen characters of which some take more than one byte are thirteen
+// characters to the reader: the first that is not a digit is the fault.
 // The hint is given only when the spaces, tabs and dashes are what makes
 // the length wrong: without them the text would have 13 bytes.
 void writeLengthFault(Writer& reason, std::string_view text)
 {
+    const std::size_t characters = characterCount(text);
+    if (characters == cnp::length) {
+        writeNonDigitFault(reason, text, firstNonDigit(text));
+        return;
+    }
     reason << "expected 13 characters, got ";
-    reason.number(characterCount(text));
+    reason.number(characters);
     const std::size_t removable = countRemovedByCompact(text);
     if (removable == 0 || text.size() - removable != cnp::length)
         return;
@@ -79,16 +104,6 @@ void writeLengthFault(Writer& reason, std::string_view text)
         return;
     }
     (reason << "; --compact would remove the ").number(removable) << " spaces, tabs and dashes";
-}
-
-void writeNonDigitFault(Writer& reason, std::string_view text, std::size_t position)
-{
-    reason << "character ";
-    reason.number(characterCount(text.substr(0, position)) + 1);
-    if (position < text.size() && removedByCompact(text[position]))
-        reason << " is a " << nameOfRemovable(text[position]) << ", which --compact would remove";
-    else
-        reason << " is not a digit";
 }
 
 }  // namespace
