@@ -21,6 +21,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "progress.h"
 
 namespace cli {
@@ -36,31 +40,26 @@ inline std::string_view withoutCarriageReturn(std::string_view line)
     return line;
 }
 
-inline bool hasNewline(std::uint64_t eightBytes)
+// One bit for each LF among the 64 bytes at `at`, bit i for byte i. With
+// SSE2 (every x86-64) that is four compares of 16 bytes; elsewhere the
+// plain loop.
+inline std::uint64_t newlinesIn64(const char* at)
 {
-    const std::uint64_t x = eightBytes ^ 0x0A0A0A0A0A0A0A0Aull;
-    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-}
-
-// Most lines of a CNP list are 13 bytes and a line end. Tells whether the
-// line at `start` is one, without a search: no LF among its 13 bytes and
-// an LF (or CRLF) right after them, the LF not ending a shorter CRLF line. Returns the line's length with its line
-// end, or 0 when the line must be searched for.
-inline std::size_t shortLineAt(const char* start, const char* end)
-{
-    if (end - start < 15)
-        return 0;
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, start, 8);
-    std::memcpy(&tail, start + 5, 8);
-    if (hasNewline(head) || hasNewline(tail))
-        return 0;
-    if (start[13] == '\n' && start[12] != '\r')
-        return 14;
-    if (start[13] == '\r' && start[14] == '\n')
-        return 15;
-    return 0;
+#if defined(__SSE2__)
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
+        mask |= std::uint64_t{found} << (16 * i);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t{at[i] == '\n'} << i;
+    return mask;
+#endif
 }
 
 }  // namespace detail
@@ -88,12 +87,17 @@ public:
             pending.clear();
             start = newline + 1;
         }
-        while (start < end) {
-            if (const std::size_t size = detail::shortLineAt(start, end)) {
-                handler(std::string_view(start, 13));
-                start += size;
-                continue;
+        // The line ends of 64 bytes at a time are found at once; each line
+        // then costs one bit scan instead of a search of its own.
+        for (const char* scanned = start; end - scanned >= 64; scanned += 64) {
+            for (std::uint64_t newlines = detail::newlinesIn64(scanned); newlines != 0;
+                 newlines &= newlines - 1) {
+                const char* newline = scanned + __builtin_ctzll(newlines);
+                handler(detail::withoutCarriageReturn(std::string_view(start, newline - start)));
+                start = newline + 1;
             }
+        }
+        for (;;) {
             const char* newline = static_cast<const char*>(std::memchr(start, '\n', end - start));
             if (!newline)
                 break;
