@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   clang libclang-rt-14-dev
   python3 python3-stdnum time
+  libcsv-dev
 )
 
 as_root() {
