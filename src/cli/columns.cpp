@@ -100,7 +100,7 @@ std::string namesOf(const std::vector<std::string>& header)
     for (const std::string& name : header) {
         if (!names.empty())
             names += ", ";
-        names += name;
+        names += "\"" + name + "\"";
     }
     return names;
 }

@@ -45,7 +45,8 @@ std::size_t fieldCount(std::string_view record, char delimiter);
 // The index of a header name, compared without regard to ASCII case.
 std::optional<std::size_t> findColumn(const std::vector<std::string>& header, std::string_view name);
 
-// The header's names for a message: "id, nume, cnp".
+// The header's names for a message, quoted so that spaces show:
+// "id", " nume", "cnp".
 std::string namesOf(const std::vector<std::string>& header);
 
 // Reads the records of one input after another and hands the chosen field

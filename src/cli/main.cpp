@@ -41,9 +41,10 @@ void optionalText(CLI::App& command, const std::string& name,
 void addColumnOptions(CLI::App& command, cli::ColumnOptions& columns)
 {
     optionalText(command, "--column", columns.column,
-                 "Read the inputs as delimited files (CSV) and take this column: a header "
-                 "name (any case) or a number counted from 1. Rows are named as a "
-                 "spreadsheet numbers them, the header being row 1.",
+                 "Read the inputs (files, or - for standard input) as delimited files "
+                 "(CSV) and judge this column: a header name (any case) or a number "
+                 "counted from 1. Each verdict starts with its row as a spreadsheet "
+                 "numbers it, the header being row 1.",
                  "NAME|N");
     optionalText(command, "--delimiter", columns.delimiter,
                  "With --column: the field delimiter, , or ; or tab. Default: the one of "

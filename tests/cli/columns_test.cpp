@@ -277,11 +277,11 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
          {"validate", "--column", "cod", "-", fixture("no-header.tsv")}, "cod\n1800101221144\n",
          "2\t1800101221144\tvalid\n",
          "cnp: " + fixture("no-header.tsv") +
-             ": no column \"cod\" in the header (row 1), which has 2 columns: 1800101221144, "
-             "Popescu Ion\n",
+             ": no column \"cod\" in the header (row 1), which has 2 columns: \"1800101221144\", "
+             "\"Popescu Ion\"\n",
          2},
         {"column number past the header", {"validate", "--column", "4", "-"}, "a,b\n1,2\n", "",
-         "cnp: standard input: no column 4 in the header (row 1), which has 2 columns: a, b", 2},
+         "cnp: standard input: no column 4 in the header (row 1), which has 2 columns: \"a\", \"b\"", 2},
         {"each file has its own header and rows",
          {"validate", "--column", "cnp", fixture("no-header.tsv"), "-"},
          "x;CNP\n1;5000229400019\n", "2\t5000229400019\tvalid\n", "no column \"cnp\"", 2},
