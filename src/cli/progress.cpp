@@ -57,10 +57,13 @@ std::string Progress::line(Clock::time_point now) const
 {
     const double seconds = std::chrono::duration<double>(now - start).count();
     const double perSecond = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    const unsigned long long lines = done;
     char text[128];
-    int size = std::snprintf(text, sizeof text, "%scnp: %llu lines, %.1f million lines/s",
-                             eraseLine.data(), static_cast<unsigned long long>(done),
-                             perSecond / 1e6);
+    int size = perSecond >= 1e6
+                   ? std::snprintf(text, sizeof text, "%scnp: %llu lines, %.1f million lines/s",
+                                   eraseLine.data(), lines, perSecond / 1e6)
+                   : std::snprintf(text, sizeof text, "%scnp: %llu lines, %.0f lines/s",
+                                   eraseLine.data(), lines, perSecond);
     if (inputSize > 0 && size > 0 && static_cast<std::size_t>(size) < sizeof text) {
         const double percent = 100.0 * static_cast<double>(inputDone) / static_cast<double>(inputSize);
         size += std::snprintf(text + size, sizeof text - static_cast<std::size_t>(size), ", %.0f%%",
