@@ -3,6 +3,7 @@
 // exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -285,8 +286,8 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
         {"each file has its own header and rows",
          {"validate", "--column", "cnp", fixture("no-header.tsv"), "-"},
          "x;CNP\n1;5000229400019\n", "2\t5000229400019\tvalid\n", "no column \"cnp\"", 2},
-        {"empty input", {"validate", "--column", "cnp", "--summary"}, "", "0 checked, 0 valid, 0 invalid\n",
-         "", 0},
+        {"empty input", {"validate", "--column", "cnp", "--quiet", "--summary"}, "",
+         "0 checked, 0 valid, 0 invalid\n", "", 0},
         {"header only", {"validate", "--column", "cnp"}, "id,cnp\r\n", "", "", 0},
         {"a CNP argument is a file name here", {"validate", "--column", "1", "1800101221144"}, "", "",
          "cnp: 1800101221144: No such file or directory", 2},
@@ -346,33 +347,40 @@ TEST(Columns, AnnotateWritesTheRecordsBackWithTheVerdict)
         expectRun(c);
 }
 
+// The row goes with the decoded fields in every format. Only the row and
+// the verdict are looked at here; the fields themselves are decode's own.
 TEST(Columns, DecodeNamesEachRecordByItsRow)
 {
-    const CommandCase cases[] = {
-        {"json", {"decode", "--column", "1", "--no-header", "--format", "json"},
-         "1800101221144,x\n",
-         "{\"row\":1,\"cnp\":\"1800101221144\",\"valid\":true,\"sex\":\"Masculin\",\"birth_date\":"
-         "\"1980-01-01\",\"day\":\"01\",\"month\":\"Ianuarie\",\"year\":\"1980\",\"county\":\"Iasi\","
-         "\"county_code\":22,\"registry_number\":\"114\",\"control_digit\":\"4\"}\n",
-         "", 0},
-        {"csv", {"decode", "--column", "cnp", "--format", "csv"}, "id;cnp\n7;5000229400019\n",
-         "row,cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,registry_number,"
-         "control_digit\n"
-         "2,5000229400019,true,,Masculin,2000-02-29,29,Februarie,2000,Bucuresti,40,001,9\n",
-         "", 0},
-        {"text, compacted", {"decode", "--column", "2", "--compact"}, "id,cnp\n1,1800101-221144\n",
-         "Rand: 2\n"
-         "CNP: 1800101221144\n"
-         "------------------\n"
-         "Sex: Masculin\n"
-         "Data nasterii: 01 Ianuarie 1980\n"
-         "Judet: Iasi\n"
-         "Numar registru: 114\n"
-         "Cifra control: 4 (CNP VALID)\n",
-         "", 0},
-    };
-    for (const CommandCase& c : cases)
-        expectRun(c);
+    const CommandRun json = runCnp({"decode", "--column", "1", "--no-header", "--format", "json"},
+                                   "1800101221144,x\n\n5000229400018,y\n");
+    EXPECT_EQ(json.status, 1);
+    std::vector<nlohmann::json> objects;
+    std::istringstream jsonLines(json.out);
+    for (std::string line; std::getline(jsonLines, line);)
+        objects.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]["row"], 1);
+    EXPECT_EQ(objects[0]["cnp"], "1800101221144");
+    EXPECT_EQ(objects[0]["valid"], true);
+    EXPECT_EQ(objects[1]["row"], 3);
+    EXPECT_EQ(objects[1]["valid"], false);
+
+    const CommandRun csv = runCnp({"decode", "--column", "cnp", "--format", "csv"},
+                                  "id;cnp\n7;5000229400019\n");
+    EXPECT_EQ(csv.status, 0);
+    std::vector<Fields> rows;
+    for (const Record& record : recordsOf(csv.out, ','))
+        rows.push_back(cli::fieldsOf(record.bytes, ','));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "row");
+    EXPECT_EQ(rows[1][0], "2");
+    const auto cnpColumn = std::find(rows[0].begin(), rows[0].end(), "cnp") - rows[0].begin();
+    ASSERT_LT(static_cast<std::size_t>(cnpColumn), rows[1].size());
+    EXPECT_EQ(rows[1][cnpColumn], "5000229400019");
+
+    const CommandRun text = runCnp({"decode", "--column", "2", "--compact"}, "id,cnp\n1,1800101-221144\n");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out.rfind("Rand: 2\nCNP: 1800101221144\n", 0), 0u) << text.out;
 }
 
 // A quoted field far longer than a read block, between ordinary records.

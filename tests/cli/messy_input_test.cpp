@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "lines.h"
 #include "run_cnp.h"
 
@@ -30,12 +32,8 @@ TEST(MessyInput, ByteOrderMarkIsSkipped)
          "1800101221144\tvalid\n5000229400019\tvalid\n", 0},
         {"only at the start of the input", {"validate"}, "1800101221144\n" + mark + "5000229400019\n",
          "1800101221144\tvalid\n" + mark + "5000229400019\tinvalid\texpected 13 characters, got 14\n", 1},
-        {"the mark alone is an empty input", {"validate", "--summary"}, mark, "0 checked, 0 valid, 0 invalid\n", 0},
-        {"decode too", {"decode", "--format", "csv"}, mark + "5000229400019",
-         "cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,registry_number,"
-         "control_digit\n"
-         "5000229400019,true,,Masculin,2000-02-29,29,Februarie,2000,Bucuresti,40,001,9\n",
-         0},
+        {"the mark alone is an empty input", {"validate", "--quiet", "--summary"}, mark,
+         "0 checked, 0 valid, 0 invalid\n", 0},
     };
     for (const CommandCase& c : cases) {
         const CommandRun run = runCnp(c.arguments, c.input);
@@ -99,22 +97,43 @@ TEST(MessyInput, ReasonsCountCharactersAndNameTheSeparators)
          "18ă001012211\tinvalid\tcharacter 3 is not a digit\n", 1},
         {"--compact judges the text without them", {"validate", "--compact"}, " 1800-101-221144\t\n",
          "1800101221144\tvalid\n", 0},
-        {"--compact on decode", {"decode", "--compact", "--format", "csv"}, "5000 229 400 019\n",
-         "cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,registry_number,"
-         "control_digit\n"
-         "5000229400019,true,,Masculin,2000-02-29,29,Februarie,2000,Bucuresti,40,001,9\n",
-         0},
-        {"without --compact the text is judged as given", {"decode", "--format", "csv"}, "5000229400019 \n",
-         "cnp,valid,reason,sex,birth_date,day,month,year,county,county_code,registry_number,"
-         "control_digit\n"
-         "5000229400019 ,false,\"expected 13 characters, got 14; --compact would remove the space\","
-         "Masculin,2000-02-29,29,Februarie,2000,Bucuresti,40,001,9\n",
-         1},
     };
     for (const CommandCase& c : cases) {
         const CommandRun run = runCnp(c.arguments, c.input);
         EXPECT_EQ(run.out, c.out) << c.name;
         EXPECT_EQ(run.status, c.status) << c.name;
+    }
+}
+
+// decode reads its input the same way; only the text and the verdict it
+// decodes are looked at here.
+TEST(MessyInput, DecodeSkipsTheMarkAndCompacts)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string cnp;
+        bool valid;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"byte-order mark", {"decode", "--format", "json"}, "\xEF\xBB\xBF" "5000229400019", "5000229400019",
+         true, ""},
+        {"--compact", {"decode", "--format", "json", "--compact"}, "5000 229-400 019\n", "5000229400019",
+         true, ""},
+        {"as given without it", {"decode", "--format", "json"}, "5000229400019 \n", "5000229400019 ", false,
+         "expected 13 characters, got 14; --compact would remove the space"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = runCnp(c.arguments, c.input);
+        const nlohmann::json object = nlohmann::json::parse(run.out);
+        EXPECT_EQ(object["cnp"], c.cnp) << c.name;
+        EXPECT_EQ(object["valid"], c.valid) << c.name;
+        if (!c.valid) {
+            EXPECT_EQ(object["reason"], c.reason) << c.name;
+        }
+        EXPECT_EQ(run.status, c.valid ? 0 : 1) << c.name;
     }
 }
 
