@@ -57,6 +57,9 @@ std::string namesOf(const std::vector<std::string>& header);
 //   blank(record)                      an empty line, which holds no field
 template <typename Sink>
 class ColumnReader {
+    static constexpr std::string_view unclosedQuote =
+        "quoted field not closed before the end of the input";
+
 public:
     ColumnReader(const ColumnChoice& columnChoice, Sink& recordSink, std::ostream& errorStream,
                  Progress* progressLine)
@@ -104,15 +107,19 @@ public:
     // Called by the splitter for every record.
     void operator()(const DelimitedRecord& record)
     {
-        if (record.unclosedQuote)
-            reportFault(record, "quoted field not closed before the end of the input");
         if (expectingHeader) {
             expectingHeader = false;
+            if (record.unclosedQuote)
+                report(record, unclosedQuote);
             takeHeader(record);
             return;
         }
-        if (columnMissing || record.unclosedQuote)
+        if (columnMissing)
             return;
+        if (record.unclosedQuote) {
+            reportFault(record, unclosedQuote);
+            return;
+        }
         if (record.bytes.empty()) {
             sink.blank(record);
             return;
@@ -170,10 +177,16 @@ private:
         sink.header(record, delimiter, header.size());
     }
 
-    void reportFault(const DelimitedRecord& record, const std::string& reason)
+    void report(const DelimitedRecord& record, std::string_view reason)
     {
         faulty = true;
         message() << "row " << record.row << ": " << reason << '\n';
+    }
+
+    // A record without a field to judge: reported, and handed to the sink.
+    void reportFault(const DelimitedRecord& record, std::string_view reason)
+    {
+        report(record, reason);
         sink.fault(record, reason, delimiter);
     }
 

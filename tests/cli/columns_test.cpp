@@ -340,6 +340,10 @@ TEST(Columns, AnnotateWritesTheRecordsBackWithTheVerdict)
          "2750305401235\t\"Ionescu\tMaria\"\tfalse\tcontrol digit is 5, expected 1\n"
          "5000229400019\tPop Ana\ttrue\t\n",
          "", 1},
+        {"unclosed quote in the header: the header is its first line, written once",
+         {"validate", "--column", "1", "--annotate"}, "cnp,\"x\n1800101221144,1\n",
+         "cnp,\"x,cnp_valid,cnp_reason\n1800101221144,1,true,\n",
+         "row 1: quoted field not closed", 2},
         {"annotate needs a column", {"validate", "--annotate"}, "", "",
          "cnp: --annotate: only with --column", 2},
     };
