@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "columns.h"
 #include "delimited.h"
 #include "lines.h"
 #include "run_cnp.h"
@@ -206,6 +207,49 @@ TEST(DelimitedReader, AgreesWithPythonCsvOnTheFixtures)
             EXPECT_EQ(ours, expected) << name << ", blocks of " << size;
         }
     }
+}
+
+// What a ColumnReader hands on, written down in one line per call.
+struct Transcript {
+    std::string calls;
+
+    void header(const cli::DelimitedRecord& record, char delimiter, std::size_t fields)
+    {
+        calls += "header " + std::to_string(record.row) + " " + delimiter + " " + std::to_string(fields) + "\n";
+    }
+    void field(const cli::DelimitedRecord& record, std::string_view text, char)
+    {
+        calls += "field " + std::to_string(record.row) + " " + std::string(text) + "\n";
+    }
+    void fault(const cli::DelimitedRecord& record, std::string_view reason, char)
+    {
+        calls += "fault " + std::to_string(record.row) + " " + std::string(reason) + "\n";
+    }
+    void blank(const cli::DelimitedRecord& record) { calls += "blank " + std::to_string(record.row) + "\n"; }
+};
+
+// The delimiter is detected from the header line however the input arrives:
+// here a byte at a time, the header's line end in the middle of CRLF.
+TEST(DelimitedReader, ColumnOfRecordsFedAByteAtATime)
+{
+    const std::string input = "id;Nume;CNP\r\n1;\"Pop; Ion\";1800101221144\r\n\r\n2;Ana\r\n3;x;\"5000229400019\"";
+    cli::ColumnChoice choice;
+    choice.name = "cnp";
+    Transcript transcript;
+    std::ostringstream errors;
+    cli::ColumnReader<Transcript> reader(choice, transcript, errors, nullptr);
+    reader.begin("list.csv");
+    for (char c : input)
+        reader.feed(std::string_view(&c, 1));
+    reader.finish();
+    EXPECT_EQ(transcript.calls,
+              "header 1 ; 3\n"
+              "field 2 1800101221144\n"
+              "blank 3\n"
+              "fault 4 2 fields, no column 3\n"
+              "field 5 5000229400019\n");
+    EXPECT_EQ(errors.str(), "cnp: list.csv: row 4: 2 fields, no column 3\n");
+    EXPECT_TRUE(reader.faultSeen());
 }
 
 struct CommandCase {
