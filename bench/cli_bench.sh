@@ -2,15 +2,19 @@
 # Times the cnp program on one 10-million-line input, side by side with
 # `wc -l` (the floor of reading the file) and python-stdnum's
 # stdnum.ro.cnp.is_valid (a peer), plus generation; decode and generate in
-# each format beside validate and plain generate; then peak memory; then the
-# library's judge beside the word-wise judge on the same lines, when the
-# domain benchmark is built.
+# each format beside validate and plain generate; then `validate --column`
+# on a CSV export of the same CNPs beside `cut -d, -f3` (what a user would
+# otherwise reach for; it judges nothing), the delimited reader beside
+# libcsv; then peak memory; then the library's judge beside the word-wise
+# judge on the same lines, when the domain benchmark is built.
 #
 #   bash bench/cli_bench.sh [path/to/cnp] [lines]
 #
 # Build first (cmake -S . -B build && cmake --build build). The input is
 # made in a scratch directory and removed afterwards: half valid CNPs, half
 # random 13-digit strings, in a random order that is the same on every run.
+# The CSV holds them in its third column, `id,nume,cnp,oras`, a quarter of
+# the names quoted with a comma inside.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -38,8 +42,15 @@ input=$scratch/input.txt
        { other = sprintf("%06d%07d", int(rand() * 1000000), int(rand() * 10000000))
          if (rand() < 0.5) print $0 "\n" other; else print other "\n" $0 }' >"$input"
 
-# Warms the page cache so that every run reads the file from memory.
-cat "$input" >/dev/null
+csv=$scratch/export.csv
+awk 'BEGIN { print "id,nume,cnp,oras"
+             names[0] = "Popescu Ion"; names[1] = "\"Ionescu, Maria\""
+             names[2] = "Pop Ana"; names[3] = "Dumitrescu Vlad"
+             towns[0] = "Iasi"; towns[1] = "Cluj-Napoca"; towns[2] = "Bucuresti" }
+     { print NR "," names[NR % 4] "," $0 "," towns[NR % 3] }' "$input" >"$csv"
+
+# Warms the page cache so that every run reads the files from memory.
+cat "$input" "$csv" >/dev/null
 
 now() { date +%s%N; }
 
@@ -73,12 +84,16 @@ print(valid)' "$input"
 }
 
 validate_to_null() { "$cnp" validate "$input" >/dev/null; }
+reader_bench=$(dirname "$cnp")/csv_reader_bench
 
 echo "input: $(wc -l <"$input") lines, $(stat -c %s "$input") bytes; best of $runs runs"
 wc_ms=$(best_ms wc -l "$input")
 quiet_ms=$(best_ms "$cnp" validate --quiet "$input")
 output_ms=$(best_ms validate_to_null)
 generate_ms=$(best_ms "$cnp" generate -n "$lines" --seed 1)
+cut_ms=$(best_ms cut -d, -f3 "$csv")
+column_ms=$(best_ms "$cnp" validate --column 3 "$csv")
+column_name_ms=$(best_ms "$cnp" validate --column cnp "$csv")
 start=$(now); stdnum_count >/dev/null; stdnum_ms=$(( ($(now) - start) / 1000000 ))
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
@@ -103,6 +118,16 @@ for format in csv json; do
     "$(ratio "$ms" "$generate_ms")"
 done
 
+echo "CSV: $(wc -l <"$csv") rows, $(stat -c %s "$csv") bytes"
+printf '%-40s %10s\n' "cut -d, -f3" "$cut_ms"
+printf '%-40s %10s   %sx cut\n' "cnp validate --column 3 > /dev/null" "$column_ms" "$(ratio "$column_ms" "$cut_ms")"
+printf '%-40s %10s   %sx cut\n' "cnp validate --column cnp > /dev/null" "$column_name_ms" \
+  "$(ratio "$column_name_ms" "$cut_ms")"
+if [ -x "$reader_bench" ]; then
+  echo "column 3 picked and judged, reading alone (best of $runs):"
+  "$reader_bench" "$csv" 3 "$runs" | sed 's/^/  /'
+fi
+
 echo "peak memory (maximum resident set, KiB):"
 printf '  %-38s %8s\n' "cnp validate --quiet" "$(peak_kb "$cnp" validate --quiet "$input")"
 printf '  %-38s %8s\n' "cnp validate" "$(peak_kb "$cnp" validate "$input")"
@@ -112,6 +137,10 @@ printf '  %-38s %8s\n' "cnp generate --format json" \
   "$(peak_kb "$cnp" generate -n "$lines" --seed 1 --format json)"
 head -n $((lines / 10)) "$input" >"$scratch/tenth.txt"
 printf '  %-38s %8s\n' "cnp validate --quiet, a tenth of it" "$(peak_kb "$cnp" validate --quiet "$scratch/tenth.txt")"
+printf '  %-38s %8s\n' "cnp validate --column 3" "$(peak_kb "$cnp" validate --column 3 "$csv")"
+printf '  %-38s %8s\n' "cnp validate --column 3 --annotate" "$(peak_kb "$cnp" validate --column 3 --annotate "$csv")"
+head -n $((lines / 10)) "$csv" >"$scratch/tenth.csv"
+printf '  %-38s %8s\n' "cnp validate --column 3, a tenth" "$(peak_kb "$cnp" validate --column 3 "$scratch/tenth.csv")"
 printf '  %-38s %8s\n' "cnp decode --format json, a tenth of it" \
   "$(peak_kb "$cnp" decode --format json "$scratch/tenth.txt")"
 

@@ -3,7 +3,8 @@
 // and by its path, the output another memory file that is then checked
 // against the lines of the input. The line splitter is also fed the same
 // bytes in blocks of a size the input chooses, since the commands read whole
-// blocks far larger than any input here.
+// blocks far larger than any input here. The same holds for the delimited
+// reader and `cnp validate --column`, plain, with --compact and --annotate.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
+#include "escaping.h"
+#include "delimited.h"
 #include "lines.h"
 #include "validity.h"
 
@@ -128,20 +131,28 @@ int expectedStatus(const Lines& lines)
 struct Run {
     int status;
     std::string out;
-    std::string err;
+    std::string errors;
 };
 
 template <typename Command, typename Options>
-Run run(Command command, const Options& options)
+Run runWithErrors(Command command, const Options& options)
 {
     // Kept from run to run: a stream costs more to build than a short run.
     static std::ostringstream errors;
     errors.str("");
     outputFile().clear();
-    const cli::Streams streams{inputFile().descriptor(), outputFile().descriptor(), &errors};
+    const cli::Streams streams{inputFile().descriptor(), outputFile().descriptor(), &errors, -1};
     require(lseek(inputFile().descriptor(), 0, SEEK_SET) == 0);
     const int status = command(options, streams);
     return {status, outputFile().content(), errors.str()};
+}
+
+template <typename Command, typename Options>
+Run run(Command command, const Options& options)
+{
+    Run result = runWithErrors(command, options);
+    require(result.errors.empty());
+    return result;
 }
 
 std::string summaryOf(const Lines& lines)
@@ -186,14 +197,14 @@ void checkValidate(const Lines& lines, int variant)
         options.inputs = {"-"};
         options.quiet = true;
     }
-    const Run validate = run(cli::runValidate, options);
+    const Run validate = runWithErrors(cli::runValidate, options);
     require(validate.status == expectedStatus(lines));
     if (options.quiet)
         require(validate.out.empty());
     else
         checkVerdicts(validate.out, lines);
     // The summary goes to standard error beside the verdicts.
-    require(validate.err == (options.summary ? summaryOf(lines) : ""));
+    require(validate.errors == (options.summary ? summaryOf(lines) : ""));
 }
 
 // Bytes that JSON writes as they are, without an escape.
@@ -319,7 +330,6 @@ void checkDecode(const Lines& lines, cli::Format format, bool byPath)
         options.inputs = {inputFile().path()};
     const Run decode = run(cli::runDecode, options);
     require(decode.status == expectedStatus(lines));
-    require(decode.err.empty());
     switch (format) {
     case cli::Format::json:
         checkJson(decode.out, lines);
@@ -346,19 +356,248 @@ void checkCommand(const Lines& lines, unsigned choice)
     checkDecode(lines, formats[choice / 2 % 3], choice / 6 % 2 == 1);
 }
 
+// Delimited records, as the reader hands them on.
+struct Record {
+    std::string bytes;
+    bool crlf;
+    bool unclosedQuote;
+
+    bool operator==(const Record& other) const
+    {
+        return bytes == other.bytes && crlf == other.crlf && unclosedQuote == other.unclosedQuote;
+    }
+};
+using Records = std::vector<Record>;
+
+struct CollectRecords {
+    Records records;
+    std::uint64_t lastRow = 0;
+    void operator()(const cli::DelimitedRecord& record)
+    {
+        require(record.row == ++lastRow);
+        records.push_back({std::string(record.bytes), record.crlf, record.unclosedQuote});
+    }
+};
+
+// The records of an input as the commands read it, a byte-order mark at its
+// start skipped.
+Records recordsInBlocks(std::string_view input, char delimiter, std::size_t blockSize)
+{
+    CollectRecords collect;
+    cli::BasicRecordSplitter<CollectRecords> splitter(delimiter, collect);
+    cli::WithoutByteOrderMark<cli::BasicRecordSplitter<CollectRecords>> reader(splitter);
+    for (std::size_t start = 0; start < input.size(); start += blockSize)
+        reader.feed(input.substr(start, blockSize));
+    reader.finish();
+    return collect.records;
+}
+
+// The records of the program's output, every byte of it.
+Records recordsOf(std::string_view output, char delimiter)
+{
+    CollectRecords collect;
+    cli::BasicRecordSplitter<CollectRecords> splitter(delimiter, collect);
+    splitter.feed(output);
+    splitter.finish();
+    return collect.records;
+}
+
+std::string_view withoutByteOrderMark(std::string_view input)
+{
+    if (input.substr(0, 3) == cli::byteOrderMark)
+        input.remove_prefix(3);
+    return input;
+}
+
+// The records with their line ends give the input again; a record whose
+// quote never closed stands for its first line only, and the records after
+// it are read from the next line on.
+void requireRecordsReassemble(std::string_view input, const Records& records)
+{
+    input = withoutByteOrderMark(input);
+    std::size_t at = 0;
+    for (const Record& record : records) {
+        require(startsWith(input, at, record.bytes));
+        at += record.bytes.size();
+        if (record.unclosedQuote)
+            require(record.bytes.find('\n') == std::string::npos);
+        if (at == input.size()) {
+            require(!record.crlf);
+            continue;
+        }
+        if (record.crlf) {
+            require(startsWith(input, at, "\r"));
+            ++at;
+            if (at == input.size())
+                continue;
+        }
+        require(input[at++] == '\n');
+    }
+    require(at == input.size());
+}
+
+// Quoting the fields again with the program's own CSV quoting and reading
+// them back gives the same fields. A record of one empty field is written
+// "" (as Python's csv writes it), since nothing at all is an empty record.
+void requireQuotingRoundTrips(const Records& records, char delimiter)
+{
+    for (const Record& record : records) {
+        const std::vector<std::string> fields = cli::fieldsOf(record.bytes, delimiter);
+        if (fields.empty())
+            continue;
+        std::string quoted;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                quoted += delimiter;
+            cli::appendCsvField(quoted, fields[i], delimiter);
+        }
+        if (quoted.empty())
+            quoted = "\"\"";
+        require(cli::fieldsOf(quoted, delimiter) == fields);
+    }
+}
+
+std::string compacted(const std::string& text)
+{
+    std::string result;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '-')
+            result += c;
+    return result;
+}
+
+// What happens to each record under --column: judged (its field), a fault,
+// or nothing (an empty line).
+enum class Fate { judged, fault, blank };
+
+Fate fateOf(const Record& record, char delimiter, std::size_t column, std::string& field)
+{
+    if (record.unclosedQuote)
+        return Fate::fault;
+    if (record.bytes.empty())
+        return Fate::blank;
+    const std::vector<std::string> fields = cli::fieldsOf(record.bytes, delimiter);
+    if (fields.size() <= column)
+        return Fate::fault;
+    field = fields[column];
+    return Fate::judged;
+}
+
+// validate --column N --no-header: each verdict after its row, in order;
+// a fault is reported and makes the status 2.
+void checkColumnVerdicts(const Run& validate, const Records& records, char delimiter,
+                         std::size_t column, bool compact)
+{
+    std::size_t at = 0;
+    bool faulty = false;
+    bool invalid = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::string field;
+        const Fate fate = fateOf(records[i], delimiter, column, field);
+        faulty |= fate == Fate::fault;
+        if (fate != Fate::judged)
+            continue;
+        if (compact)
+            field = compacted(field);
+        const std::string start = std::to_string(i + 1) + "\t" + field;
+        require(startsWith(validate.out, at, start));
+        at += start.size();
+        if (cnp::isValid(field)) {
+            require(startsWith(validate.out, at, "\tvalid\n"));
+            at += 7;
+            continue;
+        }
+        invalid = true;
+        require(startsWith(validate.out, at, "\tinvalid\t"));
+        at = validate.out.find('\n', at);
+        require(at != std::string::npos);
+        ++at;
+    }
+    require(at == validate.out.size());
+    require(faulty == !validate.errors.empty());
+    require(validate.status == (faulty ? cli::failed : invalid ? cli::someInvalid : cli::allValid));
+}
+
+// validate --column N --no-header --annotate: the records again, each
+// starting with its own bytes and ending in a verdict and a reason.
+void checkAnnotated(const Run& validate, const Records& records, char delimiter, std::size_t column)
+{
+    const Records written = recordsOf(validate.out, delimiter);
+    require(written.size() == records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::string field;
+        const Fate fate = fateOf(records[i], delimiter, column, field);
+        require(!written[i].unclosedQuote);
+        if (fate == Fate::blank) {
+            require(written[i].bytes.empty());
+            continue;
+        }
+        require(written[i].bytes.compare(0, records[i].bytes.size(), records[i].bytes) == 0);
+        const std::vector<std::string> fields = cli::fieldsOf(written[i].bytes, delimiter);
+        require(fields.size() >= 2);
+        const std::string& verdict = fields[fields.size() - 2];
+        const std::string& reason = fields.back();
+        if (fate == Fate::fault) {
+            require(verdict.empty() && !reason.empty());
+        } else if (cnp::isValid(field)) {
+            require(verdict == "true" && reason.empty());
+        } else {
+            require(verdict == "false" && !reason.empty());
+        }
+    }
+}
+
+// The reader on its own (blocks of any size, the input given back, quoting
+// round trips), then validate --column on the same bytes, every third byte
+// of the choice picking the delimiter, the column and the variant.
+void checkDelimited(std::string_view input, std::size_t blockSize, unsigned choice)
+{
+    constexpr char delimiters[] = {',', ';', '\t'};
+    const char delimiter = delimiters[choice % 3];
+    const std::size_t column = choice / 3 % 3;
+    const Records records = recordsInBlocks(input, delimiter, blockSize);
+    require(records == recordsInBlocks(input, delimiter, input.size() + 1));
+    requireRecordsReassemble(input, records);
+    requireQuotingRoundTrips(records, delimiter);
+
+    cli::ValidateOptions options;
+    options.columns.column = std::to_string(column + 1);
+    options.columns.delimiter = std::string(1, delimiter);
+    options.columns.noHeader = true;
+    const unsigned variant = choice / 9 % 3;
+    options.compact = variant == 1;
+    options.annotate = variant == 2;
+    const Run validate = runWithErrors(cli::runValidate, options);
+    if (!options.annotate) {
+        checkColumnVerdicts(validate, records, delimiter, column, options.compact);
+        return;
+    }
+    // An unclosed quote is written back as it was and swallows what follows
+    // when read again, so the annotated records are compared only without one.
+    for (const Record& record : records)
+        if (record.unclosedQuote)
+            return;
+    checkAnnotated(validate, records, delimiter, column);
+}
+
 }  // namespace
 
 // The first byte chooses the block size for the splitter, the second the
-// command; the rest is the input.
+// command (from 128 on: the delimited reader and validate --column); the
+// rest is the input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)
         return 0;
     const std::size_t blockSize = 1 + data[0];
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
-    const Lines lines = linesInBlocks(input, blockSize);
-    requireReassembles(input, lines);
     inputFile().fill(input);
+    if (data[1] >= 128) {
+        checkDelimited(input, blockSize, data[1] - 128u);
+        return 0;
+    }
+    const Lines lines = linesInBlocks(withoutByteOrderMark(input), blockSize);
+    requireReassembles(withoutByteOrderMark(input), lines);
     checkCommand(lines, data[1]);
     return 0;
 }

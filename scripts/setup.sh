@@ -17,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev
   python3 python3-stdnum time
   dpkg-dev file appstream desktop-file-utils man-db
+  libcsv-dev
 )
 
 as_root() {

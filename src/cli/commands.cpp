@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -8,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <cnp/compact.h>
+#include "escaping.h"
 #include "generate.h"
 #include "inputs.h"
 #include "output.h"
@@ -39,47 +42,182 @@ int statusOf(bool allRead, std::uint64_t invalid)
 // as an argument has none.
 template <typename Handler>
 bool forEachNumberedText(const std::vector<std::string>& arguments, int standardInput,
-                         Handler& onText, std::ostream& errors)
+                         Handler& onText, std::ostream& errors, Progress& progress)
 {
     std::uint64_t line = 0;
     auto numbered = [&](std::string_view text) { onText(text, ++line); };
     if (arguments.empty())
-        return forEachText(arguments, standardInput, numbered, errors);
+        return forEachText(arguments, standardInput, numbered, errors, &progress);
     bool allRead = true;
     for (const std::string& argument : arguments) {
         line = 0;
         if (kindOf(argument) == InputKind::text)
             onText(std::string_view(argument), noLine);
         else
-            allRead = forEachText({argument}, standardInput, numbered, errors) && allRead;
+            allRead = forEachText({argument}, standardInput, numbered, errors, &progress) && allRead;
     }
     return allRead;
+}
+
+
+// "ROW<TAB>" before a verdict of validate --column.
+void writeRow(Output& out, std::uint64_t row)
+{
+    char* const start = out.reserve(24);
+    char* const end = std::to_chars(start, start + 23, row).ptr;
+    *end = '\t';
+    out.commit(static_cast<std::size_t>(end + 1 - start));
+}
+
+// What validate --column writes: each verdict after its row, or with
+// --annotate the records as they were read, each with its verdict in two
+// columns appended.
+class ColumnVerdicts {
+public:
+    ColumnVerdicts(Output& output, const ValidateOptions& options, std::uint64_t& checkedCount,
+                   std::uint64_t& invalidCount)
+        : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
+          compact(options.compact), checked(checkedCount), invalid(invalidCount)
+    {
+    }
+
+    void header(const DelimitedRecord& record, char delimiter, std::size_t fields)
+    {
+        width = fields;
+        if (annotate)
+            writeAnnotated(record, delimiter, fields, "cnp_valid", "cnp_reason");
+    }
+
+    void field(const DelimitedRecord& record, std::string_view text, char delimiter)
+    {
+        const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
+        const cnp::Check check = cnp::check(judged);
+        ++checked;
+        invalid += !check.valid();
+        if (annotate) {
+            writeAnnotated(record, delimiter, fieldCount(record.bytes, delimiter),
+                           check.valid() ? "true" : "false", reasonFor(check, judged));
+        } else if (!quiet) {
+            if (format == Format::text)
+                writeRow(out, record.row);
+            writeRecord(out, recordOf(judged, check, record.row), format, Fields::verdict);
+        }
+    }
+
+    // A record without a verdict keeps its row in the annotated output, its
+    // reason in place of one.
+    void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
+    {
+        if (annotate)
+            writeAnnotated(record, delimiter, fieldCount(record.bytes, delimiter), "", reason);
+    }
+
+    void blank(const DelimitedRecord& record)
+    {
+        if (annotate)
+            out.write(lineEnd(record));
+    }
+
+private:
+    static std::string_view lineEnd(const DelimitedRecord& record)
+    {
+        return record.crlf ? "\r\n" : "\n";
+    }
+
+    // The appended columns line up under the header's even when a record
+    // is short of fields: it gets the empty fields it lacks. Without a
+    // header the first record sets the width.
+    void writeAnnotated(const DelimitedRecord& record, char delimiter, std::size_t fields,
+                        std::string_view valid, std::string_view reason)
+    {
+        if (width == 0)
+            width = fields;
+        line.assign(record.bytes);
+        if (fields < width)
+            line.append(width - fields, delimiter);
+        line += delimiter;
+        line += valid;
+        line += delimiter;
+        appendCsvField(line, reason, delimiter);
+        line += lineEnd(record);
+        out.write(line);
+    }
+
+    Output& out;
+    Format format;
+    bool quiet;
+    bool annotate;
+    bool compact;
+    std::uint64_t& checked;
+    std::uint64_t& invalid;
+    std::size_t width = 0;
+    std::string line;
+    std::string compacted;
+};
+
+// The options that only make sense together: a message, or empty.
+std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& choice)
+{
+    const std::string error = checkColumnOptions(options.columns, choice);
+    if (!error.empty())
+        return error;
+    if (options.annotate && !options.columns.column)
+        return "--annotate: only with --column, to write the records of a delimited file back";
+    if (options.annotate && options.quiet)
+        return "--annotate and --quiet: choose one (--annotate writes every record)";
+    if (options.annotate && options.format != Format::text)
+        return "--annotate and --format: choose one (--annotate writes the records in their own format)";
+    return "";
+}
+
+int usageError(const std::string& message, const Streams& streams)
+{
+    *streams.errors << "cnp: " << message << '\n';
+    return failed;
 }
 
 }  // namespace
 
 int runValidate(const ValidateOptions& options, const Streams& streams)
 {
+    ColumnChoice choice;
+    const std::string usage = checkValidateOptions(options, choice);
+    if (!usage.empty())
+        return usageError(usage, streams);
     Output out(streams.output);
-    std::uint64_t valid = 0;
+    std::uint64_t checked = 0;
     std::uint64_t invalid = 0;
-    const bool printVerdicts = !options.quiet;
-    if (printVerdicts)
-        writeHeader(out, options.format, Fields::verdict);
-    auto judge = [&](std::string_view text, std::uint64_t line) {
-        const cnp::Check check = cnp::check(text);
-        ++(check.valid() ? valid : invalid);
+    Progress progress(streams.terminal, checked);
+    bool allRead = true;
+    if (options.columns.column) {
+        if (!options.quiet && !options.annotate)
+            writeHeader(out, options.format, Fields::verdict);
+        ColumnVerdicts verdicts(out, options, checked, invalid);
+        allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
+                               &progress);
+    } else {
+        const bool printVerdicts = !options.quiet;
         if (printVerdicts)
-            writeRecord(out, recordOf(text, check, line), options.format, Fields::verdict);
-    };
-    const bool allRead = forEachNumberedText(options.inputs, streams.input, judge, *streams.errors);
+            writeHeader(out, options.format, Fields::verdict);
+        std::string compacted;
+        auto judge = [&](std::string_view text, std::uint64_t line) {
+            const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+            const cnp::Check check = cnp::check(judged);
+            ++checked;
+            invalid += !check.valid();
+            if (printVerdicts)
+                writeRecord(out, recordOf(judged, check, line), options.format, Fields::verdict);
+        };
+        allRead = forEachNumberedText(options.inputs, streams.input, judge, *streams.errors, progress);
+    }
+    progress.erase();
     // The summary joins the verdicts only when they are not written: a
     // stream of verdicts stays one row per text. On a terminal it comes
     // after the verdicts, which are written out first.
     if (options.summary) {
-        const std::string counts = std::to_string(valid + invalid) + " checked, " +
-                                   std::to_string(valid) + " valid, " + std::to_string(invalid) +
-                                   " invalid\n";
+        const std::string counts = std::to_string(checked) + " checked, " +
+                                   std::to_string(checked - invalid) + " valid, " +
+                                   std::to_string(invalid) + " invalid\n";
         if (options.quiet) {
             out.write(counts);
         } else {
@@ -90,23 +228,76 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
 
+namespace {
+
+// What decode --column writes: each record as in line mode, with its row.
+class ColumnRecords {
+public:
+    ColumnRecords(Output& output, const DecodeOptions& decodeOptions, std::uint64_t& decodedCount,
+                  std::uint64_t& invalidCount)
+        : out(output), options(decodeOptions), decoded(decodedCount), invalid(invalidCount)
+    {
+    }
+
+    void header(const DelimitedRecord&, char, std::size_t) {}
+    void fault(const DelimitedRecord&, std::string_view, char) {}
+    void blank(const DelimitedRecord&) {}
+
+    void field(const DelimitedRecord& record, std::string_view text, char)
+    {
+        const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+        if (options.format == Format::text) {
+            if (decoded > 0)
+                out.put('\n');
+            out.write("Rand: " + std::to_string(record.row) + "\n");
+        }
+        const Record decodedRecord = recordOf(judged, cnp::check(judged), record.row);
+        writeRecord(out, decodedRecord, options.format, Fields::decoded);
+        ++decoded;
+        invalid += !decodedRecord.check.valid();
+    }
+
+private:
+    Output& out;
+    const DecodeOptions& options;
+    std::uint64_t& decoded;
+    std::uint64_t& invalid;
+    std::string compacted;
+};
+
+}  // namespace
+
 int runDecode(const DecodeOptions& options, const Streams& streams)
 {
+    ColumnChoice choice;
+    const std::string usage = checkColumnOptions(options.columns, choice);
+    if (!usage.empty())
+        return usageError(usage, streams);
     Output out(streams.output);
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
+    Progress progress(streams.terminal, decoded);
     writeHeader(out, options.format, Fields::decoded);
-    auto decodeOne = [&](std::string_view text, std::uint64_t line) {
-        if (options.format == Format::text && decoded > 0)
-            out.put('\n');
-        const Record record = recordOf(text, cnp::check(text), line);
-        writeRecord(out, record, options.format, Fields::decoded);
-        ++decoded;
-        if (!record.check.valid())
-            ++invalid;
-    };
-    const bool allRead =
-        forEachNumberedText(options.inputs, streams.input, decodeOne, *streams.errors);
+    bool allRead = true;
+    if (options.columns.column) {
+        ColumnRecords records(out, options, decoded, invalid);
+        allRead = forEachField(options.inputs, streams.input, choice, records, *streams.errors,
+                               &progress);
+    } else {
+        std::string compacted;
+        auto decodeOne = [&](std::string_view text, std::uint64_t line) {
+            const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+            if (options.format == Format::text && decoded > 0)
+                out.put('\n');
+            const Record record = recordOf(judged, cnp::check(judged), line);
+            writeRecord(out, record, options.format, Fields::decoded);
+            ++decoded;
+            invalid += !record.check.valid();
+        };
+        allRead = forEachNumberedText(options.inputs, streams.input, decodeOne, *streams.errors,
+                                      progress);
+    }
+    progress.erase();
     return finish(out, statusOf(allRead, invalid), *streams.errors);
 }
 

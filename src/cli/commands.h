@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "columns.h"
 #include "record.h"
 
 namespace cli {
@@ -22,11 +23,16 @@ struct ValidateOptions {
     bool quiet = false;
     bool summary = false;
     Format format = Format::text;
+    ColumnOptions columns;
+    bool annotate = false;  // write the records back with the verdict appended
+    bool compact = false;   // remove spaces, tabs and dashes before judging
 };
 
 struct DecodeOptions {
     std::vector<std::string> inputs;
     Format format = Format::text;
+    ColumnOptions columns;
+    bool compact = false;
 };
 
 // The option texts as given; generate checks them all before it prints.
@@ -49,6 +55,7 @@ struct Streams {
     int input = STDIN_FILENO;
     int output = STDOUT_FILENO;
     std::ostream* errors = &std::cerr;
+    int terminal = STDERR_FILENO;  // where progress is drawn, when it is a terminal
 };
 
 int runValidate(const ValidateOptions& options, const Streams& streams = {});

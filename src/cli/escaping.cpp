@@ -107,19 +107,19 @@ char* writeJsonString(char* out, std::string_view text)
 
 namespace {
 
-bool needsQuotes(std::string_view text)
+bool needsQuotes(std::string_view text, char delimiter)
 {
     for (char c : text)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+        if (c == delimiter || c == '"' || c == '\r' || c == '\n')
             return true;
     return false;
 }
 
 }  // namespace
 
-char* writeCsvField(char* out, std::string_view text)
+char* writeCsvField(char* out, std::string_view text, char delimiter)
 {
-    if (!needsQuotes(text))
+    if (!needsQuotes(text, delimiter))
         return put(out, text);
     *out++ = '"';
     for (char c : text) {
@@ -129,6 +129,14 @@ char* writeCsvField(char* out, std::string_view text)
     }
     *out++ = '"';
     return out;
+}
+
+void appendCsvField(std::string& line, std::string_view text, char delimiter)
+{
+    const std::size_t start = line.size();
+    line.resize(start + 2 + csvBytesPerByte * text.size());
+    char* const end = writeCsvField(line.data() + start, text, delimiter);
+    line.resize(static_cast<std::size_t>(end - line.data()));
 }
 
 }  // namespace cli

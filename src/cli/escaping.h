@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace cli {
@@ -22,9 +23,12 @@ char* writeJsonString(char* out, std::string_view text);
 inline constexpr std::size_t csvBytesPerByte = 2;
 
 // Writes the text as a CSV field (RFC 4180: quoted, quotes doubled, when it
-// holds a comma, a quote or a line break) and returns the end. Room for
+// holds the delimiter, a quote or a line break) and returns the end. Room for
 // 2 + csvBytesPerByte * text.size() bytes is the caller's. Bytes are written
 // as they are.
-char* writeCsvField(char* out, std::string_view text);
+char* writeCsvField(char* out, std::string_view text, char delimiter = ',');
+
+// The same, appended to a line being built.
+void appendCsvField(std::string& line, std::string_view text, char delimiter);
 
 }  // namespace cli

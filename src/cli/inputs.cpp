@@ -66,12 +66,19 @@ int shrinkError(int fd, const struct stat& atStart)
     return shrank ? truncatedWhileRead : 0;
 }
 
-void reportInputError(std::ostream& errors, const std::string& argument, int error)
+std::string inputName(const std::string& argument)
 {
-    const std::string name = argument == "-" ? "standard input" : argument;
+    return argument == "-" ? "standard input" : argument;
+}
+
+void reportInputError(std::ostream& errors, const std::string& argument, int error,
+                      Progress* progress)
+{
     const char* const reason =
         error == truncatedWhileRead ? "file truncated while being read" : std::strerror(error);
-    errors << "cnp: " << name << ": " << reason << '\n';
+    if (progress)
+        progress->erase();
+    errors << "cnp: " << inputName(argument) << ": " << reason << '\n';
 }
 
 }  // namespace cli

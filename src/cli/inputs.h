@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "lines.h"
+#include "progress.h"
 
 namespace cli {
 
@@ -36,19 +38,26 @@ int readableError(int fd, struct stat& atStart);
 // truncatedWhileRead when a regular file is now shorter than it was at the
 // start: its end was lost while it was read. Else 0, or the errno of fstat.
 int shrinkError(int fd, const struct stat& atStart);
-// "cnp: NAME: REASON" on the error stream.
-void reportInputError(std::ostream& errors, const std::string& argument, int error);
+// The name of an input in messages: "standard input" for "-".
+std::string inputName(const std::string& argument);
+// "cnp: NAME: REASON" on the error stream, the progress line erased first.
+void reportInputError(std::ostream& errors, const std::string& argument, int error,
+                      Progress* progress = nullptr);
 
-template <typename Handler>
-int readInput(int fd, Handler& onText)
+// Reads a descriptor to its end through `reader` (a splitter with feed and
+// finish). Returns 0 or the error that ended the input.
+template <typename Reader>
+int readInput(int fd, Reader& reader, Progress* progress)
 {
     struct stat atStart {};
     if (const int error = readableError(fd, atStart))
         return error;
+    if (progress)
+        progress->startInput(S_ISREG(atStart.st_mode) ? static_cast<std::uint64_t>(atStart.st_size) : 0);
     // A line without an end (/dev/zero, say) is gathered until memory runs
     // out: an error of that input, which frees what it held.
     try {
-        if (const int error = readLines(fd, onText))
+        if (const int error = readBlocks(fd, reader, progress))
             return error;
     } catch (const std::bad_alloc&) {
         return ENOMEM;
@@ -57,11 +66,18 @@ int readInput(int fd, Handler& onText)
 }
 
 template <typename Handler>
-int readArgument(const std::string& argument, int standardInput, Handler& onText)
+int readLineInput(int fd, Handler& onText, Progress* progress)
+{
+    BasicLineSplitter<Handler> splitter(onText);
+    return readInput(fd, splitter, progress);
+}
+
+template <typename Handler>
+int readArgument(const std::string& argument, int standardInput, Handler& onText, Progress* progress)
 {
     switch (kindOf(argument)) {
     case InputKind::standardInput:
-        return readInput(standardInput, onText);
+        return readLineInput(standardInput, onText, progress);
     case InputKind::text:
         onText(std::string_view(argument));
         return 0;
@@ -71,7 +87,7 @@ int readArgument(const std::string& argument, int standardInput, Handler& onText
     const int fd = openFile(argument);
     if (fd < 0)
         return errno;
-    const int error = readInput(fd, onText);
+    const int error = readLineInput(fd, onText, progress);
     close(fd);
     return error;
 }
@@ -82,19 +98,19 @@ int readArgument(const std::string& argument, int standardInput, Handler& onText
 // descriptor `standardInput`.
 template <typename Handler>
 bool forEachText(const std::vector<std::string>& arguments, int standardInput, Handler& onText,
-                 std::ostream& errors)
+                 std::ostream& errors, Progress* progress = nullptr)
 {
     if (arguments.empty()) {
-        const int error = readInput(standardInput, onText);
+        const int error = readLineInput(standardInput, onText, progress);
         if (error != 0)
-            reportInputError(errors, "-", error);
+            reportInputError(errors, "-", error, progress);
         return error == 0;
     }
     bool allRead = true;
     for (const std::string& argument : arguments) {
-        const int error = readArgument(argument, standardInput, onText);
+        const int error = readArgument(argument, standardInput, onText, progress);
         if (error != 0) {
-            reportInputError(errors, argument, error);
+            reportInputError(errors, argument, error, progress);
             allRead = false;
         }
     }

@@ -1,5 +1,6 @@
 // Splits input into lines the way every command reads it: a line ends at LF
-// or CRLF and is passed on without that line end; nothing else is removed.
+// or CRLF and is passed on without that line end; nothing else is removed
+// but a UTF-8 byte-order mark at the start of the input.
 // Input is read in fixed blocks, so memory stays flat however long the input
 // is; only a line longer than a block is gathered in a growing buffer.
 //
@@ -20,6 +21,12 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "progress.h"
+
 namespace cli {
 
 using LineHandler = std::function<void(std::string_view line)>;
@@ -33,31 +40,26 @@ inline std::string_view withoutCarriageReturn(std::string_view line)
     return line;
 }
 
-inline bool hasNewline(std::uint64_t eightBytes)
+// One bit for each LF among the 64 bytes at `at`, bit i for byte i. With
+// SSE2 (every x86-64) that is four compares of 16 bytes; elsewhere the
+// plain loop.
+inline std::uint64_t newlinesIn64(const char* at)
 {
-    const std::uint64_t x = eightBytes ^ 0x0A0A0A0A0A0A0A0Aull;
-    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-}
-
-// Most lines of a CNP list are 13 bytes and a line end. Tells whether the
-// line at `start` is one, without a search: no LF among its 13 bytes and
-// an LF (or CRLF) right after them, the LF not ending a shorter CRLF line. Returns the line's length with its line
-// end, or 0 when the line must be searched for.
-inline std::size_t shortLineAt(const char* start, const char* end)
-{
-    if (end - start < 15)
-        return 0;
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, start, 8);
-    std::memcpy(&tail, start + 5, 8);
-    if (hasNewline(head) || hasNewline(tail))
-        return 0;
-    if (start[13] == '\n' && start[12] != '\r')
-        return 14;
-    if (start[13] == '\r' && start[14] == '\n')
-        return 15;
-    return 0;
+#if defined(__SSE2__)
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
+        mask |= std::uint64_t{found} << (16 * i);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t{at[i] == '\n'} << i;
+    return mask;
+#endif
 }
 
 }  // namespace detail
@@ -85,12 +87,17 @@ public:
             pending.clear();
             start = newline + 1;
         }
-        while (start < end) {
-            if (const std::size_t size = detail::shortLineAt(start, end)) {
-                handler(std::string_view(start, 13));
-                start += size;
-                continue;
+        // The line ends of 64 bytes at a time are found at once; each line
+        // then costs one bit scan instead of a search of its own.
+        for (const char* scanned = start; end - scanned >= 64; scanned += 64) {
+            for (std::uint64_t newlines = detail::newlinesIn64(scanned); newlines != 0;
+                 newlines &= newlines - 1) {
+                const char* newline = scanned + __builtin_ctzll(newlines);
+                handler(detail::withoutCarriageReturn(std::string_view(start, newline - start)));
+                start = newline + 1;
             }
+        }
+        for (;;) {
             const char* newline = static_cast<const char*>(std::memchr(start, '\n', end - start));
             if (!newline)
                 break;
@@ -116,16 +123,58 @@ private:
 
 using LineSplitter = BasicLineSplitter<const LineHandler>;
 
-// Reads a file descriptor to its end, passing on every line. Returns 0, or
-// the errno of the read that failed.
-template <typename Handler>
-int readLines(int fd, Handler& handler)
+inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// Passes blocks on to a reader without the UTF-8 byte-order mark that a
+// spreadsheet or a Windows editor puts at the start of a file. The mark may
+// arrive split over several blocks (a pipe delivers what it has).
+template <typename Reader>
+class WithoutByteOrderMark {
+public:
+    explicit WithoutByteOrderMark(Reader& blockReader) : reader(blockReader) {}
+
+    void feed(std::string_view block)
+    {
+        if (!decided) {
+            while (matched < byteOrderMark.size() && !block.empty() &&
+                   block.front() == byteOrderMark[matched]) {
+                ++matched;
+                block.remove_prefix(1);
+            }
+            if (block.empty() && matched < byteOrderMark.size())
+                return;
+            decided = true;
+            if (matched < byteOrderMark.size())
+                reader.feed(byteOrderMark.substr(0, matched));
+        }
+        if (!block.empty())
+            reader.feed(block);
+    }
+
+    void finish()
+    {
+        if (!decided && matched < byteOrderMark.size())
+            reader.feed(byteOrderMark.substr(0, matched));
+        reader.finish();
+    }
+
+private:
+    Reader& reader;
+    std::size_t matched = 0;
+    bool decided = false;
+};
+
+// Reads a file descriptor to its end, passing every block to `reader` (a
+// splitter with feed and finish) and telling `progress`, when there is one.
+// Returns 0, or the errno of the read that failed.
+template <typename Reader>
+int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
 {
     // Large enough that a read costs little per line, small enough to stay
     // in the cache. Left uninitialised: read() fills what is used of it.
     constexpr std::size_t blockSize = 128 * 1024;
     const std::unique_ptr<char[]> block(new char[blockSize]);
-    BasicLineSplitter<Handler> splitter(handler);
+    WithoutByteOrderMark<Reader> withoutMark(reader);
     for (;;) {
         const ssize_t got = read(fd, block.get(), blockSize);
         if (got == 0)
@@ -135,10 +184,20 @@ int readLines(int fd, Handler& handler)
                 continue;
             return errno;
         }
-        splitter.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
+        withoutMark.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
+        if (progress)
+            progress->blockRead(static_cast<std::uint64_t>(got));
     }
-    splitter.finish();
+    withoutMark.finish();
     return 0;
+}
+
+// Reads a file descriptor to its end, passing on every line.
+template <typename Handler>
+int readLines(int fd, Handler& handler, Progress* progress = nullptr)
+{
+    BasicLineSplitter<Handler> splitter(handler);
+    return readBlocks(fd, splitter, progress);
 }
 
 // Every line of a whole buffer, the last one also without a final line end.

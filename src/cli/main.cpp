@@ -119,6 +119,29 @@ void optionalText(CLI::App& command, const std::string& name,
         ->type_name(valueName);
 }
 
+// --column, --delimiter and --no-header, the same for validate and decode;
+// their values are checked when the command runs.
+void addColumnOptions(CLI::App& command, cli::ColumnOptions& columns)
+{
+    optionalText(command, "--column", columns.column,
+                 "Read the inputs (files, or - for standard input) as delimited files "
+                 "(CSV) and judge this column: a header name (any case) or a number "
+                 "counted from 1. Each verdict names its row as a spreadsheet "
+                 "numbers it, the header being row 1: before the verdict in text, "
+                 "as line in json and csv.",
+                 "NAME|N");
+    optionalText(command, "--delimiter", columns.delimiter,
+                 "With --column: the field delimiter, , or ; or tab. Default: the one of "
+                 "these that the first line holds most of.",
+                 "C");
+    command.add_flag("--no-header", columns.noHeader,
+                     "With --column: the first record is data, not a header; the column is "
+                     "then a number.");
+}
+
+const char* const compactHelp =
+    "Remove spaces, tabs and dashes anywhere in a text before judging it.";
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -143,6 +166,11 @@ int main(int argc, char** argv)
     std::string validateFormat = "text";
     addFormat(*validateCommand, validateFormat,
               "text (default: CNP, verdict, reason), json (JSON Lines) or csv");
+    addColumnOptions(*validateCommand, validate.columns);
+    validateCommand->add_flag("--annotate", validate.annotate,
+                              "With --column: write the records back as they were read, with "
+                              "two columns appended, cnp_valid (true/false) and cnp_reason.");
+    validateCommand->add_flag("--compact", validate.compact, compactHelp);
 
     cli::DecodeOptions decode;
     CLI::App* decodeCommand = app.add_subcommand(
@@ -151,6 +179,8 @@ int main(int argc, char** argv)
     std::string decodeFormat = "text";
     addFormat(*decodeCommand, decodeFormat,
               "text (default: a seven-line report), json (JSON Lines) or csv");
+    addColumnOptions(*decodeCommand, decode.columns);
+    decodeCommand->add_flag("--compact", decode.compact, compactHelp);
 
     cli::GenerateOptions generate;
     CLI::App* generateCommand = app.add_subcommand(

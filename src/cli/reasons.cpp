@@ -1,9 +1,12 @@
 #include "reasons.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+
+#include <cnp/compact.h>
 
 namespace cli {
 namespace {
@@ -40,21 +43,83 @@ private:
     char* next;
 };
 
+// Bytes that start a UTF-8 character: all but the continuation bytes
+// 10xxxxxx. A byte of broken UTF-8 counts as a character of its own.
+std::size_t characterCount(std::string_view bytes)
+{
+    std::size_t count = 0;
+    for (char c : bytes)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+std::string_view nameOfRemovable(char c)
+{
+    switch (c) {
+    case ' ':
+        return "space";
+    case '\t':
+        return "tab";
+    default:
+        return "dash";
+    }
+}
+
+void writeNonDigitFault(Writer& reason, std::string_view text, std::size_t position)
+{
+    reason << "character ";
+    reason.number(characterCount(text.substr(0, position)) + 1);
+    if (position < text.size() && cnp::isSeparator(text[position]))
+        reason << " is a " << nameOfRemovable(text[position]) << ", which --compact would remove";
+    else
+        reason << " is not a digit";
+}
+
+std::size_t firstNonDigit(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i;
+}
+
+// Thirteen characters of which some take more than one byte are thirteen
+// characters to the reader: the first that is not a digit is the fault.
+// The hint is given only when the spaces, tabs and dashes are what makes
+// the length wrong: without them the text would have 13 bytes.
+void writeLengthFault(Writer& reason, std::string_view text)
+{
+    const std::size_t characters = characterCount(text);
+    if (characters == cnp::length) {
+        writeNonDigitFault(reason, text, firstNonDigit(text));
+        return;
+    }
+    reason << "expected 13 characters, got ";
+    reason.number(characters);
+    const auto removable = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), cnp::isSeparator));
+    if (removable == 0 || text.size() - removable != cnp::length)
+        return;
+    if (removable == 1) {
+        const char removed = text[text.find_first_of(" \t-")];
+        reason << "; --compact would remove the " << nameOfRemovable(removed);
+        return;
+    }
+    (reason << "; --compact would remove the ").number(removable) << " spaces, tabs and dashes";
+}
+
 }  // namespace
 
-std::size_t writeReason(const cnp::Check& check, char* out)
+std::size_t writeReason(const cnp::Check& check, std::string_view text, char* out)
 {
     Writer reason(out);
     switch (check.fault) {
     case cnp::Fault::none:
         break;
     case cnp::Fault::length:
-        reason << "expected 13 characters, got ";
-        reason.number(check.length);
+        writeLengthFault(reason, text);
         break;
     case cnp::Fault::nonDigit:
-        reason << "character ";
-        reason.number(check.position + 1) << " is not a digit";
+        writeNonDigitFault(reason, text, check.position);
         break;
     case cnp::Fault::firstDigitZero:
         reason << "first digit is 0";
@@ -76,10 +141,10 @@ std::size_t writeReason(const cnp::Check& check, char* out)
     return reason.size();
 }
 
-std::string reasonFor(const cnp::Check& check)
+std::string reasonFor(const cnp::Check& check, std::string_view text)
 {
     char reason[reasonCapacity];
-    return std::string(reason, writeReason(check, reason));
+    return std::string(reason, writeReason(check, text, reason));
 }
 
 }  // namespace cli

@@ -4,20 +4,23 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "validity.h"
 
 namespace cli {
 
 // Room that writeReason needs at most.
-inline constexpr std::size_t reasonCapacity = 64;
+inline constexpr std::size_t reasonCapacity = 128;
 
-// Writes the reason for a failed check, e.g. "31 April 1975 does not exist",
-// to out[0..reasonCapacity) and returns its length; 0 for a valid text.
-// Characters are counted in bytes from 1. Nothing is allocated, since
-// validate writes one reason for every invalid line.
-std::size_t writeReason(const cnp::Check& check, char* out);
+// Writes the reason why `text` failed its check, e.g. "31 April 1975 does
+// not exist", to out[0..reasonCapacity) and returns its length; 0 for a
+// valid text. Characters are UTF-8 characters, counted from 1. A length or
+// character fault that a space, tab or dash takes part in says that
+// --compact would remove it. Nothing is allocated, since validate writes
+// one reason for every invalid line.
+std::size_t writeReason(const cnp::Check& check, std::string_view text, char* out);
 
-std::string reasonFor(const cnp::Check& check);
+std::string reasonFor(const cnp::Check& check, std::string_view text);
 
 }  // namespace cli

@@ -126,7 +126,7 @@ char* putIsoDate(char* out, const Record& record)
 // The reason of an invalid text, at most reasonCapacity bytes.
 char* putReason(char* out, const Record& record)
 {
-    return out + writeReason(record.check, out);
+    return out + writeReason(record.check, record.cnp, out);
 }
 
 // Room for everything of a record but its text: keys, numbers, names and a

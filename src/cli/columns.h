@@ -1,0 +1,238 @@
+// validate and decode on one column of delimited files (--column): every
+// argument is a file or "-", read as records (see delimited.h); the first
+// record is the header unless --no-header says otherwise, and the chosen
+// field of every other record is handed on with its row. A record without
+// that field, an unclosed quote or a column missing from the header is
+// reported with the file and row, and reading goes on with the next record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "delimited.h"
+#include "inputs.h"
+#include "progress.h"
+
+namespace cli {
+
+// --column, --delimiter and --no-header as given.
+struct ColumnOptions {
+    std::optional<std::string> column;
+    std::optional<std::string> delimiter;
+    bool noHeader = false;
+};
+
+// The same, checked.
+struct ColumnChoice {
+    std::string name;       // a header name; empty when the column is given by number
+    std::size_t index = 0;  // counted from 0, when given by number
+    char delimiter = 0;     // 0: detected from the first line
+    bool header = true;
+};
+
+// Checks the options: an empty string when they are good, else what is
+// wrong, as a message without the "cnp: " prefix.
+std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choice);
+
+// Fields in a record (an empty record has none).
+std::size_t fieldCount(std::string_view record, char delimiter);
+
+// The index of a header name, compared without regard to ASCII case.
+std::optional<std::size_t> findColumn(const std::vector<std::string>& header, std::string_view name);
+
+// The header's names for a message, quoted so that spaces show:
+// "id", " nume", "cnp".
+std::string namesOf(const std::vector<std::string>& header);
+
+// Reads the records of one input after another and hands the chosen field
+// of each to a sink with:
+//   header(record, delimiter, fields)  the header record and its field count
+//   field(record, text, delimiter)     the chosen field of a data record
+//   fault(record, reason, delimiter)   a record without the field, reason in words
+//   blank(record)                      an empty line, which holds no field
+template <typename Sink>
+class ColumnReader {
+    static constexpr std::string_view unclosedQuote =
+        "quoted field not closed before the end of the input";
+
+public:
+    ColumnReader(const ColumnChoice& columnChoice, Sink& recordSink, std::ostream& errorStream,
+                 Progress* progressLine)
+        : choice(columnChoice), sink(recordSink), errors(errorStream), progress(progressLine)
+    {
+    }
+
+    // Starts the next input, named `argument` on the command line.
+    void begin(const std::string& argument)
+    {
+        name = inputName(argument);
+        firstLine.clear();
+        delimiter = choice.delimiter;
+        splitter.reset();
+        picker.reset();
+        expectingHeader = choice.header;
+        columnMissing = false;
+        if (delimiter != 0)
+            startRecords();
+    }
+
+    void feed(std::string_view block)
+    {
+        if (!splitter) {
+            // The delimiter is detected from the first line, so the start of
+            // the input waits until that line is complete.
+            const std::size_t lineEnd = block.find('\n');
+            firstLine.append(block.substr(0, lineEnd));
+            if (lineEnd == std::string_view::npos)
+                return;
+            firstLine += '\n';
+            block.remove_prefix(lineEnd + 1);
+            detectAndStart();
+        }
+        splitter->feed(block);
+    }
+
+    void finish()
+    {
+        if (!splitter)
+            detectAndStart();
+        splitter->finish();
+    }
+
+    // Called by the splitter for every record.
+    void operator()(const DelimitedRecord& record)
+    {
+        if (expectingHeader) {
+            expectingHeader = false;
+            if (record.unclosedQuote)
+                report(record, unclosedQuote);
+            takeHeader(record);
+            return;
+        }
+        if (columnMissing)
+            return;
+        if (record.unclosedQuote) {
+            reportFault(record, unclosedQuote);
+            return;
+        }
+        if (record.bytes.empty()) {
+            sink.blank(record);
+            return;
+        }
+        std::string_view field;
+        std::size_t fields = 0;
+        if (picker->pick(record.bytes, field, fields)) {
+            sink.field(record, field, delimiter);
+            return;
+        }
+        reportFault(record, std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+                                ", no column " + std::to_string(picker->column() + 1));
+    }
+
+    // Whether any record or header of any input was faulty.
+    bool faultSeen() const { return faulty; }
+
+private:
+    void detectAndStart()
+    {
+        std::string start;
+        start.swap(firstLine);
+        std::string_view line(start);
+        if (!line.empty() && line.back() == '\n')
+            line.remove_suffix(1);
+        delimiter = detectDelimiter(line);
+        startRecords();
+        splitter->feed(start);
+    }
+
+    void startRecords()
+    {
+        splitter.emplace(delimiter, *this);
+        if (!choice.header)
+            picker.emplace(delimiter, choice.index);
+    }
+
+    void takeHeader(const DelimitedRecord& record)
+    {
+        const std::vector<std::string> header = fieldsOf(record.bytes, delimiter);
+        const std::optional<std::size_t> index =
+            choice.name.empty() ? std::optional<std::size_t>(choice.index)
+                                : findColumn(header, choice.name);
+        if (!index || *index >= header.size()) {
+            columnMissing = true;
+            faulty = true;
+            const std::string wanted =
+                choice.name.empty() ? std::to_string(choice.index + 1) : "\"" + choice.name + "\"";
+            message() << "no column " << wanted << " in the header (row 1), which has "
+                      << header.size() << (header.size() == 1 ? " column: " : " columns: ")
+                      << namesOf(header) << '\n';
+            return;
+        }
+        picker.emplace(delimiter, *index);
+        sink.header(record, delimiter, header.size());
+    }
+
+    void report(const DelimitedRecord& record, std::string_view reason)
+    {
+        faulty = true;
+        message() << "row " << record.row << ": " << reason << '\n';
+    }
+
+    // A record without a field to judge: reported, and handed to the sink.
+    void reportFault(const DelimitedRecord& record, std::string_view reason)
+    {
+        report(record, reason);
+        sink.fault(record, reason, delimiter);
+    }
+
+    std::ostream& message()
+    {
+        if (progress)
+            progress->erase();
+        return errors << "cnp: " << name << ": ";
+    }
+
+    const ColumnChoice& choice;
+    Sink& sink;
+    std::ostream& errors;
+    Progress* progress;
+    std::string name;
+    std::string firstLine;
+    char delimiter = 0;
+    std::optional<BasicRecordSplitter<ColumnReader>> splitter;
+    std::optional<FieldPicker> picker;
+    bool expectingHeader = true;
+    bool columnMissing = false;
+    bool faulty = false;
+};
+
+// Reads every argument (a file or "-"; none means standard input) through
+// the reader. An input that cannot be read is reported and skipped. Returns
+// false when any input could not be read or held a faulty record.
+template <typename Sink>
+bool forEachField(const std::vector<std::string>& arguments, int standardInput,
+                  const ColumnChoice& choice, Sink& sink, std::ostream& errors, Progress* progress)
+{
+    ColumnReader<Sink> reader(choice, sink, errors, progress);
+    bool allRead = true;
+    const std::vector<std::string> inputs = arguments.empty() ? std::vector<std::string>{"-"} : arguments;
+    for (const std::string& argument : inputs) {
+        reader.begin(argument);
+        const int fd = argument == "-" ? standardInput : openFile(argument);
+        const int error = fd < 0 ? errno : readInput(fd, reader, progress);
+        if (fd >= 0 && argument != "-")
+            close(fd);
+        if (error != 0) {
+            reportInputError(errors, argument, error, progress);
+            allRead = false;
+        }
+    }
+    return allRead && !reader.faultSeen();
+}
+
+}  // namespace cli

@@ -1,0 +1,180 @@
+// Input as people's files hold it: a byte-order mark, separators typed
+// inside a CNP, letters of more than one byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lines.h"
+#include "run_cnp.h"
+
+namespace {
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string out;
+    int status;
+};
+
+TEST(MessyInput, ByteOrderMarkIsSkipped)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const CommandCase cases[] = {
+        {"standard input", {"validate"}, mark + "1800101221144\n", "1800101221144\tvalid\n", 0},
+        {"CRLF after it", {"validate"}, mark + "1800101221144\r\n5000229400019\r\n",
+         "1800101221144\tvalid\n5000229400019\tvalid\n", 0},
+        {"only at the start of the input", {"validate"}, "1800101221144\n" + mark + "5000229400019\n",
+         "1800101221144\tvalid\n" + mark + "5000229400019\tinvalid\texpected 13 characters, got 14\n", 1},
+        {"the mark alone is an empty input", {"validate", "--quiet", "--summary"}, mark,
+         "0 checked, 0 valid, 0 invalid\n", 0},
+    };
+    for (const CommandCase& c : cases) {
+        const CommandRun run = runCnp(c.arguments, c.input);
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
+    }
+    const std::string file = writeFile("with-mark.txt", mark + "1800101221144\n");
+    EXPECT_EQ(runCnp({"validate", file}).out, "1800101221144\tvalid\n");
+}
+
+// A pipe may hand over the mark a byte at a time.
+TEST(MessyInput, ByteOrderMarkSplitOverBlocks)
+{
+    for (const std::string input : {"\xEF\xBB\xBF" "a\nb\n", "\xEF\xBB" "a\n", "\xEF\xBB\xBF", "\xEF"}) {
+        std::vector<std::string> whole;
+        std::vector<std::string> byteWise;
+        auto collectWhole = [&](std::string_view line) { whole.emplace_back(line); };
+        auto collectByteWise = [&](std::string_view line) { byteWise.emplace_back(line); };
+        cli::BasicLineSplitter<decltype(collectWhole)> wholeSplitter(collectWhole);
+        cli::BasicLineSplitter<decltype(collectByteWise)> byteSplitter(collectByteWise);
+        cli::WithoutByteOrderMark<decltype(wholeSplitter)> wholeReader(wholeSplitter);
+        cli::WithoutByteOrderMark<decltype(byteSplitter)> byteReader(byteSplitter);
+        wholeReader.feed(input);
+        wholeReader.finish();
+        for (char c : input)
+            byteReader.feed(std::string_view(&c, 1));
+        byteReader.finish();
+        EXPECT_EQ(byteWise, whole) << input;
+    }
+    std::vector<std::string> lines;
+    auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+    cli::BasicLineSplitter<decltype(collect)> splitter(collect);
+    cli::WithoutByteOrderMark<decltype(splitter)> reader(splitter);
+    reader.feed("\xEF");
+    reader.feed("\xBB");
+    reader.feed("X\n");
+    reader.finish();
+    EXPECT_EQ(lines, std::vector<std::string>{"\xEF\xBB" "X"});
+}
+
+// Reasons count what they say: UTF-8 characters, not bytes; a space, tab
+// or dash that makes the text fail is named, with the option that drops it.
+TEST(MessyInput, ReasonsCountCharactersAndNameTheSeparators)
+{
+    const CommandCase cases[] = {
+        {"leading and trailing space", {"validate"}, " 1800101221144 \n",
+         " 1800101221144 \tinvalid\texpected 13 characters, got 15; --compact would remove the 2 spaces, "
+         "tabs and dashes\n", 1},
+        {"one dash", {"validate"}, "1800101-221144\n",
+         "1800101-221144\tinvalid\texpected 13 characters, got 14; --compact would remove the dash\n", 1},
+        {"a tab inside 13 bytes", {"validate"}, "180010\t221144\n",
+         "180010\t221144\tinvalid\tcharacter 7 is a tab, which --compact would remove\n", 1},
+        {"a space inside 13 bytes", {"validate", "1800 01221144"}, "",
+         "1800 01221144\tinvalid\tcharacter 5 is a space, which --compact would remove\n", 1},
+        // Without the separators the length would still be wrong: no hint.
+        {"separators not to blame", {"validate"}, "180-01\n", "180-01\tinvalid\texpected 13 characters, got 6\n", 1},
+        {"letters of two bytes are one character each", {"validate"}, "18001012211ăș\nșș\n",
+         "18001012211ăș\tinvalid\tcharacter 12 is not a digit\n"
+         "șș\tinvalid\texpected 13 characters, got 2\n", 1},
+        {"thirteen bytes, a letter of two among them", {"validate"}, "18ă001012211\n",
+         "18ă001012211\tinvalid\tcharacter 3 is not a digit\n", 1},
+        {"--compact judges the text without them", {"validate", "--compact"}, " 1800-101-221144\t\n",
+         "1800101221144\tvalid\n", 0},
+    };
+    for (const CommandCase& c : cases) {
+        const CommandRun run = runCnp(c.arguments, c.input);
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
+    }
+}
+
+// decode reads its input the same way; only the text and the verdict it
+// decodes are looked at here.
+TEST(MessyInput, DecodeSkipsTheMarkAndCompacts)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string cnp;
+        bool valid;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"byte-order mark", {"decode", "--format", "json"}, "\xEF\xBB\xBF" "5000229400019", "5000229400019",
+         true, ""},
+        {"--compact", {"decode", "--format", "json", "--compact"}, "5000 229-400 019\n", "5000229400019",
+         true, ""},
+        {"as given without it", {"decode", "--format", "json"}, "5000229400019 \n", "5000229400019 ", false,
+         "expected 13 characters, got 14; --compact would remove the space"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = runCnp(c.arguments, c.input);
+        const nlohmann::json object = nlohmann::json::parse(run.out);
+        EXPECT_EQ(object["cnp"], c.cnp) << c.name;
+        EXPECT_EQ(object["valid"], c.valid) << c.name;
+        if (!c.valid) {
+            EXPECT_EQ(object["reason"], c.reason) << c.name;
+        }
+        EXPECT_EQ(run.status, c.valid ? 0 : 1) << c.name;
+    }
+}
+
+// python-stdnum's is_valid compacts its input (spaces and dashes anywhere,
+// whitespace at the ends) before judging; validate --compact must agree
+// with it on texts made of those.
+TEST(MessyInput, CompactAgreesWithPythonStdnum)
+{
+    const std::vector<std::string> texts{
+        "1800101221144", " 1800101221144", "1800101221144 ", "1800-101-221144", "1 8 0 0 1 0 1 2 2 1 1 4 4",
+        "--1800101221144--", "1800101221145", "180-0101-22114", "5000 229 400 019", "1000-229-400011",
+        "-", " ", "18001012211440", "2750305401235", "\t1800101221144\t",
+    };
+    std::string input;
+    for (const std::string& text : texts)
+        input += text + "\n";
+    const std::string inputPath = writeFile("separated.txt", input);
+    const std::string scriptPath = writeFile("stdnum_compact.py",
+                                             "import sys\n"
+                                             "from stdnum.ro import cnp\n"
+                                             "with open(sys.argv[1], newline='') as f:\n"
+                                             "    for line in f:\n"
+                                             "        print('valid' if cnp.is_valid(line[:-1]) else 'invalid')\n");
+    const std::string command = "/usr/bin/python3 " + scriptPath + " " + inputPath;
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string expected;
+    char buffer[4096];
+    while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe.get()))
+        expected.append(buffer, got);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), static_cast<long>(texts.size()));
+
+    const CommandRun run = runCnp({"validate", "--compact"}, input);
+    std::string verdicts;
+    std::size_t at = 0;
+    while (at < run.out.size()) {
+        const std::size_t end = run.out.find('\n', at);
+        const std::string line = run.out.substr(at, end - at);
+        verdicts += line.find("\tvalid") != std::string::npos ? "valid\n" : "invalid\n";
+        at = end + 1;
+    }
+    EXPECT_EQ(verdicts, expected);
+}
+
+}  // namespace
