@@ -6,6 +6,13 @@
 
 namespace cnp {
 
+// The separators people put between the groups of digits, which compact
+// removes.
+constexpr bool isSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '-';
+}
+
 // The text without its spaces, tabs and dashes, the separators people put
 // between the groups of digits; every other byte stays, so a text that was
 // not a CNP still fails the check afterwards.

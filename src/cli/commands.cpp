@@ -10,13 +10,14 @@
 #include <unistd.h>
 
 #include <cnp/compact.h>
+#include <cnp/tables.h>
+#include <cnp/validity.h>
+
 #include "escaping.h"
 #include "generate.h"
 #include "inputs.h"
 #include "output.h"
 #include "reasons.h"
-#include "tables.h"
-#include "validity.h"
 
 namespace cli {
 namespace {

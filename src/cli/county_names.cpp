@@ -4,8 +4,9 @@
 #include <array>
 #include <vector>
 
+#include <cnp/tables.h>
+
 #include "names.h"
-#include "tables.h"
 
 namespace cli {
 namespace {

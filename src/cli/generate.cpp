@@ -8,10 +8,11 @@
 #include <limits>
 #include <utility>
 
-#include "compose.h"
+#include <cnp/compose.h>
+#include <cnp/generator.h>
+#include <cnp/tables.h>
+
 #include "county_names.h"
-#include "gencnp.h"
-#include "tables.h"
 
 namespace cli {
 namespace {
@@ -52,7 +53,7 @@ std::string parseDay(std::string_view whole, std::string_view text, End end, int
     if (!parseWhole(text.substr(0, 4), year) ||
         (!yearOnly && (!parseWhole(text.substr(5, 2), month) || !parseWhole(text.substr(8, 2), day))))
         return prefix + "expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO";
-    if (year < genCNP::firstYear || year > genCNP::lastYear)
+    if (year < cnp::firstBirthYear || year > cnp::lastBirthYear)
         return prefix + "a CNP encodes birth years 1800 to 2099";
     if (month < 1 || month > 12 || day < 1 || day > cnp::daysInMonth(month, year))
         return prefix + std::string(text) + " does not exist";
@@ -72,7 +73,7 @@ std::string dateText(int days)
 // The days a CNP can encode: 1800-01-01 to 2099-12-31.
 BirthRange encodableDays()
 {
-    return {daysFromCivil(genCNP::firstYear, 1, 1), daysFromCivil(genCNP::lastYear, 12, 31)};
+    return {daysFromCivil(cnp::firstBirthYear, 1, 1), daysFromCivil(cnp::lastBirthYear, 12, 31)};
 }
 
 bool isEncodable(const BirthRange& range)
@@ -225,7 +226,7 @@ std::string parseToday(std::string_view text, Constraints& constraints)
         return prefix + "expected a date YYYY-MM-DD";
     if (month < 1 || month > 12 || day < 1 || day > cnp::daysInMonth(month, year))
         return prefix + std::string(text) + " does not exist";
-    if (year < genCNP::firstYear)
+    if (year < cnp::firstBirthYear)
         return prefix + "expected a day from 1800-01-01 on";
     constraints.today = daysFromCivil(year, month, day);
     return {};
@@ -407,7 +408,7 @@ int Generator::drawCounty()
 {
     if (constraints.county)
         return *constraints.county;
-    return drawCountyCode([this](int low, int high) { return random.inRange(low, high); });
+    return cnp::drawCountyCode([this](int low, int high) { return random.inRange(low, high); });
 }
 
 int Generator::drawRegistryNumber()

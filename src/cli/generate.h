@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include <cnp/randomsource.h>
+
 #include "distinct.h"
-#include "randomsource.h"
 
 namespace cli {
 

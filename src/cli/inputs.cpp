@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "tables.h"
+#include <cnp/tables.h>
 
 namespace cli {
 namespace {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include <cnp/tables.h>
+
 #include "escaping.h"
 #include "reasons.h"
-#include "tables.h"
 
 namespace cli {
 namespace {

@@ -32,8 +32,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include <cnp/validity.h>
+
 #include "output.h"
-#include "validity.h"
 
 namespace cli {
 

@@ -7,7 +7,7 @@ std::string compact(std::string_view text)
     std::string kept;
     kept.reserve(text.size());
     for (const char c : text)
-        if (c != ' ' && c != '\t' && c != '-')
+        if (!isSeparator(c))
             kept += c;
     return kept;
 }
