@@ -252,26 +252,6 @@ TEST(DelimitedReader, ColumnOfRecordsFedAByteAtATime)
     EXPECT_TRUE(reader.faultSeen());
 }
 
-struct CommandCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::string input;  // standard input
-    std::string out;    // exact standard output
-    std::string err;    // a part of standard error; empty: nothing written
-    int status;
-};
-
-void expectRun(const CommandCase& c)
-{
-    const CommandRun run = runCnp(c.arguments, c.input);
-    EXPECT_EQ(run.out, c.out) << c.name;
-    EXPECT_EQ(run.status, c.status) << c.name;
-    if (c.err.empty())
-        EXPECT_EQ(run.err, "") << c.name;
-    else
-        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
-}
-
 TEST(Columns, ValidateNamesEachVerdictByItsRow)
 {
     const CommandCase cases[] = {

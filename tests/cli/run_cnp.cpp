@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 std::string readWhole(const std::string& path)
@@ -92,4 +94,15 @@ CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& 
     run.err = readWhole(err);
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
     return run;
+}
+
+void expectRun(const CommandCase& c)
+{
+    const CommandRun run = runCnp(c.arguments, c.input);
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
+    if (c.err.empty())
+        EXPECT_EQ(run.err, "") << c.name;
+    else
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
 }

@@ -23,3 +23,17 @@ CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& 
 // A fresh directory for files that a test hands to the program.
 std::string scratchDirectory();
 std::string writeFile(const std::string& name, const std::string& content);
+
+// One run of the program and what it must do: its exact standard output
+// and exit status, and a part of what it writes to standard error.
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;  // standard input
+    std::string out;    // exact standard output
+    std::string err;    // a part of standard error; empty: nothing written
+    int status;
+};
+
+// Runs the case and reports every difference under the case's name.
+void expectRun(const CommandCase& c);
