@@ -101,7 +101,7 @@ public:
         } else if (!quiet) {
             if (format == Format::text)
                 writeRow(out, record.row);
-            writeRecord(out, recordOf(judged, check, record.row), format, Fields::verdict);
+            writeRecord(out, recordOf(judged, check, record.row), format, TextForm::verdict);
         }
     }
 
@@ -192,14 +192,14 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     bool allRead = true;
     if (options.columns.column) {
         if (!options.quiet && !options.annotate)
-            writeHeader(out, options.format, Fields::verdict);
+            writeHeader(out, options.format);
         ColumnVerdicts verdicts(out, options, checked, invalid);
         allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
                                &progress);
     } else {
         const bool printVerdicts = !options.quiet;
         if (printVerdicts)
-            writeHeader(out, options.format, Fields::verdict);
+            writeHeader(out, options.format);
         std::string compacted;
         auto judge = [&](std::string_view text, std::uint64_t line) {
             const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
@@ -207,7 +207,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
             ++checked;
             invalid += !check.valid();
             if (printVerdicts)
-                writeRecord(out, recordOf(judged, check, line), options.format, Fields::verdict);
+                writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
         };
         allRead = forEachNumberedText(options.inputs, streams.input, judge, *streams.errors, progress);
     }
@@ -253,7 +253,7 @@ public:
             out.write("Rand: " + std::to_string(record.row) + "\n");
         }
         const Record decodedRecord = recordOf(judged, cnp::check(judged), record.row);
-        writeRecord(out, decodedRecord, options.format, Fields::decoded);
+        writeRecord(out, decodedRecord, options.format, TextForm::report);
         ++decoded;
         invalid += !decodedRecord.check.valid();
     }
@@ -278,7 +278,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
     Progress progress(streams.terminal, decoded);
-    writeHeader(out, options.format, Fields::decoded);
+    writeHeader(out, options.format);
     bool allRead = true;
     if (options.columns.column) {
         ColumnRecords records(out, options, decoded, invalid);
@@ -291,7 +291,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
             if (options.format == Format::text && decoded > 0)
                 out.put('\n');
             const Record record = recordOf(judged, cnp::check(judged), line);
-            writeRecord(out, record, options.format, Fields::decoded);
+            writeRecord(out, record, options.format, TextForm::report);
             ++decoded;
             invalid += !record.check.valid();
         };
@@ -352,10 +352,10 @@ void writeRecords(Output& out, Generator& generator, std::uint64_t count, Format
 {
     char digits[cnp::length] = {};
     const std::string_view text(digits, cnp::length);
-    writeHeader(out, format, Fields::decoded);
+    writeHeader(out, format);
     for (std::uint64_t i = 0; i < count; ++i) {
         generator.next(digits);
-        writeRecord(out, recordOf(text, cnp::check(text)), format, Fields::decoded);
+        writeRecord(out, recordOf(text, cnp::check(text)), format, TextForm::report);
     }
 }
 

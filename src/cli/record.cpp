@@ -216,7 +216,7 @@ char* putJsonFields(char* out, const Record& r)
     return putJsonField(out, r.decoded, r, cnp::controlField);
 }
 
-void writeJson(Output& output, const Record& record, Fields fields)
+void writeJson(Output& output, const Record& record)
 {
     const std::size_t size = roomBesideText + jsonBytesPerByte * record.cnp.size();
     writeBounded(output, size, [&](char* out) {
@@ -227,8 +227,7 @@ void writeJson(Output& output, const Record& record, Fields fields)
         out = put(out, record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
         out = put(out, ",\"reason\":");
         out = putJsonReason(out, record);
-        if (fields == Fields::decoded)
-            out = putJsonFields(out, record);
+        out = putJsonFields(out, record);
         return put(out, "}\n");
     });
 }
@@ -268,7 +267,7 @@ char* putCsvFields(char* out, const Record& r)
     return putCsvField(out, r.decoded, r, cnp::controlField);
 }
 
-void writeCsv(Output& output, const Record& record, Fields fields)
+void writeCsv(Output& output, const Record& record)
 {
     const std::size_t size = roomBesideText + csvBytesPerByte * record.cnp.size();
     writeBounded(output, size, [&](char* out) {
@@ -281,8 +280,7 @@ void writeCsv(Output& output, const Record& record, Fields fields)
             char reason[reasonCapacity];
             out = writeCsvField(out, std::string_view(reason, putReason(reason, record) - reason));
         }
-        if (fields == Fields::decoded)
-            out = putCsvFields(out, record);
+        out = putCsvFields(out, record);
         *out++ = '\n';
         return out;
     });
@@ -358,30 +356,26 @@ Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t li
     return record;
 }
 
-void writeHeader(Output& out, Format format, Fields fields)
+void writeHeader(Output& out, Format format)
 {
-    if (format != Format::csv)
-        return;
-    out.write("line,cnp,valid,reason");
-    if (fields == Fields::decoded)
-        out.write(",sex,sex_text,birth_date,year,month,month_name,day,county_code,county,"
-                  "registry_number,control_digit");
-    out.put('\n');
+    if (format == Format::csv)
+        out.write("line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,"
+                  "county_code,county,registry_number,control_digit\n");
 }
 
-void writeRecord(Output& out, const Record& record, Format format, Fields fields)
+void writeRecord(Output& out, const Record& record, Format format, TextForm text)
 {
     switch (format) {
     case Format::json:
-        writeJson(out, record, fields);
+        writeJson(out, record);
         return;
     case Format::csv:
-        writeCsv(out, record, fields);
+        writeCsv(out, record);
         return;
     case Format::text:
         break;
     }
-    if (fields == Fields::decoded)
+    if (text == TextForm::report)
         writeReport(out, record);
     else
         writeVerdict(out, record);

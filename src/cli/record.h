@@ -4,7 +4,8 @@
 // builds a document or a string per text.
 //
 // The schema of the machine formats, the same keys in JSON Lines and the
-// same columns in CSV, in this order:
+// same columns in CSV, in this order, written alike by validate, decode and
+// generate:
 //
 //     line             number  line of the input (the spreadsheet row when
 //                              a column is read); null for a CNP given as
@@ -12,7 +13,6 @@
 //     cnp              string  the text as given
 //     valid            bool
 //     reason           string  why it is invalid; null when valid
-//   decode and generate add:
 //     sex              "M"/"F" null for a first digit 0
 //     sex_text         string  "Masculin"/"Feminin", null with sex
 //     birth_date       string  YYYY-MM-DD; null when no such date exists
@@ -40,9 +40,8 @@ namespace cli {
 
 enum class Format { text, json, csv };
 
-// The keys a command writes: validate the verdict, decode and generate
-// the verdict and the decoded fields.
-enum class Fields { verdict, decoded };
+// What a record is in text: validate's verdict line, or decode's report.
+enum class TextForm { verdict, report };
 
 // Line numbers count from 1; this one stands for "no line".
 inline constexpr std::uint64_t noLine = 0;
@@ -59,14 +58,15 @@ struct Record {
 // The facts of one text, from its check; the text must outlive the record.
 Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line = noLine);
 
-// The CSV header line of the fields; nothing for the other formats.
-void writeHeader(Output& out, Format format, Fields fields);
+// The CSV header line; nothing for the other formats.
+void writeHeader(Output& out, Format format);
 
-// One record, its line end included. In text, validate writes
+// One record, its line end included: every key of the schema in JSON and
+// CSV. In text, validate writes
 // CNP<TAB>valid or CNP<TAB>invalid<TAB>REASON and decode the seven-line
 // report of the library's readCNP::printReport (a blank line before every
 // report but the first is the caller's); a text that is not 13 digits gets
 // three lines that say why it is not decoded.
-void writeRecord(Output& out, const Record& record, Format format, Fields fields);
+void writeRecord(Output& out, const Record& record, Format format, TextForm text);
 
 }  // namespace cli

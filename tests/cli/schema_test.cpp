@@ -111,25 +111,29 @@ TEST(Schema, DecodeRowsOfEveryKind)
     }
 }
 
+// validate writes the same keys as decode: its rows are decode's rows.
 TEST(Schema, ValidateVerdictRows)
 {
+    const std::string nothingDecodedJson =
+        R"("sex":null,"sex_text":null,"birth_date":null,"year":null,"month":null,"month_name":null,)"
+        R"("day":null,"county_code":null,"county":null,"registry_number":null,"control_digit":null})";
+    const std::string nothingDecodedCsv = ",,,,,,,,,,";
     const std::string input = "1800101221144\n\n\"1,2\"\n1800101221145\n";
     const CommandRun json = runCnp({"validate", "--format", "json"}, input);
     EXPECT_EQ(json.out,
-              "{\"line\":1,\"cnp\":\"1800101221144\",\"valid\":true,\"reason\":null}\n"
-              "{\"line\":2,\"cnp\":\"\",\"valid\":false,\"reason\":\"expected 13 characters, got 0\"}\n"
+              "{\"line\":1," + rowCases[0].json + "\n" +
+              "{\"line\":2,\"cnp\":\"\",\"valid\":false,\"reason\":\"expected 13 characters, got 0\"," +
+              nothingDecodedJson + "\n" +
               "{\"line\":3,\"cnp\":\"\\\"1,2\\\"\",\"valid\":false,"
-              "\"reason\":\"expected 13 characters, got 5\"}\n"
-              "{\"line\":4,\"cnp\":\"1800101221145\",\"valid\":false,"
-              "\"reason\":\"control digit is 5, expected 4\"}\n");
+              "\"reason\":\"expected 13 characters, got 5\"," + nothingDecodedJson + "\n" +
+              "{\"line\":4," + rowCases[2].json + "\n");
     EXPECT_EQ(json.status, 1);
     const CommandRun csv = runCnp({"validate", "--format", "CSV", "--summary"}, input);
-    EXPECT_EQ(csv.out,
-              "line,cnp,valid,reason\n"
-              "1,1800101221144,true,\n"
-              "2,,false,\"expected 13 characters, got 0\"\n"
-              "3,\"\"\"1,2\"\"\",false,\"expected 13 characters, got 5\"\n"
-              "4,1800101221145,false,\"control digit is 5, expected 4\"\n");
+    EXPECT_EQ(csv.out, decodeHeader +
+              "1," + rowCases[0].csv + "\n" +
+              "2,,false,\"expected 13 characters, got 0\"," + nothingDecodedCsv + "\n" +
+              "3,\"\"\"1,2\"\"\",false,\"expected 13 characters, got 5\"," + nothingDecodedCsv + "\n" +
+              "4," + rowCases[2].csv + "\n");
     EXPECT_EQ(csv.err, "4 checked, 1 valid, 3 invalid\n");
     const CommandRun quiet = runCnp({"validate", "--format", "json", "--quiet", "--summary"}, input);
     EXPECT_EQ(quiet.out, "4 checked, 1 valid, 3 invalid\n");
@@ -138,12 +142,11 @@ TEST(Schema, ValidateVerdictRows)
     const std::string file = writeFile("two", "1800101221144\n1800101221145\n");
     const CommandRun two = runCnp({"validate", "--format", "csv", file, "-", "5000229400019"},
                                   "180010122114\n");
-    EXPECT_EQ(two.out,
-              "line,cnp,valid,reason\n"
-              "1,1800101221144,true,\n"
-              "2,1800101221145,false,\"control digit is 5, expected 4\"\n"
-              "1,180010122114,false,\"expected 13 characters, got 12\"\n"
-              ",5000229400019,true,\n");
+    EXPECT_EQ(two.out, decodeHeader +
+              "1," + rowCases[0].csv + "\n" +
+              "2," + rowCases[2].csv + "\n" +
+              "1,180010122114,false,\"expected 13 characters, got 12\"," + nothingDecodedCsv + "\n" +
+              ",5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9\n");
 }
 
 TEST(Schema, GenerateAndCounties)
@@ -217,7 +220,7 @@ TEST(Schema, FormatNamesAndMessages)
 {
     for (const char* name : {"json", "JSON", "Json", "jSoN"})
         EXPECT_EQ(runCnp({"validate", "--format", name, "1800101221144"}).out,
-                  "{\"line\":null,\"cnp\":\"1800101221144\",\"valid\":true,\"reason\":null}\n")
+                  "{\"line\":null," + rowCases[0].json + "\n")
             << name;
     const UsageCase cases[] = {
         {{"decode", "--format", "1"}, "cnp: --format 1: expected text, json or csv\n"},
@@ -359,7 +362,7 @@ with open(sys.argv[2], encoding="utf-8") as records:
         assert (row["reason"] is None) == row["valid"], row
 with open(sys.argv[3], encoding="latin-1", newline="") as table:
     rows = list(csv.reader(table))
-assert rows[0] == ["line", "cnp", "valid", "reason"]
+assert rows[0] == keys
 assert len(rows) == len(lines) + 1
 for number, (line, row) in enumerate(zip(lines, rows[1:]), 1):
     assert row[0] == str(number) and row[1] == line.decode("latin-1"), (line, row)
