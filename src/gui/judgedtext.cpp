@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include <cnp/compact.h>
+
 namespace gui {
 
 namespace {
 
-bool isSeparator(char c)
+// Besides the separators the library's compact removes, a paste brings
+// the line ends and other white space of the cell or line it came from.
+bool isDropped(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '-';
+    return cnp::isSeparator(c) || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 }  // namespace
@@ -16,7 +20,7 @@ bool isSeparator(char c)
 std::string judgedText(std::string_view typed)
 {
     std::string judged(typed);
-    judged.erase(std::remove_if(judged.begin(), judged.end(), isSeparator), judged.end());
+    judged.erase(std::remove_if(judged.begin(), judged.end(), isDropped), judged.end());
     return judged;
 }
 
