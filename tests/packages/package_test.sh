@@ -107,8 +107,12 @@ check_packages() {
     /usr/lib/cmake/cnp/cnpConfigVersion.cmake /usr/share/doc/libcnp-dev/copyright \
     "depends:libcnp1 (= "
   check_dependencies_resolvable
-  dpkg-deb --fsys-tarfile "$debs"/cnp-tools_*.deb | tar -xO ./usr/share/doc/cnp-tools/copyright \
-    | grep -q 'Permission is hereby granted, free of charge' || fail "the copyright file lacks the MIT licence"
+  # Read whole before searching: grep -q stops at the first match, and
+  # under pipefail the writer it leaves behind fails the pipe.
+  local copyright
+  copyright=$(dpkg-deb --fsys-tarfile "$debs"/cnp-tools_*.deb | tar -xO ./usr/share/doc/cnp-tools/copyright)
+  grep -q 'Permission is hereby granted, free of charge' <<< "$copyright" \
+    || fail "the copyright file lacks the MIT licence"
 }
 
 install_packages() {
