@@ -138,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fromSetter.setCNP(text);
     checkVerdictAgreesWithFields(fromSetter);
     require(cnp::check(text).valid() == (size == cnp::length && fromSetter.isValid()));
+    require(cnp::isValid(text) == cnp::check(text).valid());
     return 0;
 }

@@ -209,7 +209,14 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
             if (printVerdicts)
                 writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
         };
-        allRead = forEachNumberedText(options.inputs, streams.input, judge, *streams.errors, progress);
+        // Without verdicts to write, the verdict alone is judged.
+        auto count = [&](std::string_view text, std::uint64_t) {
+            ++checked;
+            invalid += !cnp::isValid(options.compact ? (compacted = cnp::compact(text)) : text);
+        };
+        allRead = printVerdicts
+                      ? forEachNumberedText(options.inputs, streams.input, judge, *streams.errors, progress)
+                      : forEachNumberedText(options.inputs, streams.input, count, *streams.errors, progress);
     }
     progress.erase();
     // The summary joins the verdicts only when they are not written: a

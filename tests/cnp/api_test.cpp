@@ -62,6 +62,13 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ(cnp::controlDigit("000000000000"), 0);
     EXPECT_EQ(cnp::controlDigit("500000000000"), 1);
     EXPECT_EQ(cnp::controlDigit("090000000000"), 8);
+
+    // validity.h
+    EXPECT_TRUE(cnp::check("1800101221144").valid());
+    EXPECT_EQ(cnp::check("1800431221141").fault, cnp::Fault::day);
+    EXPECT_EQ(cnp::check("0000000000000").fault, cnp::Fault::firstDigitZero);
+    EXPECT_TRUE(cnp::isValid("1800101221144"));
+    EXPECT_FALSE(cnp::isValid("1800101221145"));
 }
 
 TEST(PublicApi, CountyTable)

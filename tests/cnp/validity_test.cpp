@@ -113,4 +113,24 @@ TEST(Validity, ControlDigitZeroIsValidOnlyAsZero)
         EXPECT_FALSE(cnp::isValid(std::string("350031512009") + c)) << c;
 }
 
+// isValid judges without the facts and without a branch per rule; it must
+// give check's verdict for every byte at every place of valid CNPs of each
+// century and sex, and for texts one byte short or long.
+TEST(Validity, VerdictAloneAgreesWithTheCheck)
+{
+    for (const std::string valid : {"1800101221144", "5000229400019", "3500315120453", "4500315120455",
+                                    "6000229400010", "2900517120070"}) {
+        ASSERT_TRUE(cnp::isValid(valid)) << valid;
+        for (std::size_t at = 0; at < valid.size(); ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text = valid;
+                text[at] = static_cast<char>(byte);
+                ASSERT_EQ(cnp::isValid(text), cnp::check(text).valid()) << text;
+            }
+        }
+        EXPECT_FALSE(cnp::isValid(valid.substr(1)));
+        EXPECT_FALSE(cnp::isValid(valid + "0"));
+    }
+}
+
 }  // namespace
