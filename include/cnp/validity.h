@@ -102,9 +102,11 @@ inline bool isValid(std::string_view text)
     const int year = centuryOf(firstDigit) + twoDigits(yearField);
     const int month = twoDigits(monthField);
     const int day = twoDigits(dayField);
+    const int lastDay = daysInMonth(month, year);
     const int control = controlDigit(text.substr(0, controlField.position));
-    return (firstDigit != 0) & (month >= 1) & (month <= 12) & (day >= 1) &
-           (day <= daysInMonth(month, year)) & (digit(controlField.position) == control);
+    const int written = digit(controlField.position);
+    return (firstDigit != 0) & (month >= 1) & (month <= 12) & (day >= 1) & (day <= lastDay) &
+           (written == control);
 }
 
 }  // namespace cnp
