@@ -123,6 +123,18 @@ struct Unloadable {
     const char* reason;
 };
 
+// The program ended with status 1 and one line of ours that names the file
+// and says why.
+void expectOneLineAndStatusOne(const ProgramRun& run, const std::string& reason)
+{
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> errorLines = lines(run.err);
+    ASSERT_EQ(errorLines.size(), 1u) << run.err;
+    EXPECT_EQ(errorLines[0].rfind("cnp-gui: cannot load gui.glade: ", 0), 0u) << run.err;
+    EXPECT_TRUE(contains(errorLines[0], reason)) << run.err;
+}
+
 TEST(Program, UnloadableInterfaceFileIsOneLineAndStatusOne)
 {
     const std::vector<Unloadable> cases{
@@ -133,12 +145,7 @@ TEST(Program, UnloadableInterfaceFileIsOneLineAndStatusOne)
         SCOPED_TRACE(unloadable.fixture);
         const ProgramRun run = runProgram(std::string(CNP_GUI_FIXTURES) + "/" + unloadable.fixture,
                                    "close");
-        EXPECT_TRUE(run.exited);
-        EXPECT_EQ(run.status, 1);
-        const std::vector<std::string> errorLines = lines(run.err);
-        ASSERT_EQ(errorLines.size(), 1u) << run.err;
-        EXPECT_EQ(errorLines[0].rfind("cnp-gui: cannot load gui.glade: ", 0), 0u) << run.err;
-        EXPECT_TRUE(contains(errorLines[0], unloadable.reason)) << run.err;
+        expectOneLineAndStatusOne(run, unloadable.reason);
     }
 }
 
@@ -161,12 +168,7 @@ TEST(Program, AWindowFileCutShortOrWithoutMainIsOneLineAndStatusOne)
             (std::string(unloadable.fixture).rfind("cut-", 0) == 0 ? generated : fixtures) +
             "/" + unloadable.fixture;
         const ProgramRun run = runProgram(directory, "close");
-        EXPECT_TRUE(run.exited);
-        EXPECT_EQ(run.status, 1);
-        const std::vector<std::string> errorLines = lines(run.err);
-        ASSERT_EQ(errorLines.size(), 1u) << run.err;
-        EXPECT_EQ(errorLines[0].rfind("cnp-gui: cannot load gui.glade: ", 0), 0u) << run.err;
-        EXPECT_TRUE(contains(errorLines[0], unloadable.reason)) << run.err;
+        expectOneLineAndStatusOne(run, unloadable.reason);
     }
 }
 
