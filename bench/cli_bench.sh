@@ -5,8 +5,9 @@
 # each format beside validate and plain generate; then `validate --column`
 # on a CSV export of the same CNPs beside `cut -d, -f3` (what a user would
 # otherwise reach for; it judges nothing), the delimited reader beside
-# libcsv; then peak memory; then the library's judge beside the word-wise
-# judge on the same lines, when the domain benchmark is built.
+# libcsv; then peak memory; then, when the domain benchmark is built, the
+# library's judge beside the word-wise judge, and its verdict alone rule by
+# rule beside SSE2, on the same lines.
 #
 #   bash bench/cli_bench.sh [path/to/cnp] [lines]
 #
@@ -147,6 +148,6 @@ printf '  %-38s %8s\n' "cnp decode --format json, a tenth of it" \
 domain_bench=$(dirname "$cnp")/cnp_domain_bench
 if [ -x "$domain_bench" ]; then
   echo "judge alone, the same lines (CPU time per line):"
-  CNP_BENCH_INPUT=$input "$domain_bench" --benchmark_filter='^judge/' \
+  CNP_BENCH_INPUT=$input "$domain_bench" --benchmark_filter='^(judge|verdict)/' \
     --benchmark_enable_random_interleaving=true | grep -E 'median'
 fi

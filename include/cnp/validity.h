@@ -8,6 +8,10 @@
 
 #include "tables.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cnp {
 
 enum class Fault {
@@ -79,15 +83,13 @@ inline Check check(std::string_view text)
     return result;
 }
 
-// The verdict alone, for a caller that needs no facts: every rule is
-// judged and the verdicts are joined without a branch between them. On the
-// validator's benchmark input (bench/cli_bench.sh: 10 million lines, valid
-// and invalid in random order) `cnp validate --quiet` took 157 ms with it
-// against 174 ms with check(text).valid(), best of 11 alternating runs.
-//
-//     isValid("1800101221144") == true
-//     isValid("1800101221145") == false   (control digit 4 expected)
-inline bool isValid(std::string_view text)
+namespace detail {
+
+// The verdict alone, judged rule by rule: every rule is judged and the
+// verdicts are joined without a branch between them. This is the judge
+// wherever SSE2 is missing, and the reference the SSE2 judge is tested and
+// measured against.
+inline bool isValidByRules(std::string_view text)
 {
     if (text.size() != length)
         return false;
@@ -107,6 +109,70 @@ inline bool isValid(std::string_view text)
     const int written = digit(controlField.position);
     return (firstDigit != 0) & (month >= 1) & (month <= 12) & (day >= 1) & (day <= lastDay) &
            (written == control);
+}
+
+#if defined(__SSE2__)
+// The same rules with the thirteen digits in one SSE2 register: one compare
+// tells whether all are digits, two multiply-adds give the weighted sum, and
+// one more gives year, month and day. Nothing past the text is read: the
+// register holds bytes 0 to 7 and, in its upper half, bytes 5 to 12.
+inline bool isValidSse2(std::string_view text)
+{
+    if (text.size() != length)
+        return false;
+    const char* const bytes = text.data();
+    const __m128i first8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i last8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 5));
+    const __m128i digits = _mm_sub_epi8(_mm_unpacklo_epi64(first8, last8), _mm_set1_epi8('0'));
+    // A byte below '0' wraps round to above 9, so one unsigned bound is enough.
+    const __m128i nine = _mm_set1_epi8(9);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(digits, nine), nine)) != 0xFFFF)
+        return false;
+
+    const __m128i zero = _mm_setzero_si128();
+    // The weights of controlKey "279146358279"; bytes 5 to 7, which the
+    // upper half holds a second time, and byte 12, the control digit itself,
+    // weigh nothing there.
+    const __m128i weighted =
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(2, 7, 9, 1, 4, 6, 3, 5)),
+                      _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(0, 0, 0, 8, 2, 7, 9, 0)));
+    const __m128i halves = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i whole = _mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int control = controlDigitOfSum(_mm_cvtsi128_si32(whole));
+
+    // Bytes 1 to 8 as 16-bit lanes: the pairs of lanes are YY, MM, DD and JJ.
+    const __m128i pairs = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_srli_si128(digits, 1), zero),
+                                         _mm_setr_epi16(10, 1, 10, 1, 10, 1, 0, 0));
+    const int firstDigit = bytes[sexField.position] - '0';
+    const int year = centuryOf(firstDigit) + _mm_cvtsi128_si32(pairs);
+    const int month = _mm_cvtsi128_si32(_mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 1, 1, 1)));
+    const int day = _mm_cvtsi128_si32(_mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 2, 2, 2)));
+    const int lastDay = daysInMonth(month, year);
+    const int written = bytes[controlField.position] - '0';
+    return (firstDigit != 0) & (month >= 1) & (month <= 12) & (day >= 1) & (day <= lastDay) &
+           (written == control);
+}
+#endif
+
+}  // namespace detail
+
+// The verdict alone, for a caller that needs no facts.
+//
+//     isValid("1800101221144") == true
+//     isValid("1800101221145") == false   (control digit 4 expected)
+//
+// Where SSE2 is there (every x86-64), the digits are judged together in one
+// register. Side by side in one run of bench/domain_bench.cpp
+// ("verdict/rules" and "verdict/sse2") on the validator's benchmark lines,
+// MEASURED_JUDGES; the whole `cnp validate --quiet` on its 10 million lines
+// (bench/cli_bench.sh) took MEASURED_WHOLE.
+inline bool isValid(std::string_view text)
+{
+#if defined(__SSE2__)
+    return detail::isValidSse2(text);
+#else
+    return detail::isValidByRules(text);
+#endif
 }
 
 }  // namespace cnp

@@ -1,12 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "validity.h"
 
 namespace {
 
 using cnp::Fault;
+
+// Every judge of the verdict alone that this machine builds: the one rule
+// by rule, and the one that judges the digits together where SSE2 is there.
+struct VerdictJudge {
+    const char* name;
+    bool (*isValid)(std::string_view);
+};
+const VerdictJudge verdictJudges[] = {
+    {"isValid", cnp::isValid},
+    {"isValidByRules", cnp::detail::isValidByRules},
+#if defined(__SSE2__)
+    {"isValidSse2", cnp::detail::isValidSse2},
+#endif
+};
 
 struct Case {
     std::string text;
@@ -42,7 +57,8 @@ TEST(Validity, VerdictAndFirstFailingRule)
         const cnp::Check result = cnp::check(c.text);
         EXPECT_EQ(result.fault, c.fault) << c.text;
         EXPECT_EQ(result.valid(), c.fault == Fault::none) << c.text;
-        EXPECT_EQ(cnp::isValid(c.text), c.fault == Fault::none) << c.text;
+        for (const VerdictJudge& judge : verdictJudges)
+            EXPECT_EQ(judge.isValid(c.text), c.fault == Fault::none) << judge.name << ' ' << c.text;
     }
 }
 
@@ -113,24 +129,52 @@ TEST(Validity, ControlDigitZeroIsValidOnlyAsZero)
         EXPECT_FALSE(cnp::isValid(std::string("350031512009") + c)) << c;
 }
 
-// isValid judges without the facts and without a branch per rule; it must
-// give check's verdict for every byte at every place of valid CNPs of each
-// century and sex, and for texts one byte short or long.
+// The verdict alone is judged without the facts and, with SSE2, with every
+// digit in one register; each judge must give check's verdict for every byte
+// at every place of valid CNPs of each century and sex, and for texts one
+// byte short or long.
 TEST(Validity, VerdictAloneAgreesWithTheCheck)
 {
-    for (const std::string valid : {"1800101221144", "5000229400019", "3500315120453", "4500315120455",
-                                    "6000229400010", "2900517120070"}) {
-        ASSERT_TRUE(cnp::isValid(valid)) << valid;
-        for (std::size_t at = 0; at < valid.size(); ++at) {
-            for (int byte = 0; byte < 256; ++byte) {
-                std::string text = valid;
-                text[at] = static_cast<char>(byte);
-                ASSERT_EQ(cnp::isValid(text), cnp::check(text).valid()) << text;
+    for (const VerdictJudge& judge : verdictJudges) {
+        for (const std::string valid : {"1800101221144", "5000229400019", "3500315120453", "4500315120455",
+                                        "6000229400010", "2900517120070", "3500315120090"}) {
+            ASSERT_TRUE(judge.isValid(valid)) << judge.name << ' ' << valid;
+            for (std::size_t at = 0; at < valid.size(); ++at) {
+                for (int byte = 0; byte < 256; ++byte) {
+                    std::string text = valid;
+                    text[at] = static_cast<char>(byte);
+                    ASSERT_EQ(judge.isValid(text), cnp::check(text).valid()) << judge.name << ' ' << text;
+                }
             }
+            EXPECT_FALSE(judge.isValid(valid.substr(1))) << judge.name;
+            EXPECT_FALSE(judge.isValid(valid + "0")) << judge.name;
         }
-        EXPECT_FALSE(cnp::isValid(valid.substr(1)));
-        EXPECT_FALSE(cnp::isValid(valid + "0"));
     }
+}
+
+// Every month length of every century a first digit can name, leap years
+// included, judged on the last day and the day after it.
+TEST(Validity, VerdictAloneKnowsEveryMonthLength)
+{
+    struct Day {
+        const char* text;
+        bool valid;
+    };
+    // Control digits from python-stdnum's calc_check_digit, so that the day
+    // is the only rule a text of the second column breaks.
+    const Day days[] = {
+        {"1800131221140", true},  {"1800132221143", false},  // 31 January / 32 January 1980
+        {"1800229221140", true},  {"1800230221141", false},  // 1980 is a leap year
+        {"1810228221146", true},  {"1810229221149", false},  // 1981 is not
+        {"1000228221147", true},  {"1000229221141", false},  // nor 1900, a century
+        {"5000229221147", true},  {"5000230221148", false},  // 2000 is, by 400
+        {"3000228221140", true},  {"3000229221143", false},  // 1800 is not
+        {"1801130221149", true},  {"1801131221141", false},  // 30 November / 31 November
+        {"1801231221145", true},  {"1801232221148", false},  // 31 December / 32 December
+    };
+    for (const VerdictJudge& judge : verdictJudges)
+        for (const Day& day : days)
+            EXPECT_EQ(judge.isValid(day.text), day.valid) << judge.name << ' ' << day.text;
 }
 
 }  // namespace
