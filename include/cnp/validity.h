@@ -130,12 +130,14 @@ inline bool isValidSse2(std::string_view text)
         return false;
 
     const __m128i zero = _mm_setzero_si128();
-    // The weights of controlKey "279146358279"; bytes 5 to 7, which the
-    // upper half holds a second time, and byte 12, the control digit itself,
-    // weigh nothing there.
-    const __m128i weighted =
-        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(2, 7, 9, 1, 4, 6, 3, 5)),
-                      _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(0, 0, 0, 8, 2, 7, 9, 0)));
+    // The weights of controlKey; bytes 5 to 7, which the upper half holds a
+    // second time, and byte 12, the control digit itself, weigh nothing there.
+    constexpr auto weight = [](std::size_t i) { return static_cast<short>(controlKey[i] - '0'); };
+    const __m128i firstWeights = _mm_setr_epi16(weight(0), weight(1), weight(2), weight(3), weight(4),
+                                                weight(5), weight(6), weight(7));
+    const __m128i lastWeights = _mm_setr_epi16(0, 0, 0, weight(8), weight(9), weight(10), weight(11), 0);
+    const __m128i weighted = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), firstWeights),
+                                           _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), lastWeights));
     const __m128i halves = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, _MM_SHUFFLE(1, 0, 3, 2)));
     const __m128i whole = _mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
     const int control = controlDigitOfSum(_mm_cvtsi128_si32(whole));
