@@ -6,8 +6,8 @@
 # on a CSV export of the same CNPs beside `cut -d, -f3` (what a user would
 # otherwise reach for; it judges nothing), the delimited reader beside
 # libcsv; then peak memory; then, when the domain benchmark is built, the
-# library's judge beside the word-wise judge, and its verdict alone rule by
-# rule beside SSE2, on the same lines.
+# library's judge beside the word-wise judge and beside its verdict alone
+# judged with SSE2, on the same lines.
 #
 #   bash bench/cli_bench.sh [path/to/cnp] [lines]
 #

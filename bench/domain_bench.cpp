@@ -1,7 +1,7 @@
 // Cost of the domain's hot operations: judging a text, decoding one and
 // building a CNP; the library's plain judge beside the word-wise judge it
-// replaced, and the verdict alone judged rule by rule beside SSE2, on the
-// lines of the command-line benchmark.
+// replaced and beside the verdict alone judged with SSE2, on the lines of
+// the command-line benchmark.
 //
 // The judges read the file named by CNP_BENCH_INPUT (bench/cli_bench.sh sets
 // it to its input), else the same kind of lines made here: valid CNPs and
@@ -83,29 +83,22 @@ void judgeLines(benchmark::State& state)
 BENCHMARK_TEMPLATE(judgeLines, cnp::check)->Name("judge/plain")->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK_TEMPLATE(judgeLines, wordwise::check)->Name("judge/wordwise")->Repetitions(7)->ReportAggregatesOnly();
 
-template <bool (*isValid)(std::string_view)>
-void judgeVerdicts(benchmark::State& state)
+#if defined(__SSE2__)
+// The verdict alone with the digits judged together in one SSE2 register,
+// beside judge/plain, the rules one by one; with random interleaving, as
+// above.
+void judgeVerdictsWithSse2(benchmark::State& state)
 {
     const std::vector<std::string_view>& lines = benchLines();
     for (auto _ : state) {
         std::size_t valid = 0;
         for (std::string_view line : lines)
-            valid += isValid(line);
+            valid += cnp::detail::isValidSse2(line);
         benchmark::DoNotOptimize(valid);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
 }
-// The verdict alone, rule by rule beside the digits judged together in one
-// SSE2 register; with random interleaving, as above.
-BENCHMARK_TEMPLATE(judgeVerdicts, cnp::detail::isValidByRules)
-    ->Name("verdict/rules")
-    ->Repetitions(7)
-    ->ReportAggregatesOnly();
-#if defined(__SSE2__)
-BENCHMARK_TEMPLATE(judgeVerdicts, cnp::detail::isValidSse2)
-    ->Name("verdict/sse2")
-    ->Repetitions(7)
-    ->ReportAggregatesOnly();
+BENCHMARK(judgeVerdictsWithSse2)->Name("verdict/sse2")->Repetitions(7)->ReportAggregatesOnly();
 #endif
 
 void validCheck(benchmark::State& state)

@@ -139,6 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkVerdictAgreesWithFields(fromSetter);
     require(cnp::check(text).valid() == (size == cnp::length && fromSetter.isValid()));
     require(cnp::isValid(text) == cnp::check(text).valid());
-    require(cnp::detail::isValidByRules(text) == cnp::check(text).valid());
     return 0;
 }

@@ -83,36 +83,10 @@ inline Check check(std::string_view text)
     return result;
 }
 
+#if defined(__SSE2__)
 namespace detail {
 
-// The verdict alone, judged rule by rule: every rule is judged and the
-// verdicts are joined without a branch between them. This is the judge
-// wherever SSE2 is missing, and the reference the SSE2 judge is tested and
-// measured against.
-inline bool isValidByRules(std::string_view text)
-{
-    if (text.size() != length)
-        return false;
-    bool digits = true;
-    for (const char c : text)
-        digits &= (c >= '0') & (c <= '9');
-    if (!digits)
-        return false;
-    auto digit = [text](std::size_t i) { return text[i] - '0'; };
-    auto twoDigits = [digit](Field field) { return digit(field.position) * 10 + digit(field.position + 1); };
-    const int firstDigit = digit(sexField.position);
-    const int year = centuryOf(firstDigit) + twoDigits(yearField);
-    const int month = twoDigits(monthField);
-    const int day = twoDigits(dayField);
-    const int lastDay = daysInMonth(month, year);
-    const int control = controlDigit(text.substr(0, controlField.position));
-    const int written = digit(controlField.position);
-    return (firstDigit != 0) & (month >= 1) & (month <= 12) & (day >= 1) & (day <= lastDay) &
-           (written == control);
-}
-
-#if defined(__SSE2__)
-// The same rules with the thirteen digits in one SSE2 register: one compare
+// The rules of check with the thirteen digits in one SSE2 register: one compare
 // tells whether all are digits, two multiply-adds give the weighted sum, and
 // one more gives year, month and day. Nothing past the text is read: the
 // register holds bytes 0 to 7 and, in its upper half, bytes 5 to 12.
@@ -154,9 +128,9 @@ inline bool isValidSse2(std::string_view text)
     return (firstDigit != 0) & (month >= 1) & (month <= 12) & (day >= 1) & (day <= lastDay) &
            (written == control);
 }
-#endif
 
 }  // namespace detail
+#endif
 
 // The verdict alone, for a caller that needs no facts.
 //
@@ -165,17 +139,17 @@ inline bool isValidSse2(std::string_view text)
 //
 // Where SSE2 is there (every x86-64), the digits are judged together in one
 // register. Side by side in one run of bench/domain_bench.cpp
-// ("verdict/rules" and "verdict/sse2", median of 7 interleaved repetitions
-// on the 10 million lines of bench/cli_bench.sh) that took 5.9 ns a line
-// against 10.5 ns; the whole `cnp validate --quiet` on those lines took
-// 109.3 ms against 160.2 ms built with the judge rule by rule (best of 21
-// alternating runs, beside 50.4 ms for `wc -l`).
+// ("verdict/sse2" and "judge/plain", median of 7 interleaved repetitions on
+// the 10 million lines of bench/cli_bench.sh) that took 6.0 ns a line
+// against 10.9 ns for check; the whole `cnp validate --quiet` on those
+// lines took 106.8 ms against 157.9 ms built with check(text).valid()
+// (best of 21 alternating runs, beside 47.5 ms for `wc -l`).
 inline bool isValid(std::string_view text)
 {
 #if defined(__SSE2__)
     return detail::isValidSse2(text);
 #else
-    return detail::isValidByRules(text);
+    return check(text).valid();
 #endif
 }
 

@@ -9,15 +9,14 @@ namespace {
 
 using cnp::Fault;
 
-// Every judge of the verdict alone that this machine builds: the one rule
-// by rule, and the one that judges the digits together where SSE2 is there.
+// Every judge of the verdict alone that this machine builds: the library's
+// choice, and the one that judges the digits together where SSE2 is there.
 struct VerdictJudge {
     const char* name;
     bool (*isValid)(std::string_view);
 };
 const VerdictJudge verdictJudges[] = {
     {"isValid", cnp::isValid},
-    {"isValidByRules", cnp::detail::isValidByRules},
 #if defined(__SSE2__)
     {"isValidSse2", cnp::detail::isValidSse2},
 #endif
