@@ -1,0 +1,176 @@
+// Every call the database extensions make into libcnp. The reason text is
+// the one `cnp validate` writes.
+#include "cnp_adapter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <cnp/cnp.h>
+
+#include "reasons.h"
+
+namespace {
+
+static_assert(cli::reasonCapacity < CNPX_MESSAGE_CAPACITY, "a reason fits the message buffer");
+
+// The words `cnp decode` writes for the sex.
+constexpr const char* maleText = "Masculin";
+constexpr const char* femaleText = "Feminin";
+
+std::string_view view(const char* text, size_t size)
+{
+    return std::string_view(text, size);
+}
+
+// Copies a message, cut to the buffer, and ends it with a zero byte.
+void copyMessage(std::string_view message, char* out)
+{
+    const size_t size = std::min(message.size(), size_t{CNPX_MESSAGE_CAPACITY - 1});
+    std::memcpy(out, message.data(), size);
+    out[size] = '\0';
+}
+
+void readFields(const cnp::Fields& fields, cnpx_decoded* out)
+{
+    out->digits = true;
+    out->has_sex = fields.sex.has_value();
+    if (out->has_sex) {
+        const bool male = *fields.sex == cnp::Sex::male;
+        out->sex = male ? 'M' : 'F';
+        out->sex_text = male ? maleText : femaleText;
+    }
+    out->has_year = out->has_sex;
+    out->year = fields.birthDate.year;
+    out->month = fields.birthDate.month;
+    out->has_month = out->month >= 1 && out->month <= 12;
+    if (out->has_month)
+        out->month_name = cnp::monthNames[static_cast<size_t>(out->month)];
+    out->day = fields.birthDate.day;
+    out->has_day = out->day >= 1 && out->day <= 31;
+    out->has_birth_date = out->has_year && out->has_month && out->day >= 1 &&
+                          out->day <= cnp::daysInMonth(out->month, out->year);
+    out->county_code = fields.countyCode;
+    out->county = cnp::countyName(fields.countyCode);
+    out->registry_number = fields.registryNumber;
+    out->control_digit = fields.controlDigit;
+}
+
+cnp::Choice choiceOf(const cnpx_choice& choice)
+{
+    cnp::Choice result;
+    if (choice.has_sex)
+        result.sex = choice.male ? cnp::Sex::male : cnp::Sex::female;
+    if (choice.has_birth_date)
+        result.birthDate = cnp::Date{choice.year, choice.month, choice.day};
+    if (choice.has_county)
+        result.countyCode = choice.county_code;
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool cnpx_is_valid(const char* text, size_t size)
+{
+    return cnp::isValid(view(text, size));
+}
+
+size_t cnpx_reason(const char* text, size_t size, char* out)
+{
+    const std::string_view given = view(text, size);
+    return cli::writeReason(cnp::check(given), given, out);
+}
+
+cnpx_status cnpx_compact(const char* text, size_t size, char* out, size_t* out_size)
+{
+    try {
+        const std::string compacted = cnp::compact(view(text, size));
+        *out_size = std::min(compacted.size(), size);
+        std::memcpy(out, compacted.data(), *out_size);
+        return CNPX_DONE;
+    } catch (const std::bad_alloc&) {
+        return CNPX_NO_MEMORY;
+    }
+}
+
+cnpx_status cnpx_parse(const char* text, size_t size, char* digits, char* reason)
+{
+    try {
+        const std::string compacted = cnp::compact(view(text, size));
+        const cnp::Check check = cnp::check(compacted);
+        if (check.valid()) {
+            std::memcpy(digits, compacted.data(), CNPX_LENGTH);
+            return CNPX_DONE;
+        }
+        reason[cli::writeReason(check, compacted, reason)] = '\0';
+        return CNPX_REFUSED;
+    } catch (const std::bad_alloc&) {
+        return CNPX_NO_MEMORY;
+    }
+}
+
+cnpx_status cnpx_decode(const char* text, size_t size, cnpx_decoded* out)
+{
+    *out = cnpx_decoded{};
+    try {
+        const cnp::Decoded decoded = cnp::decode(view(text, size));
+        out->valid = decoded.valid();
+        if (decoded.fields)
+            readFields(*decoded.fields, out);
+        return CNPX_DONE;
+    } catch (const std::bad_alloc&) {
+        return CNPX_NO_MEMORY;
+    }
+}
+
+size_t cnpx_generator_size(void)
+{
+    return sizeof(cnp::Generator);
+}
+
+size_t cnpx_generator_alignment(void)
+{
+    return alignof(cnp::Generator);
+}
+
+void cnpx_generator_start(void* place, uint32_t seed)
+{
+    new (place) cnp::Generator(seed);
+}
+
+void cnpx_generator_end(void* place)
+{
+    static_cast<cnp::Generator*>(place)->~Generator();
+}
+
+cnpx_status cnpx_generator_next(void* place, const cnpx_choice* choice, char* out, char* error)
+{
+    try {
+        const std::string made = static_cast<cnp::Generator*>(place)->next(choiceOf(*choice));
+        std::memcpy(out, made.data(), CNPX_LENGTH);
+        return CNPX_DONE;
+    } catch (const std::invalid_argument& refusal) {
+        copyMessage(refusal.what(), error);
+        return CNPX_REFUSED;
+    } catch (const std::bad_alloc&) {
+        return CNPX_NO_MEMORY;
+    }
+}
+
+cnpx_status cnpx_check_choice(const cnpx_choice* choice, char* error)
+{
+    try {
+        cnp::Generator trial(0);
+        char made[CNPX_LENGTH];
+        return cnpx_generator_next(&trial, choice, made, error);
+    } catch (const std::bad_alloc&) {
+        return CNPX_NO_MEMORY;
+    }
+}
+
+}  // extern "C"

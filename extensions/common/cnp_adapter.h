@@ -1,0 +1,106 @@
+/* The database extensions' one way into libcnp: a C interface over the
+ * library's public C++ API, so that the extensions themselves are plain C.
+ * PostgreSQL leaves a function by longjmp when it raises an error, which
+ * would skip C++ destructors; here no C++ object outlives a call and no
+ * exception leaves one. */
+#ifndef CNP_ADAPTER_H
+#define CNP_ADAPTER_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define CNPX_LENGTH 13
+/* Room a reason or a generator's error needs at most, its end included. */
+#define CNPX_MESSAGE_CAPACITY 256
+
+/* How a call that may allocate ended. */
+typedef enum {
+    CNPX_DONE,       /* the result is written */
+    CNPX_REFUSED,    /* the input is refused: the message says why */
+    CNPX_NO_MEMORY,  /* the library could not allocate */
+} cnpx_status;
+
+/* The text judged as given: 13 ASCII digits, a first digit 1 to 9, a birth
+ * date that exists and a matching control digit. */
+bool cnpx_is_valid(const char* text, size_t size);
+
+/* Writes why the text, judged as given, is not a valid CNP ("control digit
+ * is 5, expected 4") to out, which holds CNPX_MESSAGE_CAPACITY bytes, and
+ * returns its length; 0 for a valid text. */
+size_t cnpx_reason(const char* text, size_t size, char* out);
+
+/* Writes the text without its separators (spaces, tabs, dashes) to out,
+ * which holds `size` bytes, and its length to out_size: CNPX_DONE. */
+cnpx_status cnpx_compact(const char* text, size_t size, char* out, size_t* out_size);
+
+/* A text as people type it into a CNP column: compacted, then judged. On
+ * success writes the 13 digits to digits: CNPX_DONE; for an invalid text
+ * writes the reason the compacted text fails to reason
+ * (CNPX_MESSAGE_CAPACITY bytes, ended by a zero byte): CNPX_REFUSED. */
+cnpx_status cnpx_parse(const char* text, size_t size, char* digits, char* reason);
+
+/* What a text says, as `cnp decode --format json` writes it. Only a text of
+ * 13 ASCII digits is decoded: for any other text `digits` is false and
+ * nothing from has_sex on is set. */
+typedef struct {
+    bool valid;
+    bool digits;
+    bool has_sex;
+    char sex;                /* 'M' or 'F' */
+    const char* sex_text;    /* "Masculin" or "Feminin" */
+    bool has_year;
+    int year;
+    bool has_month;          /* 1 to 12 */
+    int month;
+    const char* month_name;  /* Romanian */
+    bool has_day;            /* 1 to 31 */
+    int day;
+    bool has_birth_date;     /* year, month and day make a date that exists */
+    int county_code;
+    const char* county;      /* NULL for a code the county table lacks */
+    int registry_number;
+    int control_digit;
+} cnpx_decoded;
+
+cnpx_status cnpx_decode(const char* text, size_t size, cnpx_decoded* out);
+
+/* The fields a caller of the generator fixes; the others are drawn. */
+typedef struct {
+    bool has_sex;
+    bool male;
+    bool has_birth_date;
+    int year;
+    int month;
+    int day;
+    bool has_county;
+    int county_code;
+} cnpx_choice;
+
+/* A generator lives in memory its caller owns (so that PostgreSQL can keep
+ * it in a memory context): cnpx_generator_size bytes, aligned to
+ * cnpx_generator_alignment. cnpx_generator_end is called once it is done
+ * with. */
+size_t cnpx_generator_size(void);
+size_t cnpx_generator_alignment(void);
+void cnpx_generator_start(void* place, uint32_t seed);
+void cnpx_generator_end(void* place);
+
+/* Writes the next CNP's 13 digits to out: CNPX_DONE; for a choice no CNP
+ * can carry, writes the library's message to error (CNPX_MESSAGE_CAPACITY
+ * bytes, ended by a zero byte): CNPX_REFUSED. */
+cnpx_status cnpx_generator_next(void* place, const cnpx_choice* choice, char* out, char* error);
+
+/* Whether some CNP can carry the choice (CNPX_DONE), or the message why
+ * none can (CNPX_REFUSED). */
+cnpx_status cnpx_check_choice(const cnpx_choice* choice, char* error);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

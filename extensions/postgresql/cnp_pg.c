@@ -1,0 +1,390 @@
+/* The PostgreSQL extension cnp: the base type cnp, a valid CNP kept as an
+ * eight-byte number, and functions over text that judge and decode CNPs
+ * without raising, for filtering dirty columns. Every answer comes from
+ * libcnp through cnp_adapter.h; nothing here knows a rule of the CNP. */
+#include "postgres.h"
+
+#include "access/htup_details.h"
+#include "fmgr.h"
+#include "funcapi.h"
+#include "libpq/pqformat.h"
+#include "utils/builtins.h"
+#include "utils/date.h"
+#include "utils/datetime.h"
+
+#include "cnp_adapter.h"
+
+PG_MODULE_MAGIC;
+
+/* A CNP of the type is its 13 digits read as one number: the first digit
+ * is never 0, so the number always has 13 digits and orders as the text. */
+static int64 number_of_digits(const char* digits)
+{
+    int64 number = 0;
+    for (int i = 0; i < CNPX_LENGTH; ++i)
+        number = number * 10 + (digits[i] - '0');
+    return number;
+}
+
+static void digits_of_number(int64 number, char* digits)
+{
+    for (int i = CNPX_LENGTH - 1; i >= 0; --i) {
+        digits[i] = (char)('0' + number % 10);
+        number /= 10;
+    }
+}
+
+static void raise_out_of_memory(void)
+{
+    ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
+}
+
+PG_FUNCTION_INFO_V1(cnp_in);
+Datum cnp_in(PG_FUNCTION_ARGS)
+{
+    const char* input = PG_GETARG_CSTRING(0);
+    char digits[CNPX_LENGTH];
+    char reason[CNPX_MESSAGE_CAPACITY];
+    cnpx_status status = cnpx_parse(input, strlen(input), digits, reason);
+    if (status == CNPX_NO_MEMORY)
+        raise_out_of_memory();
+    if (status == CNPX_REFUSED)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
+                        errmsg("invalid CNP \"%s\": %s", input, reason)));
+    PG_RETURN_INT64(number_of_digits(digits));
+}
+
+PG_FUNCTION_INFO_V1(cnp_out);
+Datum cnp_out(PG_FUNCTION_ARGS)
+{
+    char* text = palloc(CNPX_LENGTH + 1);
+    digits_of_number(PG_GETARG_INT64(0), text);
+    text[CNPX_LENGTH] = '\0';
+    PG_RETURN_CSTRING(text);
+}
+
+/* The binary form is the number itself; what arrives is judged as the text
+ * form is, since a client can send any eight bytes. */
+PG_FUNCTION_INFO_V1(cnp_recv);
+Datum cnp_recv(PG_FUNCTION_ARGS)
+{
+    StringInfo buffer = (StringInfo)PG_GETARG_POINTER(0);
+    int64 number = pq_getmsgint64(buffer);
+    char digits[CNPX_LENGTH + 1];
+    if (number < 0 || number > INT64CONST(9999999999999))
+        ereport(ERROR, (errcode(ERRCODE_INVALID_BINARY_REPRESENTATION),
+                        errmsg("invalid CNP in binary form: " INT64_FORMAT " is not 13 digits", number)));
+    digits_of_number(number, digits);
+    digits[CNPX_LENGTH] = '\0';
+    if (!cnpx_is_valid(digits, CNPX_LENGTH)) {
+        char reason[CNPX_MESSAGE_CAPACITY];
+        reason[cnpx_reason(digits, CNPX_LENGTH, reason)] = '\0';
+        ereport(ERROR, (errcode(ERRCODE_INVALID_BINARY_REPRESENTATION),
+                        errmsg("invalid CNP \"%s\" in binary form: %s", digits, reason)));
+    }
+    PG_RETURN_INT64(number);
+}
+
+PG_FUNCTION_INFO_V1(cnp_send);
+Datum cnp_send(PG_FUNCTION_ARGS)
+{
+    StringInfoData buffer;
+    pq_begintypsend(&buffer);
+    pq_sendint64(&buffer, PG_GETARG_INT64(0));
+    PG_RETURN_BYTEA_P(pq_endtypsend(&buffer));
+}
+
+PG_FUNCTION_INFO_V1(cnp_is_valid_text);
+Datum cnp_is_valid_text(PG_FUNCTION_ARGS)
+{
+    text* given = PG_GETARG_TEXT_PP(0);
+    PG_RETURN_BOOL(cnpx_is_valid(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given)));
+}
+
+PG_FUNCTION_INFO_V1(cnp_reason_text);
+Datum cnp_reason_text(PG_FUNCTION_ARGS)
+{
+    text* given = PG_GETARG_TEXT_PP(0);
+    char reason[CNPX_MESSAGE_CAPACITY];
+    size_t length = cnpx_reason(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given), reason);
+    if (length == 0)
+        PG_RETURN_NULL();
+    PG_RETURN_TEXT_P(cstring_to_text_with_len(reason, (int)length));
+}
+
+PG_FUNCTION_INFO_V1(cnp_compact_text);
+Datum cnp_compact_text(PG_FUNCTION_ARGS)
+{
+    text* given = PG_GETARG_TEXT_PP(0);
+    size_t size = VARSIZE_ANY_EXHDR(given), kept;
+    text* compacted = palloc(VARHDRSZ + size);
+    if (cnpx_compact(VARDATA_ANY(given), size, VARDATA(compacted), &kept) != CNPX_DONE)
+        raise_out_of_memory();
+    SET_VARSIZE(compacted, VARHDRSZ + kept);
+    PG_RETURN_TEXT_P(compacted);
+}
+
+/* The decoding functions take text or cnp: a cnp is decoded from its 13
+ * digits, text as given. */
+static void decode_argument(FunctionCallInfo fcinfo, bool is_cnp, cnpx_decoded* decoded)
+{
+    cnpx_status status;
+    if (is_cnp) {
+        char digits[CNPX_LENGTH];
+        digits_of_number(PG_GETARG_INT64(0), digits);
+        status = cnpx_decode(digits, CNPX_LENGTH, decoded);
+    } else {
+        text* given = PG_GETARG_TEXT_PP(0);
+        status = cnpx_decode(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given), decoded);
+    }
+    if (status != CNPX_DONE)
+        raise_out_of_memory();
+}
+
+static DateADT date_of(const cnpx_decoded* decoded)
+{
+    return date2j(decoded->year, decoded->month, decoded->day) - POSTGRES_EPOCH_JDATE;
+}
+
+static Datum birth_date(FunctionCallInfo fcinfo, bool is_cnp)
+{
+    cnpx_decoded decoded;
+    decode_argument(fcinfo, is_cnp, &decoded);
+    if (!decoded.has_birth_date)
+        PG_RETURN_NULL();
+    PG_RETURN_DATEADT(date_of(&decoded));
+}
+
+static Datum sex(FunctionCallInfo fcinfo, bool is_cnp)
+{
+    cnpx_decoded decoded;
+    decode_argument(fcinfo, is_cnp, &decoded);
+    if (!decoded.has_sex)
+        PG_RETURN_NULL();
+    PG_RETURN_BPCHAR_P(cstring_to_text_with_len(&decoded.sex, 1));
+}
+
+static Datum county_code(FunctionCallInfo fcinfo, bool is_cnp)
+{
+    cnpx_decoded decoded;
+    decode_argument(fcinfo, is_cnp, &decoded);
+    if (!decoded.digits)
+        PG_RETURN_NULL();
+    PG_RETURN_INT16((int16)decoded.county_code);
+}
+
+static Datum county(FunctionCallInfo fcinfo, bool is_cnp)
+{
+    cnpx_decoded decoded;
+    decode_argument(fcinfo, is_cnp, &decoded);
+    if (decoded.county == NULL)
+        PG_RETURN_NULL();
+    PG_RETURN_TEXT_P(cstring_to_text(decoded.county));
+}
+
+static Datum registry_number(FunctionCallInfo fcinfo, bool is_cnp)
+{
+    cnpx_decoded decoded;
+    decode_argument(fcinfo, is_cnp, &decoded);
+    if (!decoded.digits)
+        PG_RETURN_NULL();
+    PG_RETURN_INT16((int16)decoded.registry_number);
+}
+
+/* One record with every key `cnp decode --format json` writes but the
+ * line: the composite type cnp_decoded of the extension's script. */
+static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
+{
+    enum { KEY_CNP, KEY_VALID, KEY_REASON, KEY_SEX, KEY_SEX_TEXT, KEY_BIRTH_DATE, KEY_YEAR, KEY_MONTH, KEY_MONTH_NAME, KEY_DAY,
+           KEY_COUNTY_CODE, KEY_COUNTY, KEY_REGISTRY_NUMBER, KEY_CONTROL_DIGIT, KEY_FIELDS };
+    TupleDesc descriptor;
+    Datum values[KEY_FIELDS];
+    bool nulls[KEY_FIELDS];
+    char digits[CNPX_LENGTH];
+    const char* given;
+    size_t size;
+    cnpx_decoded decoded;
+    char reason[CNPX_MESSAGE_CAPACITY];
+    size_t reason_length;
+
+    if (get_call_result_type(fcinfo, NULL, &descriptor) != TYPEFUNC_COMPOSITE)
+        ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                        errmsg("cnp_decode must be called where a record is accepted")));
+    descriptor = BlessTupleDesc(descriptor);
+    if (is_cnp) {
+        digits_of_number(PG_GETARG_INT64(0), digits);
+        given = digits;
+        size = CNPX_LENGTH;
+    } else {
+        text* argument = PG_GETARG_TEXT_PP(0);
+        given = VARDATA_ANY(argument);
+        size = VARSIZE_ANY_EXHDR(argument);
+    }
+    if (cnpx_decode(given, size, &decoded) != CNPX_DONE)
+        raise_out_of_memory();
+    reason_length = cnpx_reason(given, size, reason);
+
+    memset(nulls, true, sizeof nulls);
+    memset(values, 0, sizeof values);
+    values[KEY_CNP] = PointerGetDatum(cstring_to_text_with_len(given, (int)size));
+    nulls[KEY_CNP] = false;
+    values[KEY_VALID] = BoolGetDatum(decoded.valid);
+    nulls[KEY_VALID] = false;
+    if (reason_length > 0) {
+        values[KEY_REASON] = PointerGetDatum(cstring_to_text_with_len(reason, (int)reason_length));
+        nulls[KEY_REASON] = false;
+    }
+    if (decoded.has_sex) {
+        values[KEY_SEX] = PointerGetDatum(cstring_to_text_with_len(&decoded.sex, 1));
+        values[KEY_SEX_TEXT] = PointerGetDatum(cstring_to_text(decoded.sex_text));
+        nulls[KEY_SEX] = nulls[KEY_SEX_TEXT] = false;
+    }
+    if (decoded.has_birth_date) {
+        values[KEY_BIRTH_DATE] = DateADTGetDatum(date_of(&decoded));
+        nulls[KEY_BIRTH_DATE] = false;
+    }
+    if (decoded.has_year) {
+        values[KEY_YEAR] = Int32GetDatum(decoded.year);
+        nulls[KEY_YEAR] = false;
+    }
+    if (decoded.has_month) {
+        values[KEY_MONTH] = Int32GetDatum(decoded.month);
+        values[KEY_MONTH_NAME] = PointerGetDatum(cstring_to_text(decoded.month_name));
+        nulls[KEY_MONTH] = nulls[KEY_MONTH_NAME] = false;
+    }
+    if (decoded.has_day) {
+        values[KEY_DAY] = Int32GetDatum(decoded.day);
+        nulls[KEY_DAY] = false;
+    }
+    if (decoded.digits) {
+        values[KEY_COUNTY_CODE] = Int16GetDatum((int16)decoded.county_code);
+        values[KEY_REGISTRY_NUMBER] = Int16GetDatum((int16)decoded.registry_number);
+        values[KEY_CONTROL_DIGIT] = Int16GetDatum((int16)decoded.control_digit);
+        nulls[KEY_COUNTY_CODE] = nulls[KEY_REGISTRY_NUMBER] = nulls[KEY_CONTROL_DIGIT] = false;
+    }
+    if (decoded.county != NULL) {
+        values[KEY_COUNTY] = PointerGetDatum(cstring_to_text(decoded.county));
+        nulls[KEY_COUNTY] = false;
+    }
+    PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descriptor, values, nulls)));
+}
+
+#define DECODING_FUNCTIONS(name)                                   \
+    PG_FUNCTION_INFO_V1(cnp_##name##_text);                        \
+    Datum cnp_##name##_text(PG_FUNCTION_ARGS) { return name(fcinfo, false); } \
+    PG_FUNCTION_INFO_V1(cnp_##name##_cnp);                         \
+    Datum cnp_##name##_cnp(PG_FUNCTION_ARGS) { return name(fcinfo, true); }
+
+DECODING_FUNCTIONS(birth_date)
+DECODING_FUNCTIONS(sex)
+DECODING_FUNCTIONS(county_code)
+DECODING_FUNCTIONS(county)
+DECODING_FUNCTIONS(registry_number)
+DECODING_FUNCTIONS(decode)
+
+/* cnp_generate(n, seed, born, sex, county): n CNPs of the library's
+ * generator seeded with seed, one row per call. The generator lives in
+ * the memory of the whole call and is ended when that memory is freed,
+ * also when the query stops early or fails. */
+
+typedef struct {
+    void* generator;
+    cnpx_choice choice;
+    MemoryContextCallback end;
+} generation;
+
+static void end_generation(void* argument)
+{
+    cnpx_generator_end(((generation*)argument)->generator);
+}
+
+static cnpx_choice choice_of_arguments(FunctionCallInfo fcinfo)
+{
+    cnpx_choice choice;
+    memset(&choice, 0, sizeof choice);
+    if (!PG_ARGISNULL(2)) {
+        int year, month, day;
+        if (DATE_NOT_FINITE(PG_GETARG_DATEADT(2)))
+            ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                            errmsg("cnp_generate: born must be a finite date")));
+        j2date(PG_GETARG_DATEADT(2) + POSTGRES_EPOCH_JDATE, &year, &month, &day);
+        choice.has_birth_date = true;
+        choice.year = year;
+        choice.month = month;
+        choice.day = day;
+    }
+    if (!PG_ARGISNULL(3)) {
+        const char* sex = text_to_cstring(PG_GETARG_TEXT_PP(3));
+        if (pg_strcasecmp(sex, "M") != 0 && pg_strcasecmp(sex, "F") != 0)
+            ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                            errmsg("cnp_generate: sex \"%s\" is neither M nor F", sex)));
+        choice.has_sex = true;
+        choice.male = pg_strcasecmp(sex, "M") == 0;
+    }
+    if (!PG_ARGISNULL(4)) {
+        choice.has_county = true;
+        choice.county_code = PG_GETARG_INT16(4);
+    }
+    return choice;
+}
+
+static void start_generation(FunctionCallInfo fcinfo, FuncCallContext* call)
+{
+    MemoryContext caller = MemoryContextSwitchTo(call->multi_call_memory_ctx);
+    generation* state = palloc0(sizeof *state);
+    size_t alignment = cnpx_generator_alignment();
+    char error[CNPX_MESSAGE_CAPACITY];
+    int64 seed;
+    int32 count;
+    cnpx_status possible;
+
+    if (PG_ARGISNULL(0) || PG_ARGISNULL(1))
+        ereport(ERROR, (errcode(ERRCODE_NULL_VALUE_NOT_ALLOWED),
+                        errmsg("cnp_generate: n and seed must not be NULL")));
+    count = PG_GETARG_INT32(0);
+    seed = PG_GETARG_INT64(1);
+    if (count < 0)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("cnp_generate: n %d is negative", count)));
+    if (seed < 0 || seed > PG_UINT32_MAX)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("cnp_generate: seed " INT64_FORMAT " is outside 0 to 4294967295", seed)));
+    state->choice = choice_of_arguments(fcinfo);
+    possible = cnpx_check_choice(&state->choice, error);
+    if (possible == CNPX_NO_MEMORY)
+        raise_out_of_memory();
+    if (possible == CNPX_REFUSED)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("cnp_generate: %s", error)));
+
+    state->generator = (void*)TYPEALIGN(alignment, palloc(cnpx_generator_size() + alignment));
+    cnpx_generator_start(state->generator, (uint32)seed);
+    state->end.func = end_generation;
+    state->end.arg = state;
+    MemoryContextRegisterResetCallback(call->multi_call_memory_ctx, &state->end);
+    call->max_calls = (uint64)count;
+    call->user_fctx = state;
+    MemoryContextSwitchTo(caller);
+}
+
+PG_FUNCTION_INFO_V1(cnp_generate);
+Datum cnp_generate(PG_FUNCTION_ARGS)
+{
+    FuncCallContext* call;
+    generation* state;
+    char digits[CNPX_LENGTH];
+    char error[CNPX_MESSAGE_CAPACITY];
+    cnpx_status status;
+
+    if (SRF_IS_FIRSTCALL())
+        start_generation(fcinfo, SRF_FIRSTCALL_INIT());
+    call = SRF_PERCALL_SETUP();
+    if (call->call_cntr >= call->max_calls)
+        SRF_RETURN_DONE(call);
+    state = call->user_fctx;
+    status = cnpx_generator_next(state->generator, &state->choice, digits, error);
+    if (status == CNPX_NO_MEMORY)
+        raise_out_of_memory();
+    if (status == CNPX_REFUSED)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("cnp_generate: %s", error)));
+    SRF_RETURN_NEXT(call, Int64GetDatum(number_of_digits(digits)));
+}

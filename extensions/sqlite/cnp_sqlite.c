@@ -1,0 +1,419 @@
+/* SQLite loadable module: CNP functions for queries, CHECK constraints,
+ * generated columns and expression indexes, and the table-valued function
+ * cnp_generate. Every answer comes from libcnp through cnp_adapter.h.
+ *
+ *     .load /usr/lib/sqlite3/cnp
+ *     SELECT cnp_is_valid('1800101221144');        -- 1
+ *     SELECT cnp FROM cnp_generate(3, 42);
+ */
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <sqlite3ext.h>
+
+#include "cnp_adapter.h"
+
+SQLITE_EXTENSION_INIT1
+
+/* The functions' answer depends on their argument alone and reveals nothing
+ * of the database, so SQLite lets them into the schema. */
+#define CNP_FUNCTION_FLAGS (SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS)
+
+/* The argument as UTF-8 bytes; false for NULL, which every function maps
+ * to NULL. An integer (a CNP kept in a column of INTEGER affinity) is read
+ * as its digits. */
+static int argument_text(sqlite3_value* value, const char** text, size_t* size)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return 0;
+    *text = (const char*)sqlite3_value_text(value);
+    *size = (size_t)sqlite3_value_bytes(value);
+    if (*text == NULL)
+        *text = "";
+    return 1;
+}
+
+static void cnp_is_valid_function(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const char* text;
+    size_t size;
+    (void)argc;
+    if (argument_text(argv[0], &text, &size))
+        sqlite3_result_int(context, cnpx_is_valid(text, size));
+}
+
+static void cnp_reason_function(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const char* text;
+    size_t size;
+    char reason[CNPX_MESSAGE_CAPACITY];
+    (void)argc;
+    if (!argument_text(argv[0], &text, &size))
+        return;
+    size_t length = cnpx_reason(text, size, reason);
+    if (length > 0)
+        sqlite3_result_text(context, reason, (int)length, SQLITE_TRANSIENT);
+}
+
+static void cnp_compact_function(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const char* text;
+    size_t size, kept;
+    (void)argc;
+    if (!argument_text(argv[0], &text, &size))
+        return;
+    char* compacted = sqlite3_malloc64(size + 1);
+    if (compacted == NULL || cnpx_compact(text, size, compacted, &kept) != CNPX_DONE) {
+        sqlite3_free(compacted);
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    sqlite3_result_text64(context, compacted, kept, sqlite3_free, SQLITE_UTF8);
+}
+
+/* Decodes the argument; false (the result left NULL) for NULL, or with the
+ * error set when memory ran out. */
+static int decode_argument(sqlite3_context* context, sqlite3_value* value, cnpx_decoded* decoded)
+{
+    const char* text;
+    size_t size;
+    if (!argument_text(value, &text, &size))
+        return 0;
+    if (cnpx_decode(text, size, decoded) != CNPX_DONE) {
+        sqlite3_result_error_nomem(context);
+        return 0;
+    }
+    return 1;
+}
+
+static void cnp_birth_date_function(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    cnpx_decoded decoded;
+    char date[16];
+    (void)argc;
+    if (!decode_argument(context, argv[0], &decoded) || !decoded.has_birth_date)
+        return;
+    snprintf(date, sizeof date, "%04d-%02d-%02d", decoded.year, decoded.month, decoded.day);
+    sqlite3_result_text(context, date, -1, SQLITE_TRANSIENT);
+}
+
+static void cnp_sex_function(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    cnpx_decoded decoded;
+    (void)argc;
+    if (decode_argument(context, argv[0], &decoded) && decoded.has_sex)
+        sqlite3_result_text(context, decoded.sex == 'M' ? "M" : "F", 1, SQLITE_STATIC);
+}
+
+static void cnp_county_code_function(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    cnpx_decoded decoded;
+    (void)argc;
+    if (decode_argument(context, argv[0], &decoded) && decoded.digits)
+        sqlite3_result_int(context, decoded.county_code);
+}
+
+static void cnp_county_function(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    cnpx_decoded decoded;
+    (void)argc;
+    if (decode_argument(context, argv[0], &decoded) && decoded.county != NULL)
+        sqlite3_result_text(context, decoded.county, -1, SQLITE_STATIC);
+}
+
+static void cnp_registry_number_function(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    cnpx_decoded decoded;
+    (void)argc;
+    if (decode_argument(context, argv[0], &decoded) && decoded.digits)
+        sqlite3_result_int(context, decoded.registry_number);
+}
+
+/* cnp_generate(n, seed [, sex, born, county]): n CNPs of the library's
+ * generator seeded with seed; the same arguments give the same rows. sex
+ * is 'M' or 'F', born a date YYYY-MM-DD, county a county code. */
+
+enum {
+    GENERATE_CNP,
+    GENERATE_N,
+    GENERATE_SEED,
+    GENERATE_SEX,
+    GENERATE_BORN,
+    GENERATE_COUNTY,
+    GENERATE_COLUMNS
+};
+
+typedef struct {
+    sqlite3_vtab base;
+} generate_table;
+
+typedef struct {
+    sqlite3_vtab_cursor base;
+    void* generator;
+    cnpx_choice choice;
+    sqlite3_int64 count;
+    sqlite3_int64 row;  /* counted from 1; past count at the end */
+    char cnp[CNPX_LENGTH];
+} generate_cursor;
+
+static int generate_connect(sqlite3* db, void* aux, int argc, const char* const* argv,
+                            sqlite3_vtab** table, char** error)
+{
+    (void)aux;
+    (void)argc;
+    (void)argv;
+    (void)error;
+    int status = sqlite3_declare_vtab(
+        db, "CREATE TABLE x(cnp TEXT, n HIDDEN, seed HIDDEN, sex HIDDEN, born HIDDEN, county HIDDEN)");
+    if (status != SQLITE_OK)
+        return status;
+    generate_table* created = sqlite3_malloc(sizeof *created);
+    if (created == NULL)
+        return SQLITE_NOMEM;
+    memset(created, 0, sizeof *created);
+    sqlite3_vtab_config(db, SQLITE_VTAB_INNOCUOUS);
+    *table = &created->base;
+    return SQLITE_OK;
+}
+
+static int generate_disconnect(sqlite3_vtab* table)
+{
+    sqlite3_free(table);
+    return SQLITE_OK;
+}
+
+/* The arguments arrive as equality constraints on the hidden columns; each
+ * given one is passed to xFilter in column order, and idxNum says which. */
+static int generate_best_index(sqlite3_vtab* table, sqlite3_index_info* info)
+{
+    int given = 0, unusable = 0;
+    int slot[GENERATE_COLUMNS];
+    (void)table;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const struct sqlite3_index_constraint* constraint = &info->aConstraint[i];
+        if (constraint->iColumn <= GENERATE_CNP || constraint->op != SQLITE_INDEX_CONSTRAINT_EQ)
+            continue;
+        if (!constraint->usable) {
+            unusable |= 1 << constraint->iColumn;
+            continue;
+        }
+        given |= 1 << constraint->iColumn;
+        slot[constraint->iColumn] = i;
+    }
+    /* A plan that would have to guess an argument is not a plan. */
+    if (unusable & ~given)
+        return SQLITE_CONSTRAINT;
+    int next = 1;
+    for (int column = GENERATE_N; column < GENERATE_COLUMNS; ++column) {
+        if (!(given & (1 << column)))
+            continue;
+        info->aConstraintUsage[slot[column]].argvIndex = next++;
+        info->aConstraintUsage[slot[column]].omit = 1;
+    }
+    info->idxNum = given;
+    info->estimatedCost = 1000;
+    return SQLITE_OK;
+}
+
+static int generate_open(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor)
+{
+    (void)table;
+    generate_cursor* opened = sqlite3_malloc(sizeof *opened);
+    if (opened == NULL)
+        return SQLITE_NOMEM;
+    memset(opened, 0, sizeof *opened);
+    *cursor = &opened->base;
+    return SQLITE_OK;
+}
+
+static void end_generator(generate_cursor* cursor)
+{
+    if (cursor->generator == NULL)
+        return;
+    cnpx_generator_end(cursor->generator);
+    free(cursor->generator);
+    cursor->generator = NULL;
+}
+
+static int generate_close(sqlite3_vtab_cursor* cursor)
+{
+    end_generator((generate_cursor*)cursor);
+    sqlite3_free(cursor);
+    return SQLITE_OK;
+}
+
+static int refuse(sqlite3_vtab_cursor* cursor, const char* message)
+{
+    sqlite3_free(cursor->pVtab->zErrMsg);
+    cursor->pVtab->zErrMsg = sqlite3_mprintf("cnp_generate: %s", message);
+    return SQLITE_ERROR;
+}
+
+static int read_integer(sqlite3_value* value, sqlite3_int64 low, sqlite3_int64 high, sqlite3_int64* out)
+{
+    if (sqlite3_value_type(value) != SQLITE_INTEGER)
+        return 0;
+    *out = sqlite3_value_int64(value);
+    return *out >= low && *out <= high;
+}
+
+static int read_sex(sqlite3_value* value, cnpx_choice* choice)
+{
+    const char* text = (const char*)sqlite3_value_text(value);
+    if (text == NULL || strlen(text) != 1 || (toupper((unsigned char)text[0]) != 'M' &&
+                                              toupper((unsigned char)text[0]) != 'F'))
+        return 0;
+    choice->has_sex = 1;
+    choice->male = toupper((unsigned char)text[0]) == 'M';
+    return 1;
+}
+
+/* YYYY-MM-DD, digits where digits belong; whether the date exists is the
+ * library's judgement. */
+static int read_date(sqlite3_value* value, cnpx_choice* choice)
+{
+    const char* text = (const char*)sqlite3_value_text(value);
+    static const char shape[] = "dddd-dd-dd";
+    if (text == NULL || strlen(text) != sizeof shape - 1)
+        return 0;
+    for (size_t i = 0; i < sizeof shape - 1; ++i)
+        if (shape[i] == 'd' ? !isdigit((unsigned char)text[i]) : text[i] != '-')
+            return 0;
+    choice->has_birth_date = 1;
+    choice->year = atoi(text);
+    choice->month = atoi(text + 5);
+    choice->day = atoi(text + 8);
+    return 1;
+}
+
+static int read_arguments(generate_cursor* cursor, int given, sqlite3_value** argv, sqlite3_int64* seed)
+{
+    sqlite3_vtab_cursor* base = &cursor->base;
+    int next = 0;
+    if (!(given & (1 << GENERATE_N)) || !(given & (1 << GENERATE_SEED)))
+        return refuse(base, "n and seed are required: cnp_generate(n, seed [, sex, born, county])");
+    if (!read_integer(argv[next++], 0, INT32_MAX, &cursor->count))
+        return refuse(base, "n is a whole number 0 to 2147483647");
+    if (!read_integer(argv[next++], 0, UINT32_MAX, seed))
+        return refuse(base, "seed is a whole number 0 to 4294967295");
+    if ((given & (1 << GENERATE_SEX)) && !read_sex(argv[next++], &cursor->choice))
+        return refuse(base, "sex is 'M' or 'F'");
+    if ((given & (1 << GENERATE_BORN)) && !read_date(argv[next++], &cursor->choice))
+        return refuse(base, "born is a date YYYY-MM-DD");
+    if (given & (1 << GENERATE_COUNTY)) {
+        sqlite3_int64 county;
+        if (!read_integer(argv[next++], 0, 99, &county))
+            return refuse(base, "county is a county code 1 to 52");
+        cursor->choice.has_county = 1;
+        cursor->choice.county_code = (int)county;
+    }
+    return SQLITE_OK;
+}
+
+static int generate_next(sqlite3_vtab_cursor* base)
+{
+    generate_cursor* cursor = (generate_cursor*)base;
+    char error[CNPX_MESSAGE_CAPACITY];
+    if (++cursor->row > cursor->count)
+        return SQLITE_OK;
+    cnpx_status status = cnpx_generator_next(cursor->generator, &cursor->choice, cursor->cnp, error);
+    if (status == CNPX_NO_MEMORY)
+        return SQLITE_NOMEM;
+    return status == CNPX_DONE ? SQLITE_OK : refuse(base, error);
+}
+
+static int generate_filter(sqlite3_vtab_cursor* base, int given, const char* plan, int argc,
+                           sqlite3_value** argv)
+{
+    generate_cursor* cursor = (generate_cursor*)base;
+    sqlite3_int64 seed = 0;
+    char error[CNPX_MESSAGE_CAPACITY];
+    (void)plan;
+    (void)argc;
+    end_generator(cursor);
+    memset(&cursor->choice, 0, sizeof cursor->choice);
+    cursor->row = 0;
+    cursor->count = 0;
+    int status = read_arguments(cursor, given, argv, &seed);
+    if (status != SQLITE_OK)
+        return status;
+    cnpx_status possible = cnpx_check_choice(&cursor->choice, error);
+    if (possible != CNPX_DONE)
+        return possible == CNPX_NO_MEMORY ? SQLITE_NOMEM : refuse(base, error);
+    size_t alignment = cnpx_generator_alignment();
+    size_t size = (cnpx_generator_size() + alignment - 1) / alignment * alignment;
+    cursor->generator = aligned_alloc(alignment, size);
+    if (cursor->generator == NULL)
+        return SQLITE_NOMEM;
+    cnpx_generator_start(cursor->generator, (uint32_t)seed);
+    return generate_next(base);
+}
+
+static int generate_eof(sqlite3_vtab_cursor* base)
+{
+    const generate_cursor* cursor = (const generate_cursor*)base;
+    return cursor->row > cursor->count;
+}
+
+static int generate_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
+{
+    generate_cursor* cursor = (generate_cursor*)base;
+    if (column == GENERATE_CNP)
+        sqlite3_result_text(context, cursor->cnp, CNPX_LENGTH, SQLITE_TRANSIENT);
+    return SQLITE_OK;
+}
+
+static int generate_rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid)
+{
+    *rowid = ((generate_cursor*)base)->row;
+    return SQLITE_OK;
+}
+
+static sqlite3_module generate_module = {
+    .iVersion = 0,
+    .xCreate = NULL, /* eponymous only: used as a function, never created */
+    .xConnect = generate_connect,
+    .xBestIndex = generate_best_index,
+    .xDisconnect = generate_disconnect,
+    .xDestroy = generate_disconnect,
+    .xOpen = generate_open,
+    .xClose = generate_close,
+    .xFilter = generate_filter,
+    .xNext = generate_next,
+    .xEof = generate_eof,
+    .xColumn = generate_column,
+    .xRowid = generate_rowid,
+};
+
+typedef void (*scalar_function)(sqlite3_context*, int, sqlite3_value**);
+
+static const struct {
+    const char* name;
+    scalar_function function;
+} scalar_functions[] = {
+    {"cnp_is_valid", cnp_is_valid_function},
+    {"cnp_reason", cnp_reason_function},
+    {"cnp_compact", cnp_compact_function},
+    {"cnp_birth_date", cnp_birth_date_function},
+    {"cnp_sex", cnp_sex_function},
+    {"cnp_county_code", cnp_county_code_function},
+    {"cnp_county", cnp_county_function},
+    {"cnp_registry_number", cnp_registry_number_function},
+};
+
+/* The one symbol the module shows: SQLite derives its name from the file
+ * name cnp.so. */
+__attribute__((visibility("default"))) int sqlite3_cnp_init(sqlite3* db, char** error, const sqlite3_api_routines* api)
+{
+    SQLITE_EXTENSION_INIT2(api);
+    (void)error;
+    for (size_t i = 0; i < sizeof scalar_functions / sizeof scalar_functions[0]; ++i) {
+        int status = sqlite3_create_function(db, scalar_functions[i].name, 1, CNP_FUNCTION_FLAGS, NULL,
+                                             scalar_functions[i].function, NULL, NULL);
+        if (status != SQLITE_OK)
+            return status;
+    }
+    return sqlite3_create_module(db, "cnp_generate", &generate_module, NULL);
+}
