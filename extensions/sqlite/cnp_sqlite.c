@@ -133,7 +133,8 @@ static void cnp_registry_number_function(sqlite3_context* context, int argc, sql
 
 /* cnp_generate(n, seed [, sex, born, county]): n CNPs of the library's
  * generator seeded with seed; the same arguments give the same rows. sex
- * is 'M' or 'F', born a date YYYY-MM-DD, county a county code. */
+ * is 'M' or 'F', born a date YYYY-MM-DD, county a county code; a field
+ * left out or NULL is drawn. */
 
 enum {
     GENERATE_CNP,
@@ -288,9 +289,20 @@ static int read_date(sqlite3_value* value, cnpx_choice* choice)
     return 1;
 }
 
+/* The next optional argument, or NULL when it was not given or is NULL:
+ * a field left to be drawn. */
+static sqlite3_value* optional_argument(int given, int column, sqlite3_value** argv, int* next)
+{
+    if (!(given & (1 << column)))
+        return NULL;
+    sqlite3_value* value = argv[(*next)++];
+    return sqlite3_value_type(value) == SQLITE_NULL ? NULL : value;
+}
+
 static int read_arguments(generate_cursor* cursor, int given, sqlite3_value** argv, sqlite3_int64* seed)
 {
     sqlite3_vtab_cursor* base = &cursor->base;
+    sqlite3_value* value;
     int next = 0;
     if (!(given & (1 << GENERATE_N)) || !(given & (1 << GENERATE_SEED)))
         return refuse(base, "n and seed are required: cnp_generate(n, seed [, sex, born, county])");
@@ -298,13 +310,13 @@ static int read_arguments(generate_cursor* cursor, int given, sqlite3_value** ar
         return refuse(base, "n is a whole number 0 to 2147483647");
     if (!read_integer(argv[next++], 0, UINT32_MAX, seed))
         return refuse(base, "seed is a whole number 0 to 4294967295");
-    if ((given & (1 << GENERATE_SEX)) && !read_sex(argv[next++], &cursor->choice))
+    if ((value = optional_argument(given, GENERATE_SEX, argv, &next)) && !read_sex(value, &cursor->choice))
         return refuse(base, "sex is 'M' or 'F'");
-    if ((given & (1 << GENERATE_BORN)) && !read_date(argv[next++], &cursor->choice))
+    if ((value = optional_argument(given, GENERATE_BORN, argv, &next)) && !read_date(value, &cursor->choice))
         return refuse(base, "born is a date YYYY-MM-DD");
-    if (given & (1 << GENERATE_COUNTY)) {
+    if ((value = optional_argument(given, GENERATE_COUNTY, argv, &next))) {
         sqlite3_int64 county;
-        if (!read_integer(argv[next++], 0, 99, &county))
+        if (!read_integer(value, 0, 99, &county))
             return refuse(base, "county is a county code 1 to 52");
         cursor->choice.has_county = 1;
         cursor->choice.county_code = (int)county;

@@ -1,0 +1,215 @@
+"""The SQLite module cnp.so through Python's sqlite3 module.
+
+Expected values are worked out by hand from the rules, or taken from
+python-stdnum and from the `cnp` program; the module is located through
+the environment: CNP_SQLITE_MODULE (the path without .so), CNP_PROGRAM,
+CNP_GENERATE_REFERENCE, CNP_MAKE_LINES.
+"""
+import csv
+import datetime
+import io
+import os
+import sqlite3
+import subprocess
+
+import pytest
+from stdnum.ro import cnp as stdnum_cnp
+
+MODULE = os.environ["CNP_SQLITE_MODULE"]
+
+
+def connect(path=":memory:"):
+    connection = sqlite3.connect(path)
+    connection.enable_load_extension(True)
+    connection.load_extension(MODULE)
+    connection.enable_load_extension(False)
+    return connection
+
+
+@pytest.fixture
+def db():
+    connection = connect()
+    yield connection
+    connection.close()
+
+
+def one(db, sql, *parameters):
+    return db.execute(sql, parameters).fetchone()[0]
+
+
+# text, valid, reason, birth date, sex, county code, county, registry number
+CASES = [
+    ("1800101221144", 1, None, "1980-01-01", "M", 22, "Iasi", 114),
+    ("2800101221146", 1, None, "1980-01-01", "F", 22, "Iasi", 114),
+    ("5000229400019", 1, None, "2000-02-29", "M", 40, "Bucuresti", 1),
+    ("1800101471141", 1, None, "1980-01-01", "M", 47, None, 114),
+    ("1800101221145", 0, "control digit is 5, expected 4", "1980-01-01", "M", 22, "Iasi", 114),
+    ("1000229400011", 0, "29 February 1900 does not exist", None, "M", 40, "Bucuresti", 1),
+    ("1800431221141", 0, "31 April 1980 does not exist", None, "M", 22, "Iasi", 114),
+    ("1801301221144", 0, "month 13 does not exist", None, "M", 22, "Iasi", 114),
+    ("0000000000000", 0, "first digit is 0", None, None, 0, None, 0),
+    ("180010122114", 0, "expected 13 characters, got 12", None, None, None, None, None),
+    ("18001012211444", 0, "expected 13 characters, got 14", None, None, None, None, None),
+    ("", 0, "expected 13 characters, got 0", None, None, None, None, None),
+    ("18001O1221144", 0, "character 6 is not a digit", None, None, None, None, None),
+    ("1800101ș21144", 0, "character 8 is not a digit", None, None, None, None, None),
+    ("18001\x001221144", 0, "character 6 is not a digit", None, None, None, None, None),
+    ("1 800101 221144", 0,
+     "expected 13 characters, got 15; --compact would remove the 2 spaces, tabs and dashes",
+     None, None, None, None, None),
+    ("1800-101221144", 0, "expected 13 characters, got 14; --compact would remove the dash",
+     None, None, None, None, None),
+]
+
+
+@pytest.mark.parametrize("text,valid,reason,born,sex,county_code,county,registry", CASES)
+def test_judges_and_decodes(db, text, valid, reason, born, sex, county_code, county, registry):
+    row = db.execute(
+        "SELECT cnp_is_valid(?1), cnp_reason(?1), cnp_birth_date(?1), cnp_sex(?1),"
+        " cnp_county_code(?1), cnp_county(?1), cnp_registry_number(?1)", (text,)).fetchone()
+    assert row == (valid, reason, born, sex, county_code, county, registry)
+
+
+def test_verdicts_agree_with_stdnum():
+    # stdnum removes spaces and dashes before judging; the module judges
+    # the text as given.
+    for text, valid, *_ in CASES:
+        if not set(" -") & set(text):
+            assert stdnum_cnp.is_valid(text) == bool(valid), text
+
+
+def test_null_gives_null(db):
+    functions = ["cnp_is_valid", "cnp_reason", "cnp_compact", "cnp_birth_date", "cnp_sex",
+                 "cnp_county_code", "cnp_county", "cnp_registry_number"]
+    for function in functions:
+        assert one(db, f"SELECT {function}(NULL)") is None, function
+
+
+def test_integer_column_is_read_as_its_digits(db):
+    db.execute("CREATE TABLE t (cnp INTEGER)")
+    db.execute("INSERT INTO t VALUES ('1800101221144')")
+    assert one(db, "SELECT typeof(cnp) FROM t") == "integer"
+    assert one(db, "SELECT cnp_is_valid(cnp) FROM t") == 1
+
+
+@pytest.mark.parametrize("text,compacted", [
+    ("1 800101 221144", "1800101221144"),
+    ("180-01-01\t22-1144", "1800101221144"),
+    ("18001O1221144", "18001O1221144"),
+    ("   ", ""),
+    ("", ""),
+])
+def test_compact(db, text, compacted):
+    assert one(db, "SELECT cnp_compact(?)", text) == compacted
+
+
+def test_huge_text_is_judged_in_bounded_work(db):
+    huge = "1" * 10_000_000
+    assert one(db, "SELECT cnp_is_valid(?)", huge) == 0
+    assert one(db, "SELECT cnp_reason(?)", huge) == "expected 13 characters, got 10000000"
+    assert one(db, "SELECT cnp_compact(?)", " " * 10_000_000) == ""
+
+
+def test_check_constraint_refuses_bad_rows_and_keeps_good_ones(db):
+    db.execute("CREATE TABLE people (cnp TEXT PRIMARY KEY CHECK (cnp_is_valid(cnp)))")
+    with db:
+        db.execute("INSERT INTO people VALUES ('1800101221144')")
+    with pytest.raises(sqlite3.IntegrityError, match="CHECK constraint failed"):
+        with db:
+            db.execute("INSERT INTO people VALUES ('2800101221146')")
+            db.execute("INSERT INTO people VALUES ('1800101221145')")
+    assert db.execute("SELECT cnp FROM people").fetchall() == [("1800101221144",)]
+
+
+def test_generated_columns_and_expression_index(db):
+    db.execute("""CREATE TABLE people (
+                    cnp TEXT CHECK (cnp_is_valid(cnp)),
+                    born TEXT GENERATED ALWAYS AS (cnp_birth_date(cnp)) STORED,
+                    county TEXT GENERATED ALWAYS AS (cnp_county(cnp)) VIRTUAL)""")
+    db.execute("CREATE INDEX people_county_code ON people (cnp_county_code(cnp))")
+    db.executemany("INSERT INTO people (cnp) VALUES (?)",
+                   [("1800101221144",), ("5000229400019",), ("1800101471141",)])
+    assert db.execute("SELECT cnp, born, county FROM people ORDER BY cnp").fetchall() == [
+        ("1800101221144", "1980-01-01", "Iasi"),
+        ("1800101471141", "1980-01-01", None),
+        ("5000229400019", "2000-02-29", "Bucuresti"),
+    ]
+    plan = db.execute("EXPLAIN QUERY PLAN SELECT cnp FROM people WHERE cnp_county_code(cnp) = 40").fetchall()
+    assert "USING INDEX people_county_code" in plan[0][3]
+    assert db.execute("SELECT cnp FROM people WHERE cnp_county_code(cnp) = 40").fetchall() == [
+        ("5000229400019",)]
+
+
+def test_connection_without_the_module_reads_but_cannot_write(tmp_path):
+    path = str(tmp_path / "people.db")
+    with connect(path) as loaded:
+        loaded.execute("CREATE TABLE people (cnp TEXT CHECK (cnp_is_valid(cnp)))")
+        loaded.execute("INSERT INTO people VALUES ('1800101221144')")
+    loaded.close()
+    plain = sqlite3.connect(path)
+    assert plain.execute("SELECT cnp FROM people").fetchall() == [("1800101221144",)]
+    with pytest.raises(sqlite3.OperationalError, match=r"^unknown function: cnp_is_valid\(\)$"):
+        plain.execute("INSERT INTO people VALUES ('1800101221144')")
+    plain.close()
+
+
+def reference(*arguments):
+    result = subprocess.run([os.environ["CNP_GENERATE_REFERENCE"], *map(str, arguments)],
+                            check=True, capture_output=True, text=True, timeout=60)
+    return result.stdout.split()
+
+
+@pytest.mark.parametrize("n", [0, 1, 2, 3, 1000])
+def test_generate_gives_the_library_s_cnps(db, n):
+    rows = [row[0] for row in db.execute("SELECT cnp FROM cnp_generate(?, ?)", (n, 42))]
+    assert rows == reference(n, 42)
+    assert all(stdnum_cnp.is_valid(cnp) for cnp in rows)
+
+
+def test_generate_honours_the_choices(db):
+    rows = [row[0] for row in db.execute(
+        "SELECT cnp FROM cnp_generate(?, ?, ?, ?, ?)", (50, 4294967295, "F", "1990-05-17", 12))]
+    assert rows == reference(50, 4294967295, "1990-05-17", "F", 12)
+    for cnp in rows:
+        assert stdnum_cnp.get_birth_date(cnp) == datetime.date(1990, 5, 17)
+        assert cnp[0] == "2" and cnp[7:9] == "12"
+
+
+def test_generate_is_deterministic_and_seeds_differ(db):
+    first = db.execute("SELECT cnp FROM cnp_generate(100, 7)").fetchall()
+    assert first == db.execute("SELECT cnp FROM cnp_generate(100, 7)").fetchall()
+    assert first != db.execute("SELECT cnp FROM cnp_generate(100, 8)").fetchall()
+
+
+@pytest.mark.parametrize("call,message", [
+    ("cnp_generate(2)", "n and seed are required"),
+    ("cnp_generate(-1, 1)", "n is a whole number 0 to 2147483647"),
+    ("cnp_generate('3', 1)", "n is a whole number 0 to 2147483647"),
+    ("cnp_generate(1, 4294967296)", "seed is a whole number 0 to 4294967295"),
+    ("cnp_generate(1, 1, 'X')", "sex is 'M' or 'F'"),
+    ("cnp_generate(1, 1, 'M', '1990-5-17')", "born is a date YYYY-MM-DD"),
+    ("cnp_generate(1, 1, 'M', '1900-02-29')", "birth date 1900-02-29 does not exist"),
+    ("cnp_generate(1, 1, 'M', '1799-12-31')", "birth date 1799-12-31: a CNP carries birth years 1800 to 2099"),
+    ("cnp_generate(1, 1, NULL, NULL, 47)", "county code 47 is not in the county table"),
+])
+def test_generate_refuses_what_no_cnp_carries(db, call, message):
+    with pytest.raises(sqlite3.OperationalError, match="cnp_generate: " + message):
+        db.execute(f"SELECT cnp FROM {call}").fetchall()
+
+
+def test_agrees_with_cnp_validate_on_100000_lines(db, tmp_path):
+    valid = tmp_path / "valid.txt"
+    with open(valid, "w") as out:
+        subprocess.run([os.environ["CNP_PROGRAM"], "generate", "-n", "20000", "--seed", "5"],
+                       stdout=out, check=True, timeout=60)
+    lines = subprocess.run(["/usr/bin/python3", os.environ["CNP_MAKE_LINES"], "100000", "3", str(valid)],
+                           check=True, capture_output=True, timeout=120).stdout
+    verdicts = subprocess.run([os.environ["CNP_PROGRAM"], "validate", "--format", "csv", "-"], input=lines,
+                              capture_output=True, timeout=120).stdout.decode()
+    expected = [(row["cnp"], 1 if row["valid"] == "true" else 0, row["reason"] or None)
+                for row in csv.DictReader(io.StringIO(verdicts, newline=""))]
+    assert len(expected) == 100000
+    db.execute("CREATE TABLE lines (cnp TEXT)")
+    db.executemany("INSERT INTO lines VALUES (?)", [(row[0],) for row in expected])
+    got = db.execute("SELECT cnp, cnp_is_valid(cnp), cnp_reason(cnp) FROM lines ORDER BY rowid").fetchall()
+    assert got == expected
