@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the extension's SQL files (sql/NAME.sql, expected/NAME.out) with
+# pg_regress against a cluster of its own, started from a scratch tree that
+# holds the built extension, and stopped at the end whatever happens.
+#
+#   run_tests.sh SOURCE_DIR EXTENSION_DIR CNP_PROGRAM GENERATE_REFERENCE MAKE_LINES SCRATCH
+set -euo pipefail
+
+source_dir=$1 extension_dir=$2 cnp_program=$3 generate_reference=$4 make_lines=$5 scratch=$6
+here=$(cd "$(dirname "$0")" && pwd)
+pg_bin=$(pg_config --bindir)
+regress=$(dirname "$(pg_config --pgxs)")/../test/regress/pg_regress
+# shellcheck source=cluster.sh
+source "$here/cluster.sh"
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+scratch=$(cd "$scratch" && pwd)
+trap 'cnp_cluster_stop "$scratch" "$bin"' EXIT
+bin=$(cnp_tree "$scratch" "$pg_bin" "$extension_dir")
+
+# The data the SQL files load with COPY: lines judged by `cnp validate`,
+# and the library's generator printed for the seeds they use.
+data=$scratch/data-files
+mkdir -p "$data"
+"$cnp_program" generate -n 20000 --seed 5 > "$data/valid.txt"
+/usr/bin/python3 "$make_lines" 100000 3 "$data/valid.txt" > "$data/lines.txt"
+"$cnp_program" validate --format csv "$data/lines.txt" > "$data/verdicts.csv" || [ $? -eq 1 ]
+"$generate_reference" 1000 42 > "$data/generated-42.txt"
+"$generate_reference" 50 4294967295 1990-05-17 F 12 > "$data/generated-chosen.txt"
+
+cnp_cluster_start "$scratch" "$bin"
+export CNP_TEST_DATA=$data
+# A statement that hangs fails the test, well inside the time CTest gives.
+export PGOPTIONS="-c statement_timeout=120s"
+
+# cnp_type creates the extension the others use.
+tests=(cnp_type cnp_text cnp_generate cnp_agreement)
+timeout 400 "$regress" --bindir="$pg_bin" --inputdir="$here" --outputdir="$scratch/regress" \
+  --host="$PGHOST" --port="$PGPORT" --user="$PGUSER" --dbname=cnp_regression "${tests[@]}" \
+  || { cat "$scratch/regress/regression.diffs" 2> /dev/null | head -200; exit 1; }

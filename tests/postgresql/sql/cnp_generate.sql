@@ -1,0 +1,46 @@
+-- cnp_generate: the library's generator, row by row.
+\getenv data CNP_TEST_DATA
+SET datestyle = ISO;
+
+-- The sizes users start with.
+SELECT n, (SELECT count(*) FROM cnp_generate(n, 1)) FROM unnest(ARRAY[0, 1, 2, 3]) AS n;
+
+-- The same CNPs as the library's generator with the same seed, in order.
+CREATE TABLE reference (n serial, cnp text);
+\set file :data '/generated-42.txt'
+COPY reference (cnp) FROM :'file';
+SELECT count(*) AS rows, count(*) FILTER (WHERE g.c::text IS DISTINCT FROM r.cnp) AS differing
+FROM (SELECT c, row_number() OVER () AS n FROM cnp_generate(1000, 42) AS c) AS g
+FULL JOIN reference AS r USING (n);
+
+-- Chosen birth date, sex and county, against the library with the same.
+TRUNCATE reference;
+\set file :data '/generated-chosen.txt'
+COPY reference (cnp) FROM :'file';
+SELECT count(*) AS rows, count(*) FILTER (WHERE g.c::text IS DISTINCT FROM r.cnp) AS differing
+FROM (SELECT c, row_number() OVER () AS n
+      FROM cnp_generate(50, 4294967295, born => '1990-05-17', sex => 'F', county => 12::smallint) AS c) AS g
+FULL JOIN reference AS r ON g.n = r.n - (SELECT min(n) FROM reference) + 1;
+SELECT DISTINCT cnp_birth_date(c), cnp_sex(c), cnp_county(c)
+FROM cnp_generate(50, 4294967295, born => '1990-05-17', sex => 'F', county => 12::smallint) AS c;
+SELECT DISTINCT cnp_sex(c) FROM cnp_generate(100, 3, sex => 'm') AS c;
+
+-- Deterministic for a seed, different across seeds.
+SELECT (SELECT array_agg(c) FROM cnp_generate(100, 7) AS c) = (SELECT array_agg(c) FROM cnp_generate(100, 7) AS c)
+       AS same_seed_same_rows,
+       (SELECT array_agg(c) FROM cnp_generate(100, 7) AS c) = (SELECT array_agg(c) FROM cnp_generate(100, 8) AS c)
+       AS other_seed_same_rows;
+
+-- Called in the select list, rows are made one at a time: a LIMIT stops
+-- the generator early (in FROM, the server makes every row first).
+SELECT count(*) FROM (SELECT cnp_generate(2000000000, 1) LIMIT 5) AS first;
+
+-- Refused: what no CNP can carry, and missing or out-of-range arguments.
+SELECT * FROM cnp_generate(1, 1, born => '1900-02-28', county => 47::smallint);
+SELECT * FROM cnp_generate(1, 1, born => '1799-12-31');
+SELECT * FROM cnp_generate(1, 1, born => 'infinity');
+SELECT * FROM cnp_generate(1, 1, sex => 'X');
+SELECT * FROM cnp_generate(-1, 1);
+SELECT * FROM cnp_generate(1, -1);
+SELECT * FROM cnp_generate(1, 4294967296);
+SELECT * FROM cnp_generate(NULL, 1);
