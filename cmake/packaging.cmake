@@ -5,6 +5,10 @@
 #               metainfo
 #   libcnp1     the shared library
 #   libcnp-dev  headers, libcnp.so, libcnp.a, cnp.pc and the CMake package
+#   postgresql-15-cnp  the PostgreSQL extension, where pg_config puts
+#               extensions (built where the server's headers are)
+#   sqlite3-cnp the SQLite module, /usr/lib/sqlite3/cnp.so (built where
+#               SQLite's headers are)
 #
 # Each carries the licence as /usr/share/doc/<package>/copyright.
 
@@ -12,6 +16,14 @@ set(cnp_packages programs library development)
 set(cnp_package_name_programs cnp-tools)
 set(cnp_package_name_library libcnp${PROJECT_VERSION_MAJOR})
 set(cnp_package_name_development libcnp-dev)
+if(CNP_BUILD_POSTGRESQL_EXTENSION)
+  list(APPEND cnp_packages postgresql)
+  set(cnp_package_name_postgresql postgresql-${CNP_PG_MAJOR}-cnp)
+endif()
+if(CNP_BUILD_SQLITE_EXTENSION)
+  list(APPEND cnp_packages sqlite)
+  set(cnp_package_name_sqlite sqlite3-cnp)
+endif()
 
 # The Debian copyright file, in the machine-readable format, with the text
 # of LICENSE as its licence; a blank line of the text becomes " .".
@@ -92,5 +104,26 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
 "Romanian personal numeric code (CNP) library - development files
  Headers (<cnp/cnp.h>), the static library, cnp.pc for pkg-config and the
  CMake package (find_package(cnp), target cnp::cnp) of libcnp.")
+
+# The extensions link libcnp statically, as PostgreSQL's and SQLite's own
+# modules link what they need: a module loaded into a server or any program
+# holding SQLite depends on no library of ours.
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_NAME ${cnp_package_name_postgresql})
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_SECTION database)
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS "postgresql-${CNP_PG_MAJOR}")
+set(CPACK_COMPONENT_POSTGRESQL_DESCRIPTION
+"Romanian personal numeric code (CNP) extension for PostgreSQL ${CNP_PG_MAJOR}
+ CREATE EXTENSION cnp gives the type cnp, which accepts only valid CNPs and
+ can be indexed and joined, and functions that judge, explain and decode
+ CNPs held as text without raising, and generate test data.")
+
+set(CPACK_DEBIAN_SQLITE_PACKAGE_NAME ${cnp_package_name_sqlite})
+set(CPACK_DEBIAN_SQLITE_PACKAGE_SECTION database)
+set(CPACK_DEBIAN_SQLITE_PACKAGE_ENHANCES "sqlite3, libsqlite3-0")
+set(CPACK_COMPONENT_SQLITE_DESCRIPTION
+"Romanian personal numeric code (CNP) functions for SQLite
+ A loadable module (.load /usr/lib/sqlite3/cnp) with functions that judge,
+ explain and decode CNPs, fit for CHECK constraints, generated columns and
+ indexes, and the table-valued function cnp_generate for test data.")
 
 include(CPack)

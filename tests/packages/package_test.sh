@@ -4,11 +4,14 @@
 # their files is left. Changes the system, so it runs only as root, as CI
 # does; on a machine that runs it twice at once the runs take turns.
 #
-#   package_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR GUI_PROBE
+#   package_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR GUI_PROBE [EXTENSION_PACKAGE...]
+#
+# EXTENSION_PACKAGE: postgresql-NN-cnp and sqlite3-cnp, where they were built.
 set -euo pipefail
 
 source_dir=$1 build_dir=$2 scratch=$3 probe=$4
-packages=(cnp-tools libcnp1 libcnp-dev)
+extension_packages=("${@:5}")
+packages=(cnp-tools libcnp1 libcnp-dev "${extension_packages[@]}")
 apt_options=(-y -q -o DPkg::Lock::Timeout=600)
 skipped=77
 
@@ -34,8 +37,15 @@ remove_packages() {
     > "$scratch/remove.log" 2>&1
 }
 
+# The cluster check_postgresql_extension starts, while it runs.
+cluster=
+
 # Leaves the machine as it was, whatever failed.
 cleanup() {
+  if [ -n "$cluster" ]; then
+    cnp_cluster_stop "$cluster" "$(pg_config --bindir)"
+    rm -rf "$cluster"
+  fi
   local package
   for package in "${packages[@]}"; do
     if installed "$package"; then
@@ -106,6 +116,21 @@ check_packages() {
     /usr/lib/pkgconfig/cnp.pc /usr/lib/cmake/cnp/cnpConfig.cmake \
     /usr/lib/cmake/cnp/cnpConfigVersion.cmake /usr/share/doc/libcnp-dev/copyright \
     "depends:libcnp1 (= "
+  local package control
+  for package in "${extension_packages[@]}"; do
+    case "$package" in
+      postgresql-*-cnp)
+        check_package_contents "$debs/${package}"_*.deb \
+          "$(pg_config --pkglibdir)/cnp.so" "$(pg_config --sharedir)/extension/cnp.control" \
+          "$(pg_config --sharedir)/extension/cnp--1.0.sql" "/usr/share/doc/$package/copyright" \
+          "depends:postgresql-$(pg_config --version | grep -o '[0-9]*' | head -1)" ;;
+      sqlite3-cnp)
+        check_package_contents "$debs/${package}"_*.deb \
+          /usr/lib/sqlite3/cnp.so "/usr/share/doc/$package/copyright" depends:libc6
+        control=$(dpkg-deb --ctrl-tarfile "$debs/${package}"_*.deb | tar -t)
+        ! grep -qE '^\./(postinst|postrm)$' <<< "$control" || fail "$package has maintainer scripts" ;;
+    esac
+  done
   check_dependencies_resolvable
   # Read whole before searching: grep -q stops at the first match, and
   # under pipefail the writer it leaves behind fails the pipe.
@@ -173,6 +198,36 @@ check_development_package() {
   diff -u "$source_dir/tests/consumer/expected.txt" output.txt || fail "the example printed something else"
 }
 
+# The installed extension in a fresh cluster of its own, with the system's
+# server; the installed SQLite module in the sqlite3 shell.
+check_extensions() {
+  local package
+  for package in "${extension_packages[@]}"; do
+    case "$package" in
+      postgresql-*-cnp) check_postgresql_extension ;;
+      sqlite3-cnp)
+        [ "$(sqlite3 :memory: '.load /usr/lib/sqlite3/cnp' "SELECT cnp_is_valid('1800101221144')")" = 1 ] \
+          || fail "the installed SQLite module does not judge 1800101221144 valid" ;;
+    esac
+  done
+}
+
+check_postgresql_extension() {
+  # shellcheck source=../postgresql/cluster.sh
+  source "$source_dir/tests/postgresql/cluster.sh"
+  local bin answer
+  bin=$(pg_config --bindir)
+  cluster=$(mktemp -d /tmp/cnp-package-cluster.XXXXXX)
+  cnp_cluster_start "$cluster" "$bin" || fail "no cluster started with the system's server"
+  answer=$(timeout 60 psql -X -q -t -A -d postgres \
+             -c 'CREATE EXTENSION cnp' -c "SELECT '1 800101 221144'::cnp, cnp_is_valid('1800101221145')" 2>&1) \
+    || answer="failed: $answer"
+  [ "$answer" = "1800101221144|f" ] || fail "the installed PostgreSQL extension answered: $answer"
+  cnp_cluster_stop "$cluster" "$bin"
+  rm -rf "$cluster"
+  cluster=
+}
+
 remove_and_check_nothing_is_left() {
   local files
   files=$(dpkg -L "${packages[@]}" | while read -r path; do [ -d "$path" ] || echo "$path"; done)
@@ -197,5 +252,6 @@ check_packages
 install_packages
 check_programs
 check_development_package
+check_extensions
 remove_and_check_nothing_is_left
 echo "ok: built, installed, used and removed ${packages[*]}"

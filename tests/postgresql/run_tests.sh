@@ -4,6 +4,8 @@
 # holds the built extension, and stopped at the end whatever happens.
 #
 #   run_tests.sh SOURCE_DIR EXTENSION_DIR CNP_PROGRAM GENERATE_REFERENCE MAKE_LINES SCRATCH
+#
+# SCRATCH keeps pg_regress's results and the server's log.
 set -euo pipefail
 
 source_dir=$1 extension_dir=$2 cnp_program=$3 generate_reference=$4 make_lines=$5 scratch=$6
@@ -16,12 +18,21 @@ source "$here/cluster.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 scratch=$(cd "$scratch" && pwd)
-trap 'cnp_cluster_stop "$scratch" "$bin"' EXIT
-bin=$(cnp_tree "$scratch" "$pg_bin" "$extension_dir")
+# The cluster lives under /tmp: the user postgres must reach it (a build
+# directory under /root is closed to it), and a socket's path is short.
+work=$(mktemp -d /tmp/cnp-postgresql-test.XXXXXX)
+bin=
+finish() {
+  [ -z "$bin" ] || cnp_cluster_stop "$work" "$bin"
+  cp "$work/server.log" "$scratch/" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+bin=$(cnp_tree "$work" "$pg_bin" "$extension_dir")
 
 # The data the SQL files load with COPY: lines judged by `cnp validate`,
 # and the library's generator printed for the seeds they use.
-data=$scratch/data-files
+data=$work/data-files
 mkdir -p "$data"
 "$cnp_program" generate -n 20000 --seed 5 > "$data/valid.txt"
 /usr/bin/python3 "$make_lines" 100000 3 "$data/valid.txt" > "$data/lines.txt"
@@ -29,7 +40,7 @@ mkdir -p "$data"
 "$generate_reference" 1000 42 > "$data/generated-42.txt"
 "$generate_reference" 50 4294967295 1990-05-17 F 12 > "$data/generated-chosen.txt"
 
-cnp_cluster_start "$scratch" "$bin"
+cnp_cluster_start "$work" "$bin"
 export CNP_TEST_DATA=$data
 # A statement that hangs fails the test, well inside the time CTest gives.
 export PGOPTIONS="-c statement_timeout=120s"
