@@ -154,6 +154,6 @@ CREATE FUNCTION cnp_decode(cnp) RETURNS cnp_decoded
 -- give the same rows. born fixes the birth date, sex ('M' or 'F') the sex,
 -- county the county code; what is left NULL is drawn.
 CREATE FUNCTION cnp_generate(n integer, seed bigint, born date DEFAULT NULL,
-                             sex text DEFAULT NULL, county smallint DEFAULT NULL)
+                             sex text DEFAULT NULL, county integer DEFAULT NULL)
   RETURNS SETOF cnp
   AS 'MODULE_PATHNAME', 'cnp_generate' LANGUAGE C IMMUTABLE PARALLEL SAFE ROWS 1000;

@@ -323,7 +323,7 @@ static cnpx_choice choice_of_arguments(FunctionCallInfo fcinfo)
     }
     if (!PG_ARGISNULL(4)) {
         choice.has_county = true;
-        choice.county_code = PG_GETARG_INT16(4);
+        choice.county_code = PG_GETARG_INT32(4);
     }
     return choice;
 }

@@ -19,10 +19,10 @@ TRUNCATE reference;
 COPY reference (cnp) FROM :'file';
 SELECT count(*) AS rows, count(*) FILTER (WHERE g.c::text IS DISTINCT FROM r.cnp) AS differing
 FROM (SELECT c, row_number() OVER () AS n
-      FROM cnp_generate(50, 4294967295, born => '1990-05-17', sex => 'F', county => 12::smallint) AS c) AS g
+      FROM cnp_generate(50, 4294967295, born => '1990-05-17', sex => 'F', county => 12) AS c) AS g
 FULL JOIN reference AS r ON g.n = r.n - (SELECT min(n) FROM reference) + 1;
 SELECT DISTINCT cnp_birth_date(c), cnp_sex(c), cnp_county(c)
-FROM cnp_generate(50, 4294967295, born => '1990-05-17', sex => 'F', county => 12::smallint) AS c;
+FROM cnp_generate(50, 4294967295, born => '1990-05-17', sex => 'F', county => 12) AS c;
 SELECT DISTINCT cnp_sex(c) FROM cnp_generate(100, 3, sex => 'm') AS c;
 
 -- Deterministic for a seed, different across seeds.
@@ -36,7 +36,7 @@ SELECT (SELECT array_agg(c) FROM cnp_generate(100, 7) AS c) = (SELECT array_agg(
 SELECT count(*) FROM (SELECT cnp_generate(2000000000, 1) LIMIT 5) AS first;
 
 -- Refused: what no CNP can carry, and missing or out-of-range arguments.
-SELECT * FROM cnp_generate(1, 1, born => '1900-02-28', county => 47::smallint);
+SELECT * FROM cnp_generate(1, 1, born => '1900-02-28', county => 47);
 SELECT * FROM cnp_generate(1, 1, born => '1799-12-31');
 SELECT * FROM cnp_generate(1, 1, born => 'infinity');
 SELECT * FROM cnp_generate(1, 1, sex => 'X');
