@@ -7,6 +7,7 @@
 #include "access/htup_details.h"
 #include "fmgr.h"
 #include "funcapi.h"
+#include "mb/pg_wchar.h"
 #include "libpq/pqformat.h"
 #include "utils/builtins.h"
 #include "utils/date.h"
@@ -39,6 +40,18 @@ static void raise_out_of_memory(void)
     ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
 }
 
+/* The input as an error message quotes it: whole up to a few times a
+ * CNP's length, else its start (cut between characters) and "...", so
+ * that a megabyte pasted by mistake does not become a megabyte of log. */
+static const char* quoted_input(const char* input)
+{
+    const int shown = 40;
+    int length = (int)strlen(input);
+    if (length <= shown)
+        return input;
+    return psprintf("%.*s...", pg_mbcliplen(input, length, shown), input);
+}
+
 PG_FUNCTION_INFO_V1(cnp_in);
 Datum cnp_in(PG_FUNCTION_ARGS)
 {
@@ -50,7 +63,7 @@ Datum cnp_in(PG_FUNCTION_ARGS)
         raise_out_of_memory();
     if (status == CNPX_REFUSED)
         ereport(ERROR, (errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
-                        errmsg("invalid CNP \"%s\": %s", input, reason)));
+                        errmsg("invalid CNP \"%s\": %s", quoted_input(input), reason)));
     PG_RETURN_INT64(number_of_digits(digits));
 }
 

@@ -43,6 +43,24 @@ for asked in CNP_BUILD_TESTS:GTest CNP_BUILD_BENCHMARKS:benchmark; do
   grep -q "$package" "$scratch/asked-$option.log" || fail "-D$option=ON failed without naming $package"
 done
 
+# The database extensions: left out of the sanitized build, skipped in one
+# line where the server's headers are missing, an error when asked for.
+configure sanitized -DCNP_SANITIZE=ON -DCNP_BUILD_BENCHMARKS=OFF \
+  || fail "configuring the sanitized build failed: $(tail -20 "$scratch/sanitized.log")"
+for line in "-- sanitized build: the PostgreSQL extension is left out" \
+            "-- sanitized build: the SQLite module is left out"; do
+  grep -qxF -- "$line" "$scratch/sanitized.log" || fail "the sanitized build did not say \"$line\""
+done
+configure without-postgresql -DPG_CONFIG=/nonexistent/pg_config \
+  || fail "configuring without pg_config failed: $(tail -20 "$scratch/without-postgresql.log")"
+grep -qxF -- "-- pg_config and postgres.h (postgresql-server-dev-15) not found: the PostgreSQL extension is skipped" \
+  "$scratch/without-postgresql.log" || fail "configuring without pg_config did not say the extension is skipped"
+if configure asked-postgresql -DPG_CONFIG=/nonexistent/pg_config -DCNP_BUILD_POSTGRESQL=ON; then
+  fail "-DCNP_BUILD_POSTGRESQL=ON without pg_config configured"
+fi
+grep -q "postgresql-server-dev" "$scratch/asked-postgresql.log" \
+  || fail "-DCNP_BUILD_POSTGRESQL=ON failed without naming postgresql-server-dev"
+
 configure everything || fail "configuring with everything failed: $(tail -20 "$scratch/everything.log")"
 for module in gtkmm-2.4 gtk+-2.0 x11; do
   count=$(grep -c "Checking for module '$module'" "$scratch/everything.log" || true)

@@ -9,6 +9,10 @@ FROM (VALUES ('1800101221144'), ('5000229400019'), ('1800101471141'), ('18001012
              ('180010122114'), ('18001012211444'), (''), ('18001O1221144'), ('1800101ș21144'),
              (E'18001\x011221144'), ('1 800101 221144'), ('1800-101221144')) AS v(t);
 
+-- A huge text is judged in bounded memory.
+SELECT cnp_is_valid(repeat('1', 10000000)), cnp_reason(repeat('1', 10000000)),
+       length(cnp_compact(repeat(' ', 10000000))), length(cnp_compact(repeat('1-', 5000000)));
+
 -- The text is judged as given; cnp_compact removes spaces, tabs and dashes.
 SELECT cnp_compact('1 800101 221144'), cnp_compact(E'180-01-01\t22-1144'), cnp_compact('18001O1221144'),
        cnp_compact('   '), cnp_compact('');

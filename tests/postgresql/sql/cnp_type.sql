@@ -23,6 +23,10 @@ SELECT '18001O1221144'::cnp;
 SELECT '1800101ș21144'::cnp;
 SELECT E'18001\x011221144'::cnp;
 
+-- A huge input is named by its start; multibyte letters are not cut.
+SELECT repeat('1', 10000000)::cnp;
+SELECT repeat('ș', 100)::cnp;
+
 -- County and registry number are not judged: code 47 has no county.
 SELECT '1800101471141'::cnp;
 
