@@ -43,8 +43,10 @@ void readFields(const cnp::Fields& fields, cnpx_decoded* out)
         out->sex = male ? 'M' : 'F';
         out->sex_text = male ? maleText : femaleText;
     }
-    out->has_year = out->has_sex;
+    // A first digit without a century (0, 7, 8, 9) leaves the year 0.
+    out->has_year = fields.birthDate.year != 0;
     out->year = fields.birthDate.year;
+    out->year_of_century = fields.yearOfCentury;
     out->month = fields.birthDate.month;
     out->has_month = out->month >= 1 && out->month <= 12;
     if (out->has_month)

@@ -50,10 +50,10 @@ cnpx_status cnpx_parse(const char* text, size_t size, char* digits, char* reason
 typedef struct {
     bool valid;
     bool digits;
-    bool has_sex;
+    bool has_sex;            /* not for a first digit 0 or 9 */
     char sex;                /* 'M' or 'F' */
     const char* sex_text;    /* "Masculin" or "Feminin" */
-    bool has_year;
+    bool has_year;           /* the first digit carries a century */
     int year;
     bool has_month;          /* 1 to 12 */
     int month;
@@ -65,6 +65,7 @@ typedef struct {
     const char* county;      /* NULL for a code the county table lacks */
     int registry_number;
     int control_digit;
+    int year_of_century;     /* YY, also without a century */
 } cnpx_decoded;
 
 cnpx_status cnpx_decode(const char* text, size_t size, cnpx_decoded* out);

@@ -143,7 +143,8 @@ CREATE TYPE cnp_decoded AS (
   county_code smallint,
   county text,
   registry_number smallint,
-  control_digit smallint
+  control_digit smallint,
+  year_of_century smallint
 );
 CREATE FUNCTION cnp_decode(text) RETURNS cnp_decoded
   AS 'MODULE_PATHNAME', 'cnp_decode_text' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;

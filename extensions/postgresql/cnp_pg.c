@@ -209,7 +209,7 @@ static Datum registry_number(FunctionCallInfo fcinfo, bool is_cnp)
 static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
 {
     enum { KEY_CNP, KEY_VALID, KEY_REASON, KEY_SEX, KEY_SEX_TEXT, KEY_BIRTH_DATE, KEY_YEAR, KEY_MONTH, KEY_MONTH_NAME, KEY_DAY,
-           KEY_COUNTY_CODE, KEY_COUNTY, KEY_REGISTRY_NUMBER, KEY_CONTROL_DIGIT, KEY_FIELDS };
+           KEY_COUNTY_CODE, KEY_COUNTY, KEY_REGISTRY_NUMBER, KEY_CONTROL_DIGIT, KEY_YEAR_OF_CENTURY, KEY_FIELDS };
     TupleDesc descriptor;
     Datum values[KEY_FIELDS];
     bool nulls[KEY_FIELDS];
@@ -273,7 +273,9 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
         values[KEY_COUNTY_CODE] = Int16GetDatum((int16)decoded.county_code);
         values[KEY_REGISTRY_NUMBER] = Int16GetDatum((int16)decoded.registry_number);
         values[KEY_CONTROL_DIGIT] = Int16GetDatum((int16)decoded.control_digit);
+        values[KEY_YEAR_OF_CENTURY] = Int16GetDatum((int16)decoded.year_of_century);
         nulls[KEY_COUNTY_CODE] = nulls[KEY_REGISTRY_NUMBER] = nulls[KEY_CONTROL_DIGIT] = false;
+        nulls[KEY_YEAR_OF_CENTURY] = false;
     }
     if (decoded.county != NULL) {
         values[KEY_COUNTY] = PointerGetDatum(cstring_to_text(decoded.county));

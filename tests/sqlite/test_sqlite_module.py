@@ -42,7 +42,10 @@ CASES = [
     ("1800101221144", 1, None, "1980-01-01", "M", 22, "Iasi", 114),
     ("2800101221146", 1, None, "1980-01-01", "F", 22, "Iasi", 114),
     ("5000229400019", 1, None, "2000-02-29", "M", 40, "Bucuresti", 1),
-    ("1800101471141", 1, None, "1980-01-01", "M", 47, None, 114),
+    ("1800101471141", 1, None, "1980-01-01", "M", 47, "Bucuresti-7", 114),
+    ("1800101491144", 1, None, "1980-01-01", "M", 49, None, 114),
+    ("7050101400017", 1, None, None, "M", 40, "Bucuresti", 1),
+    ("9050101400010", 1, None, None, None, 40, "Bucuresti", 1),
     ("1800101221145", 0, "control digit is 5, expected 4", "1980-01-01", "M", 22, "Iasi", 114),
     ("1000229400011", 0, "29 February 1900 does not exist", None, "M", 40, "Bucuresti", 1),
     ("1800431221141", 0, "31 April 1980 does not exist", None, "M", 22, "Iasi", 114),
@@ -131,7 +134,7 @@ def test_generated_columns_and_expression_index(db):
                    [("1800101221144",), ("5000229400019",), ("1800101471141",)])
     assert db.execute("SELECT cnp, born, county FROM people ORDER BY cnp").fetchall() == [
         ("1800101221144", "1980-01-01", "Iasi"),
-        ("1800101471141", "1980-01-01", None),
+        ("1800101471141", "1980-01-01", "Bucuresti-7"),
         ("5000229400019", "2000-02-29", "Bucuresti"),
     ]
     plan = db.execute("EXPLAIN QUERY PLAN SELECT cnp FROM people WHERE cnp_county_code(cnp) = 40").fetchall()

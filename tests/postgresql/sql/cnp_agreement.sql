@@ -7,7 +7,7 @@ SET datestyle = ISO;
 \set file :data '/verdicts.csv'
 CREATE TEMP TABLE raw (line text, cnp text, valid text, reason text, sex text, sex_text text, birth_date text,
                        year text, month text, month_name text, day text, county_code text, county text,
-                       registry_number text, control_digit text);
+                       registry_number text, control_digit text, year_of_century text);
 COPY raw FROM :'file' (FORMAT csv, HEADER, FORCE_NOT_NULL (cnp));
 SELECT count(*) AS lines, bool_or(valid = 'true') AS some_valid, bool_or(valid = 'false') AS some_invalid FROM raw;
 SELECT count(*) AS disagreements FROM raw
@@ -22,4 +22,5 @@ WHERE cnp_birth_date(cnp)::text IS DISTINCT FROM birth_date
 SELECT count(*) AS disagreements FROM raw, cnp_decode(raw.cnp) AS d
 WHERE d.sex_text IS DISTINCT FROM raw.sex_text OR d.year::text IS DISTINCT FROM raw.year
    OR d.month::text IS DISTINCT FROM raw.month OR d.month_name IS DISTINCT FROM raw.month_name
-   OR d.day::text IS DISTINCT FROM raw.day OR d.control_digit::text IS DISTINCT FROM raw.control_digit;
+   OR d.day::text IS DISTINCT FROM raw.day OR d.control_digit::text IS DISTINCT FROM raw.control_digit
+   OR d.year_of_century::text IS DISTINCT FROM raw.year_of_century;

@@ -22,6 +22,7 @@ SELECT cnp_is_valid(cnp_compact('1 800101 221144'));
 -- cannot be read.
 SELECT t, cnp_birth_date(t), cnp_sex(t), cnp_county_code(t), cnp_county(t), cnp_registry_number(t)
 FROM (VALUES ('1800101221144'), ('2800101221146'), ('5000229400019'), ('1800101471141'),
+             ('1800101491144'), ('7050101400017'), ('9050101400010'),
              ('1000229400011'), ('1801301221144'), ('0000000000000'), ('180010122114'),
              ('18001O1221144')) AS v(t);
 SELECT cnp_birth_date(c), cnp_sex(c), cnp_county_code(c), cnp_county(c), cnp_registry_number(c)
@@ -34,6 +35,7 @@ SELECT pg_typeof(cnp_birth_date('1800101221144')), pg_typeof(cnp_sex('1800101221
 SELECT * FROM cnp_decode('1800101221144');
 SELECT * FROM cnp_decode('1801301221144');
 SELECT * FROM cnp_decode('0000000000000');
+SELECT * FROM cnp_decode('9050101400010');
 SELECT * FROM cnp_decode('180010122114');
 SELECT * FROM cnp_decode('5000229400019'::cnp);
 \x off
