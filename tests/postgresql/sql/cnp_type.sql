@@ -6,6 +6,7 @@ SET datestyle = ISO;
 
 -- Valid input, as typed: separators are removed before judging.
 SELECT '1800101221144'::cnp, '1 800101 221144'::cnp, '180-01-01	22-1144'::cnp, '5000229400019'::cnp;
+SELECT E'1800101\u00A0221144\n'::cnp, E'180\u20130101\u2212221144'::cnp;
 
 -- Every fault, with the rule and its facts, SQLSTATE 22P02.
 \set VERBOSITY sqlstate
