@@ -3,7 +3,8 @@
 # of alternating runs in one go:
 #
 #   PostgreSQL  count(*) WHERE cnp_is_valid(t)   beside  WHERE length(t) = 13
-#               (the floor of reading the rows) and a PL/pgSQL validator
+#               (the floor of reading the rows; octet_length beside it)
+#               and a PL/pgSQL validator
 #               written plainly from the README's rules; COPY of one million
 #               CNPs into a column of type cnp beside a text column.
 #   SQLite      cnp_is_valid(t) beside length(t) = 13 and the same rules as
@@ -105,6 +106,8 @@ SQL
   for ((i = 0; i < runs; i++)); do
     echo "\\echo floor"
     echo "SELECT count(*) FROM lines WHERE length(t) = 13;"
+    echo "\\echo bytes"
+    echo "SELECT count(*) FROM lines WHERE octet_length(t) = 13;"
     echo "\\echo cnp_is_valid"
     echo "SELECT count(*) FROM lines WHERE cnp_is_valid(t);"
     echo "\\echo plpgsql"
@@ -130,7 +133,7 @@ timings, counts, rows, runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sy
 label, times = None, {}
 for line in open(timings):
     line = line.strip()
-    if line in ("floor", "cnp_is_valid", "plpgsql", "copy_text", "copy_cnp"):
+    if line in ("floor", "bytes", "cnp_is_valid", "plpgsql", "copy_text", "copy_cnp"):
         label = line
     elif line.startswith("Time:") and label:
         times.setdefault(label, []).append(float(line.split()[1]))
@@ -140,6 +143,8 @@ valid, plpgsql_valid = open(counts).read().strip().split("|")
 assert valid == plpgsql_valid, f"cnp_is_valid finds {valid} valid rows, the PL/pgSQL validator {plpgsql_valid}"
 print(f"PostgreSQL, {rows} rows ({valid} valid), median of {runs} runs:")
 print(f"  count(*) WHERE length(t) = 13         {median['floor']:9.1f} ms  floor")
+print(f"  count(*) WHERE octet_length(t) = 13   {median['bytes']:9.1f} ms  "
+      f"{median['bytes'] / median['floor']:.2f}x the floor (length() counts characters)")
 print(f"  count(*) WHERE cnp_is_valid(t)        {median['cnp_is_valid']:9.1f} ms  "
       f"{median['cnp_is_valid'] / median['floor']:.2f}x the floor (goal: at most 2x)")
 print(f"  count(*) WHERE plpgsql_cnp_is_valid(t) {median['plpgsql']:8.1f} ms  "
@@ -197,6 +202,8 @@ for _ in range(runs):
 median = {name: statistics.median(values) for name, values in times.items()}
 print(f"SQLite {sqlite3.sqlite_version}, {rows} rows ({counts['cnp_is_valid']} valid), median of {runs} runs:")
 print(f"  count(*) WHERE length(t) = 13         {median['floor']:9.1f} ms  floor")
+print(f"  count(*) WHERE octet_length(t) = 13   {median['bytes']:9.1f} ms  "
+      f"{median['bytes'] / median['floor']:.2f}x the floor (length() counts characters)")
 print(f"  count(*) WHERE cnp_is_valid(t)        {median['cnp_is_valid']:9.1f} ms  "
       f"{median['cnp_is_valid'] / median['floor']:.2f}x the floor (goal: at most 2x)")
 print(f"  count(*) WHERE <rules as SQL>         {median['expression']:9.1f} ms  "
