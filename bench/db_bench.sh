@@ -202,8 +202,6 @@ for _ in range(runs):
 median = {name: statistics.median(values) for name, values in times.items()}
 print(f"SQLite {sqlite3.sqlite_version}, {rows} rows ({counts['cnp_is_valid']} valid), median of {runs} runs:")
 print(f"  count(*) WHERE length(t) = 13         {median['floor']:9.1f} ms  floor")
-print(f"  count(*) WHERE octet_length(t) = 13   {median['bytes']:9.1f} ms  "
-      f"{median['bytes'] / median['floor']:.2f}x the floor (length() counts characters)")
 print(f"  count(*) WHERE cnp_is_valid(t)        {median['cnp_is_valid']:9.1f} ms  "
       f"{median['cnp_is_valid'] / median['floor']:.2f}x the floor (goal: at most 2x)")
 print(f"  count(*) WHERE <rules as SQL>         {median['expression']:9.1f} ms  "
