@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "compose.h"
+#include <cnp/compose.h>
 #include "distinct.h"
-#include "randomsource.h"
+#include <cnp/randomsource.h>
 
 namespace {
 

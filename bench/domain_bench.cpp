@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compose.h"
+#include <cnp/compose.h>
 #include "gencnp.h"
 #include "readcnp.h"
-#include "validity.h"
+#include <cnp/validity.h>
 #include "wordwise_check.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "tables.h"
-#include "validity.h"
+#include <cnp/tables.h>
+#include <cnp/validity.h>
 
 namespace wordwise {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "readcnp.h"
-#include "tables.h"
-#include "validity.h"
+#include <cnp/tables.h>
+#include <cnp/validity.h>
 
 namespace {
 

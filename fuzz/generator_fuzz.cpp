@@ -8,8 +8,8 @@
 #include <string>
 
 #include "gencnp.h"
-#include "tables.h"
-#include "validity.h"
+#include <cnp/tables.h>
+#include <cnp/validity.h>
 
 namespace {
 

@@ -16,11 +16,11 @@
 //              month names and the layout of the fields
 #pragma once
 
-#include "compact.h"
-#include "compose.h"
-#include "decode.h"
-#include "generator.h"
-#include "person.h"
-#include "randomsource.h"
-#include "tables.h"
-#include "validity.h"
+#include <cnp/compact.h>
+#include <cnp/compose.h>
+#include <cnp/decode.h>
+#include <cnp/generator.h>
+#include <cnp/person.h>
+#include <cnp/randomsource.h>
+#include <cnp/tables.h>
+#include <cnp/validity.h>

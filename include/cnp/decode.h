@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "person.h"
-#include "validity.h"
+#include <cnp/person.h>
+#include <cnp/validity.h>
 
 namespace cnp {
 

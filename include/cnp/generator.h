@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "person.h"
-#include "randomsource.h"
+#include <cnp/person.h>
+#include <cnp/randomsource.h>
 
 namespace cnp {
 

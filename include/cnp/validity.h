@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "tables.h"
+#include <cnp/tables.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

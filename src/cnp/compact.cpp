@@ -1,4 +1,4 @@
-#include "compact.h"
+#include <cnp/compact.h>
 
 namespace cnp {
 namespace {

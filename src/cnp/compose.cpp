@@ -1,6 +1,6 @@
-#include "compose.h"
+#include <cnp/compose.h>
 
-#include "tables.h"
+#include <cnp/tables.h>
 
 namespace cnp {
 namespace {

@@ -1,6 +1,6 @@
-#include "decode.h"
+#include <cnp/decode.h>
 
-#include "tables.h"
+#include <cnp/tables.h>
 
 namespace cnp {
 namespace {

@@ -1,10 +1,10 @@
-#include "generator.h"
+#include <cnp/generator.h>
 
 #include <cstdio>
 #include <stdexcept>
 
-#include "compose.h"
-#include "tables.h"
+#include <cnp/compose.h>
+#include <cnp/tables.h>
 
 namespace cnp {
 namespace {

@@ -1,4 +1,4 @@
-#include "tables.h"
+#include <cnp/tables.h>
 
 namespace cnp {
 

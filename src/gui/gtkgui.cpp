@@ -8,7 +8,7 @@
 #include "interfacefile.h"
 #include "judgedtext.h"
 #include "modelcolumns.h"
-#include "tables.h"
+#include <cnp/tables.h>
 #include "uifile_check.h"
 #include "wording.h"
 

@@ -16,7 +16,7 @@
 
 #include "gencnp.h"
 #include "readcnp.h"
-#include "validity.h"
+#include <cnp/validity.h>
 
 class GtkGUI {
 public:

@@ -1,7 +1,7 @@
 #include "wording.h"
 
 #include "gencnp.h"
-#include "tables.h"
+#include <cnp/tables.h>
 #include "utf8.h"
 
 namespace gui {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tables.h"
+#include <cnp/tables.h>
 
 namespace {
 

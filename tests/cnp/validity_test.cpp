@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "validity.h"
+#include <cnp/validity.h>
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "compose.h"
-#include "tables.h"
+#include <cnp/compose.h>
+#include <cnp/tables.h>
 
 int randomInRange(int low, int high)
 {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gencnp.h"
-#include "tables.h"
-#include "validity.h"
+#include <cnp/tables.h>
+#include <cnp/validity.h>
 
 namespace {
 

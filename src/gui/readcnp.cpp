@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "tables.h"
-#include "validity.h"
+#include <cnp/tables.h>
+#include <cnp/validity.h>
 
 namespace {
 
