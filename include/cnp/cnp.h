@@ -9,6 +9,7 @@
 //
 // compact.h    cnp::compact: separators removed
 // validity.h   cnp::check, cnp::isValid: the first rule a text breaks
+// reason.h     cnp::reason: why a text is not a CNP, in English or Romanian
 // decode.h     cnp::decode: the typed fields of a CNP with its check
 // generator.h  cnp::Generator: valid CNPs from chosen fields or at random
 // compose.h    cnp::composeCNP: the digits of given fields, not judged
@@ -21,6 +22,7 @@
 #include <cnp/decode.h>
 #include <cnp/generator.h>
 #include <cnp/person.h>
+#include <cnp/reason.h>
 #include <cnp/randomsource.h>
 #include <cnp/tables.h>
 #include <cnp/validity.h>
