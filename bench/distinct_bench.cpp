@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <cnp/compose.h>
+#include "compose.h"
 #include "distinct.h"
 #include <cnp/randomsource.h>
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <cnp/export.h>
 #include <cnp/person.h>
 #include <cnp/randomsource.h>
 
@@ -56,14 +57,14 @@ struct Choice {
 class Generator {
 public:
     // Seeded from the clock and the process id: different on every run.
-    Generator();
-    explicit Generator(std::uint32_t seed);
+    CNP_EXPORT Generator();
+    CNP_EXPORT explicit Generator(std::uint32_t seed);
 
     // Throws std::invalid_argument, naming the field and its value, for a
     // chosen field that no CNP can carry: a date that does not exist or lies
     // outside 1800 to 2099, a county code the table lacks, a registry number
     // outside 1 to 999.
-    std::string next(const Choice& choice = {});
+    CNP_EXPORT std::string next(const Choice& choice = {});
 
 private:
     int drawSexDigit(const Choice& choice, int year);

@@ -1,10 +1,11 @@
 // Why a text is not a valid CNP, in words, from the facts of its check; the
-// verdict and its reason therefore always agree.
+// verdict and its reason therefore always agree. Thread-safe.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include <cnp/export.h>
 #include <cnp/validity.h>
 
 namespace cnp {
@@ -25,6 +26,7 @@ enum class Language {
 //         -> "Data 31 Aprilie 1975 nu exista: Aprilie 1975 are 30 de zile."
 //     reason(check("18001012211"), "18001012211") -> "expected 13 characters, got 11"
 //     reason(check("1800101221144"), "1800101221144") -> ""
-std::string reason(const Check& check, std::string_view text, Language language = Language::english);
+CNP_EXPORT std::string reason(const Check& check, std::string_view text,
+                              Language language = Language::english);
 
 }  // namespace cnp

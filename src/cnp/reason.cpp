@@ -8,6 +8,7 @@
 #include <cnp/tables.h>
 
 #include "reason_writer.h"
+#include "rules.h"
 #include "utf8.h"
 
 namespace cnp {
@@ -84,7 +85,7 @@ std::string_view monthName(int month, Language language)
 // 2000s for a first digit without one, where every day of the 1900s exists.
 int ruleYear(const Check& check)
 {
-    return check.year != 0 ? check.year : 2000 + check.yearOfCentury;
+    return check.year ? *check.year : 2000 + check.yearOfCentury;
 }
 
 void writeNonDigit(Writer& reason, std::string_view text, std::size_t position, Language language)
@@ -127,8 +128,8 @@ void writeMissingDay(Writer& reason, const Check& check, Language language)
     const std::string_view month = monthName(check.month, language);
     if (language == Language::english) {
         reason.number(check.day) << " " << month << " ";
-        if (check.year != 0)
-            reason.number(check.year);
+        if (check.year)
+            reason.number(*check.year);
         else
             (reason << "of year ").twoDigits(check.yearOfCentury);
         reason << " does not exist";
@@ -138,8 +139,8 @@ void writeMissingDay(Writer& reason, const Check& check, Language language)
         reason << "Ziua 00 nu exista: zilele incep de la 01.";
         return;
     }
-    const int days = daysInMonth(check.month, ruleYear(check));
-    if (check.year == 0) {
+    const int days = monthLength(check.month, ruleYear(check));
+    if (!check.year) {
         (reason << "Data ").number(check.day) << " " << month << ", anul ";
         reason.twoDigits(check.yearOfCentury) << ", nu exista: " << month << " are ";
         reason.counted(static_cast<std::size_t>(days), "o zi", "zile") << " in anul ";
@@ -147,8 +148,8 @@ void writeMissingDay(Writer& reason, const Check& check, Language language)
         return;
     }
     (reason << "Data ").number(check.day) << " " << month << " ";
-    reason.number(check.year) << " nu exista: " << month << " ";
-    reason.number(check.year) << " are ";
+    reason.number(*check.year) << " nu exista: " << month << " ";
+    reason.number(*check.year) << " are ";
     reason.counted(static_cast<std::size_t>(days), "o zi", "zile") << ".";
 }
 
