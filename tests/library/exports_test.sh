@@ -11,7 +11,11 @@ symbols=$(nm -D --defined-only -C "$library" | awk '$2 ~ /^[TDBRVWu]$/ { $1 = ""
 [ -n "$symbols" ] || { echo "FAIL: $library exports nothing"; exit 1; }
 
 # Names declared in the public headers outside private sections.
-declared=$(cat "$@"/cnp/*.h | awk '
+headers=()
+for directory in "$@"; do
+    headers+=("$directory"/cnp/*.h)
+done
+declared=$(cat "${headers[@]}" | awk '
     /^(public|private|protected):|^ +(public|private|protected):/ { private = ($1 == "private:") }
     /^};/ { private = 0 }
     !private { print }' | grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u)
