@@ -1,4 +1,5 @@
-// Making valid CNPs, from chosen fields or at random.
+// Making valid CNPs, from chosen fields or at random. A Generator holds its
+// random state: use one per thread; different generators never share state.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,9 @@
 //     cnp::RandomSource source(1);
 //     source.inRange(0, 2147483646) == 1804289383   // random()'s first value
 //     source.inRange(1, 6) == 5                      // 1 + 846930886 % 6
+//
+// A RandomSource is used by one thread at a time; seedFromClockAndProcess is
+// thread-safe.
 #pragma once
 
 #include <cstdint>
