@@ -12,6 +12,7 @@
 #include <cnp/tables.h>
 
 #include "compose.h"
+#include "draws.h"
 #include "county_names.h"
 
 namespace cli {

@@ -6,6 +6,7 @@
 #include <cnp/tables.h>
 
 #include "compose.h"
+#include "draws.h"
 
 namespace cnp {
 namespace {

@@ -18,6 +18,8 @@
 #include <cnp/generator.h>
 #include <cnp/tables.h>
 
+#include "draws.h"
+
 // An integer from low to high inclusive, drawn from the C library's random().
 int randomInRange(int low, int high);
 
