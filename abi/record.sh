@@ -10,6 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 library=$(readlink -f "$build/src/cnp/libcnp.so")
 soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
-abidw --no-corpus-path --headers-dir "$here/../include/cnp" --headers-dir "$build/include/cnp" \
+abidw --no-corpus-path --no-comp-dir-path --no-show-locs --drop-private-types --headers-dir "$here/../include/cnp" --headers-dir "$build/include/cnp" \
       "$library" > "$here/$soname.xml"
 echo "recorded $here/$soname.xml"
