@@ -18,6 +18,7 @@ packages=(
   python3 python3-stdnum time
   dpkg-dev file appstream desktop-file-utils man-db
   libcsv-dev
+  abigail-tools
   postgresql-15 postgresql-server-dev-15 libsqlite3-dev sqlite3 python3-pytest
 )
 

@@ -1,5 +1,6 @@
-// Every call the database extensions make into libcnp. The reason text is
-// the one `cnp validate` writes.
+// Every call the database extensions make into libcnp. The reason is the
+// library's English sentence, the one `cnp validate` writes (which adds a
+// hint of its own --compact option where a separator is to blame).
 #include "cnp_adapter.h"
 
 #include <algorithm>
@@ -11,11 +12,7 @@
 
 #include <cnp/cnp.h>
 
-#include "reasons.h"
-
 namespace {
-
-static_assert(cli::reasonCapacity < CNPX_MESSAGE_CAPACITY, "a reason fits the message buffer");
 
 // The words `cnp decode` writes for the sex.
 constexpr const char* maleText = "Masculin";
@@ -26,12 +23,19 @@ std::string_view view(const char* text, size_t size)
     return std::string_view(text, size);
 }
 
-// Copies a message, cut to the buffer, and ends it with a zero byte.
-void copyMessage(std::string_view message, char* out)
+// Copies a text, cut to the buffer, and ends it with a zero byte; returns
+// its length.
+size_t copyText(std::string_view text, char* out, size_t capacity)
 {
-    const size_t size = std::min(message.size(), size_t{CNPX_MESSAGE_CAPACITY - 1});
-    std::memcpy(out, message.data(), size);
+    const size_t size = std::min(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), size);
     out[size] = '\0';
+    return size;
+}
+
+size_t writeReason(const cnp::Check& check, std::string_view text, char* out)
+{
+    return copyText(cnp::reason(check, text), out, CNPX_MESSAGE_CAPACITY);
 }
 
 void readFields(const cnp::Fields& fields, cnpx_decoded* out)
@@ -43,20 +47,22 @@ void readFields(const cnp::Fields& fields, cnpx_decoded* out)
         out->sex = male ? 'M' : 'F';
         out->sex_text = male ? maleText : femaleText;
     }
-    // A first digit without a century (0, 7, 8, 9) leaves the year 0.
-    out->has_year = fields.birthDate.year != 0;
-    out->year = fields.birthDate.year;
+    out->has_year = fields.birthDate.has_value();
+    if (out->has_year)
+        out->year = fields.birthDate->year;
     out->year_of_century = fields.yearOfCentury;
-    out->month = fields.birthDate.month;
+    out->month = fields.month;
     out->has_month = out->month >= 1 && out->month <= 12;
     if (out->has_month)
         out->month_name = cnp::monthNames[static_cast<size_t>(out->month)];
-    out->day = fields.birthDate.day;
+    out->day = fields.day;
     out->has_day = out->day >= 1 && out->day <= 31;
     out->has_birth_date = out->has_year && out->has_month && out->day >= 1 &&
                           out->day <= cnp::daysInMonth(out->month, out->year);
     out->county_code = fields.countyCode;
-    out->county = cnp::countyName(fields.countyCode);
+    out->has_county = fields.countyName.has_value();
+    if (out->has_county)
+        copyText(*fields.countyName, out->county, sizeof out->county);
     out->registry_number = fields.registryNumber;
     out->control_digit = fields.controlDigit;
 }
@@ -82,10 +88,19 @@ bool cnpx_is_valid(const char* text, size_t size)
     return cnp::isValid(view(text, size));
 }
 
-size_t cnpx_reason(const char* text, size_t size, char* out)
+cnpx_status cnpx_reason(const char* text, size_t size, char* out, size_t* length)
 {
     const std::string_view given = view(text, size);
-    return cli::writeReason(cnp::check(given), given, out);
+    const cnp::Check check = cnp::check(given);
+    *length = 0;
+    if (check.valid())
+        return CNPX_DONE;
+    try {
+        *length = writeReason(check, given, out);
+        return CNPX_DONE;
+    } catch (const std::bad_alloc&) {
+        return CNPX_NO_MEMORY;
+    }
 }
 
 cnpx_status cnpx_compact(const char* text, size_t size, char* out, size_t* out_size)
@@ -109,7 +124,7 @@ cnpx_status cnpx_parse(const char* text, size_t size, char* digits, char* reason
             std::memcpy(digits, compacted.data(), CNPX_LENGTH);
             return CNPX_DONE;
         }
-        reason[cli::writeReason(check, compacted, reason)] = '\0';
+        writeReason(check, compacted, reason);
         return CNPX_REFUSED;
     } catch (const std::bad_alloc&) {
         return CNPX_NO_MEMORY;
@@ -157,7 +172,7 @@ cnpx_status cnpx_generator_next(void* place, const cnpx_choice* choice, char* ou
         std::memcpy(out, made.data(), CNPX_LENGTH);
         return CNPX_DONE;
     } catch (const std::invalid_argument& refusal) {
-        copyMessage(refusal.what(), error);
+        copyText(refusal.what(), error, CNPX_MESSAGE_CAPACITY);
         return CNPX_REFUSED;
     } catch (const std::bad_alloc&) {
         return CNPX_NO_MEMORY;

@@ -31,8 +31,8 @@ bool cnpx_is_valid(const char* text, size_t size);
 
 /* Writes why the text, judged as given, is not a valid CNP ("control digit
  * is 5, expected 4") to out, which holds CNPX_MESSAGE_CAPACITY bytes, and
- * returns its length; 0 for a valid text. */
-size_t cnpx_reason(const char* text, size_t size, char* out);
+ * its length to length, 0 for a valid text: CNPX_DONE. */
+cnpx_status cnpx_reason(const char* text, size_t size, char* out, size_t* length);
 
 /* Writes the text without its separators (spaces, tabs, dashes) to out,
  * which holds `size` bytes, and its length to out_size: CNPX_DONE. */
@@ -60,9 +60,10 @@ typedef struct {
     const char* month_name;  /* Romanian */
     bool has_day;            /* 1 to 31 */
     int day;
-    bool has_birth_date;     /* year, month and day make a date that exists */
+    bool has_birth_date;     /* a century, and a date that exists */
     int county_code;
-    const char* county;      /* NULL for a code the county table lacks */
+    bool has_county;         /* the code has a name */
+    char county[64];
     int registry_number;
     int control_digit;
     int year_of_century;     /* YY, also without a century */

@@ -91,7 +91,10 @@ Datum cnp_recv(PG_FUNCTION_ARGS)
     digits[CNPX_LENGTH] = '\0';
     if (!cnpx_is_valid(digits, CNPX_LENGTH)) {
         char reason[CNPX_MESSAGE_CAPACITY];
-        reason[cnpx_reason(digits, CNPX_LENGTH, reason)] = '\0';
+        size_t length;
+        if (cnpx_reason(digits, CNPX_LENGTH, reason, &length) != CNPX_DONE)
+            raise_out_of_memory();
+        reason[length] = '\0';
         ereport(ERROR, (errcode(ERRCODE_INVALID_BINARY_REPRESENTATION),
                         errmsg("invalid CNP \"%s\" in binary form: %s", digits, reason)));
     }
@@ -119,7 +122,9 @@ Datum cnp_reason_text(PG_FUNCTION_ARGS)
 {
     text* given = PG_GETARG_TEXT_PP(0);
     char reason[CNPX_MESSAGE_CAPACITY];
-    size_t length = cnpx_reason(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given), reason);
+    size_t length;
+    if (cnpx_reason(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given), reason, &length) != CNPX_DONE)
+        raise_out_of_memory();
     if (length == 0)
         PG_RETURN_NULL();
     PG_RETURN_TEXT_P(cstring_to_text_with_len(reason, (int)length));
@@ -190,7 +195,7 @@ static Datum county(FunctionCallInfo fcinfo, bool is_cnp)
 {
     cnpx_decoded decoded;
     decode_argument(fcinfo, is_cnp, &decoded);
-    if (decoded.county == NULL)
+    if (!decoded.has_county)
         PG_RETURN_NULL();
     PG_RETURN_TEXT_P(cstring_to_text(decoded.county));
 }
@@ -233,9 +238,9 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
         given = VARDATA_ANY(argument);
         size = VARSIZE_ANY_EXHDR(argument);
     }
-    if (cnpx_decode(given, size, &decoded) != CNPX_DONE)
+    if (cnpx_decode(given, size, &decoded) != CNPX_DONE ||
+        cnpx_reason(given, size, reason, &reason_length) != CNPX_DONE)
         raise_out_of_memory();
-    reason_length = cnpx_reason(given, size, reason);
 
     memset(nulls, true, sizeof nulls);
     memset(values, 0, sizeof values);
@@ -277,7 +282,7 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
         nulls[KEY_COUNTY_CODE] = nulls[KEY_REGISTRY_NUMBER] = nulls[KEY_CONTROL_DIGIT] = false;
         nulls[KEY_YEAR_OF_CENTURY] = false;
     }
-    if (decoded.county != NULL) {
+    if (decoded.has_county) {
         values[KEY_COUNTY] = PointerGetDatum(cstring_to_text(decoded.county));
         nulls[KEY_COUNTY] = false;
     }

@@ -49,10 +49,14 @@ static void cnp_reason_function(sqlite3_context* context, int argc, sqlite3_valu
     const char* text;
     size_t size;
     char reason[CNPX_MESSAGE_CAPACITY];
+    size_t length;
     (void)argc;
     if (!argument_text(argv[0], &text, &size))
         return;
-    size_t length = cnpx_reason(text, size, reason);
+    if (cnpx_reason(text, size, reason, &length) != CNPX_DONE) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
     if (length > 0)
         sqlite3_result_text(context, reason, (int)length, SQLITE_TRANSIENT);
 }
@@ -119,8 +123,8 @@ static void cnp_county_function(sqlite3_context* context, int argc, sqlite3_valu
 {
     cnpx_decoded decoded;
     (void)argc;
-    if (decode_argument(context, argv[0], &decoded) && decoded.county != NULL)
-        sqlite3_result_text(context, decoded.county, -1, SQLITE_STATIC);
+    if (decode_argument(context, argv[0], &decoded) && decoded.has_county)
+        sqlite3_result_text(context, decoded.county, -1, SQLITE_TRANSIENT);
 }
 
 static void cnp_registry_number_function(sqlite3_context* context, int argc, sqlite3_value** argv)

@@ -9,6 +9,7 @@ import csv
 import datetime
 import io
 import os
+import re
 import sqlite3
 import subprocess
 
@@ -57,11 +58,9 @@ CASES = [
     ("18001O1221144", 0, "character 6 is not a digit", None, None, None, None, None),
     ("1800101ș21144", 0, "character 8 is not a digit", None, None, None, None, None),
     ("18001\x001221144", 0, "character 6 is not a digit", None, None, None, None, None),
-    ("1 800101 221144", 0,
-     "expected 13 characters, got 15; --compact would remove the 2 spaces, tabs and dashes",
-     None, None, None, None, None),
-    ("1800-101221144", 0, "expected 13 characters, got 14; --compact would remove the dash",
-     None, None, None, None, None),
+    ("1 800101 221144", 0, "expected 13 characters, got 15", None, None, None, None, None),
+    ("1800-101221144", 0, "expected 13 characters, got 14", None, None, None, None, None),
+    ("18001-1221144", 0, "character 6 is a dash", None, None, None, None, None),
 ]
 
 
@@ -200,6 +199,10 @@ def test_generate_refuses_what_no_cnp_carries(db, call, message):
         db.execute(f"SELECT cnp FROM {call}").fetchall()
 
 
+def without_hint(reason):
+    return re.sub(r"(, which --compact would remove|; --compact would remove .*)$", "", reason)
+
+
 def test_agrees_with_cnp_validate_on_100000_lines(db, tmp_path):
     valid = tmp_path / "valid.txt"
     with open(valid, "w") as out:
@@ -209,7 +212,9 @@ def test_agrees_with_cnp_validate_on_100000_lines(db, tmp_path):
                            check=True, capture_output=True, timeout=120).stdout
     verdicts = subprocess.run([os.environ["CNP_PROGRAM"], "validate", "--format", "csv", "-"], input=lines,
                               capture_output=True, timeout=120).stdout.decode()
-    expected = [(row["cnp"], 1 if row["valid"] == "true" else 0, row["reason"] or None)
+    # cnp validate adds a hint of its --compact option to the library's
+    # sentence where a separator is to blame; the module has no such option.
+    expected = [(row["cnp"], 1 if row["valid"] == "true" else 0, without_hint(row["reason"]) or None)
                 for row in csv.DictReader(io.StringIO(verdicts, newline=""))]
     assert len(expected) == 100000
     db.execute("CREATE TABLE lines (cnp TEXT)")

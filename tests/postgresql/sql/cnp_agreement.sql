@@ -10,8 +10,13 @@ CREATE TEMP TABLE raw (line text, cnp text, valid text, reason text, sex text, s
                        registry_number text, control_digit text, year_of_century text);
 COPY raw FROM :'file' (FORMAT csv, HEADER, FORCE_NOT_NULL (cnp));
 SELECT count(*) AS lines, bool_or(valid = 'true') AS some_valid, bool_or(valid = 'false') AS some_invalid FROM raw;
+-- cnp validate adds a hint of its --compact option to the library's
+-- sentence where a separator is to blame; the extension has no such option.
+SELECT count(*) > 0 AS some_hinted FROM raw WHERE reason LIKE '%--compact would remove%';
 SELECT count(*) AS disagreements FROM raw
-WHERE cnp_is_valid(cnp) IS DISTINCT FROM (valid = 'true') OR cnp_reason(cnp) IS DISTINCT FROM reason;
+WHERE cnp_is_valid(cnp) IS DISTINCT FROM (valid = 'true')
+   OR cnp_reason(cnp) IS DISTINCT FROM
+      regexp_replace(reason, '(, which --compact would remove|; --compact would remove .*)$', '');
 -- The decoding functions agree with the same program's decoding.
 SELECT count(*) AS disagreements FROM raw
 WHERE cnp_birth_date(cnp)::text IS DISTINCT FROM birth_date
