@@ -321,6 +321,7 @@ Generator::Generator(const Constraints& settled, std::uint32_t seed, std::uint64
     if (count <= possible / 2) {
         mode = Mode::rejectRepeats;
         seen = KeySet(count);
+        left = count;
         return;
     }
     mode = Mode::shuffle;
@@ -357,21 +358,28 @@ Generator::Person Generator::drawUnseen()
         if (nextDrawn == drawn.size())
             drawChunk();
         const std::size_t i = nextDrawn++;
-        if (drawnUnseen[i])
+        if (drawnUnseen[i]) {
+            --left;
             return drawn[i];
+        }
     }
 }
 
+// A chunk draws no more CNPs than are still to be handed out: each of them
+// is handed out in turn unless made before, so the set ends up holding
+// exactly the CNPs asked for. A full chunk would overfill a set sized for
+// fewer than its 4096 keys, and probing a full table never ends.
 void Generator::drawChunk()
 {
-    drawn.resize(chunk);
-    drawnNumbers.resize(chunk);
-    drawnUnseen.resize(chunk);
-    for (std::size_t i = 0; i < chunk; ++i) {
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, left));
+    drawn.resize(size);
+    drawnNumbers.resize(size);
+    drawnUnseen.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
         drawn[i] = draw();
         drawnNumbers[i] = numberOf(drawn[i]);
     }
-    seen.insertAll(drawnNumbers.data(), chunk, drawnUnseen.data());
+    seen.insertAll(drawnNumbers.data(), size, drawnUnseen.data());
     nextDrawn = 0;
 }
 

@@ -130,6 +130,9 @@ private:
     std::vector<std::uint64_t> drawnNumbers;
     std::vector<std::uint8_t> drawnUnseen;
     std::size_t nextDrawn = 0;
+    // CNPs still to be handed out: no chunk draws more, so the set never
+    // holds more keys than it was sized for.
+    std::uint64_t left = 0;
     // The shuffle is handed the offsets of 16 steps at once
     // (NumberShuffle::takeAll says why).
     NumberShuffle shuffle;

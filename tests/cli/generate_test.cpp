@@ -376,6 +376,47 @@ TEST(Generate, UniqueUpToTheLastPossibleCNP)
         << tooMany.err;
 }
 
+// --unique at the sizes users start with, at the size where its table
+// first outgrows one chunk of draws (1535 and 1536), and around half of a
+// small space, where it turns from dropping repeats to a shuffle: every run
+// ends (runCnp kills one that hangs), and its CNPs are distinct, valid and
+// inside the options. The small space is 6 days of January 2000 times 999
+// registry numbers, men of Cluj: 5994 CNPs starting 5000101..5000106 12.
+TEST(Generate, UniqueEndsAtEverySize)
+{
+    const std::vector<std::string> anyone{"--today", "2024-06-15"};
+    const std::vector<std::string> small{"--born", "2000-01-01..2000-01-06", "--sex", "m",
+                                         "--county", "Cluj"};
+    struct Case {
+        std::uint64_t count;
+        bool smallSpace;
+    } const cases[] = {
+        {1, false},    {2, false},    {3, false},    {1535, false}, {1536, false},
+        {1, true},     {2, true},     {3, true},     {2990, true},  {2997, true},
+        {2998, true},  {5993, true},  {5994, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"generate", "--unique", "-n", std::to_string(c.count),
+                                           "--seed", "3"};
+        const std::vector<std::string>& options = c.smallSpace ? small : anyone;
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const std::string name = std::to_string(c.count) + (c.smallSpace ? " of 5994" : "");
+        const CommandRun run = runCnp(arguments);
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), c.count) << name;
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), c.count) << name;
+        for (const std::string& line : lines) {
+            ASSERT_TRUE(cnp::isValid(line)) << name << ": " << line;
+            if (c.smallSpace) {
+                EXPECT_EQ(line.substr(0, 6), "500010") << name << ": " << line;
+                EXPECT_TRUE(line[6] >= '1' && line[6] <= '6') << name << ": " << line;
+                EXPECT_EQ(line.substr(7, 2), "12") << name << ": " << line;
+            }
+        }
+    }
+}
+
 // A larger space taken whole: 366 days of 2000 times 999 numbers. Drawing
 // with rejection would need about 13 times as many draws as CNPs here.
 TEST(Generate, UniqueTakesAWholeLargeSpace)
