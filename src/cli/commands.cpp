@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -376,10 +377,14 @@ int runGenerate(const GenerateOptions& options)
     if (!parseConstraints(options, constraints, count, seed))
         return failed;
     // --unique keeps a table that grows with -n; a count too large for the
-    // memory is an error of the options, not a crash.
+    // memory the process may use is an error of the options, not a crash.
     std::optional<Generator> made;
     try {
         made.emplace(constraints, seed, count);
+    } catch (const std::length_error& tooLarge) {
+        std::cerr << "cnp: generate --unique -n " << count
+                  << ": not enough memory to keep that many CNPs apart: " << tooLarge.what() << '\n';
+        return failed;
     } catch (const std::bad_alloc&) {
         std::cerr << "cnp: generate --unique -n " << count
                   << ": not enough memory to keep that many CNPs apart\n";

@@ -73,6 +73,12 @@ public:
     {
     }
 
+    // The memory a set for that many keys maps.
+    static std::uint64_t bytesFor(std::uint64_t mostKeys)
+    {
+        return (std::uint64_t{1} << tableBits(mostKeys)) * sizeof(std::uint64_t);
+    }
+
     // Adds a key below 2^64 - 1; false when it was there already.
     bool insert(std::uint64_t key)
     {
@@ -152,6 +158,8 @@ class NumberShuffle {
 public:
     NumberShuffle() = default;
     explicit NumberShuffle(std::uint64_t count) : numbers(count) {}
+
+    static std::uint64_t bytesFor(std::uint64_t count) { return count * sizeof(std::uint64_t); }
 
     std::uint64_t left() const { return numbers.size() - taken; }
 

@@ -13,6 +13,7 @@
 #include <cnp/tables.h>
 
 #include "county_names.h"
+#include "usable_memory.h"
 
 namespace cli {
 namespace {
@@ -319,11 +320,13 @@ Generator::Generator(const Constraints& settled, std::uint32_t seed, std::uint64
         return;
     const std::uint64_t possible = possibleCNPs(constraints);
     if (count <= possible / 2) {
+        cnp::requireMemory(KeySet::bytesFor(count));
         mode = Mode::rejectRepeats;
         seen = KeySet(count);
         left = count;
         return;
     }
+    cnp::requireMemory(NumberShuffle::bytesFor(possible));
     mode = Mode::shuffle;
     shuffle = NumberShuffle(possible);
 }

@@ -92,6 +92,8 @@ int localToday();
 class Generator {
 public:
     // `count` is how many CNPs will be asked for; it sizes what --unique keeps.
+    // Throws std::length_error, saying how much memory --unique needs and
+    // which limit leaves less, when its table would not fit.
     Generator(const Constraints& constraints, std::uint32_t seed, std::uint64_t count);
 
     // Writes the 13 digits of the next CNP to out[0..12].

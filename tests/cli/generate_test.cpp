@@ -451,8 +451,17 @@ TEST(Generate, UniqueBeyondTheMemoryIsAnError)
                                   "", "", 256u << 20);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("cnp: generate --unique -n 50000000: not enough memory"), std::string::npos)
+    EXPECT_NE(run.err.find("cnp: generate --unique -n 50000000: not enough memory to keep that many "
+                           "CNPs apart: it needs 512 MiB, and the address-space limit (ulimit -v) "
+                           "leaves "),
+              std::string::npos)
         << run.err;
+    // The shuffle of every possible CNP is sized the same way and fits:
+    // 6 days times 2 sexes, 48 counties and 999 numbers take 4.4 MiB.
+    const std::vector<std::string> wholeSpace{"generate", "--unique", "-n", "575424", "--born",
+                                              "2000-01-01..2000-01-06"};
+    const CommandRun fits = runCnp(wholeSpace, "", "/dev/null", 256u << 20);
+    EXPECT_EQ(fits.status, 0) << fits.err;
 }
 
 TEST(Generate, HelpTellsHowToReproduceAndWhatFutureDatesMean)
