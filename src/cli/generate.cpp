@@ -18,9 +18,20 @@
 namespace cli {
 namespace {
 
-bool isAssignedCounty(int code)
+// Since 8 May 2024 every CNP assigned through the integrated civil-registry
+// system carries county code 70, whatever the county.
+constexpr int registrySystemCounty = 70;
+
+int registrySystemStart()
 {
-    return cnp::countyName(code) != nullptr;
+    static const int start = daysFromCivil(2024, 5, 8);
+    return start;
+}
+
+bool isTableCounty(int code)
+{
+    return std::any_of(cnp::countyTable.begin(), cnp::countyTable.end(),
+                       [code](const cnp::County& county) { return county.code == code; });
 }
 
 template <typename Number>
@@ -148,6 +159,28 @@ std::uint64_t choices(bool fixed, std::uint64_t free)
     return fixed ? 1 : free;
 }
 
+// The days of a birth range before 8 May 2024, whose CNPs take any of the
+// 48 counties unless --county fixes one, and those from that day on, whose
+// CNPs all carry code 70 unless --county says otherwise; and how many CNPs
+// each such day allows.
+struct DaySplit {
+    explicit DaySplit(const Constraints& constraints)
+    {
+        const BirthRange& born = *constraints.born;
+        const int start = std::clamp(registrySystemStart(), born.firstDay, born.lastDay + 1);
+        daysBefore = static_cast<std::uint64_t>(start - born.firstDay);
+        daysFrom = static_cast<std::uint64_t>(born.lastDay + 1 - start);
+        const std::uint64_t sexesAndNumbers = choices(constraints.male.has_value(), 2) *
+                                              choices(constraints.registryNumber.has_value(), registryNumbers);
+        perDayBefore = sexesAndNumbers * choices(constraints.county.has_value(), cnp::countyTable.size());
+        perDayFrom = sexesAndNumbers;
+    }
+    std::uint64_t daysBefore = 0;
+    std::uint64_t daysFrom = 0;
+    std::uint64_t perDayBefore = 0;
+    std::uint64_t perDayFrom = 0;
+};
+
 }  // namespace
 
 // Days since 1970-01-01 in the proleptic Gregorian calendar, counted in
@@ -237,11 +270,11 @@ std::string parseCounty(std::string_view text, Constraints& constraints)
 {
     int code = 0;
     if (parseWhole(text, code)) {
-        if (isAssignedCounty(code)) {
+        if (isTableCounty(code) || code == registrySystemCounty) {
             constraints.county = code;
             return {};
         }
-        return option("--county", text) + "no such county code (1 to 46, 51 or 52)";
+        return option("--county", text) + "no such county code (1 to 46, 51, 52 or 70)";
     }
     if (const std::optional<int> named = countyCodeNamed(text)) {
         constraints.county = *named;
@@ -290,11 +323,8 @@ std::string settleConstraints(Constraints& constraints, std::uint64_t count)
 
 std::uint64_t possibleCNPs(const Constraints& constraints)
 {
-    const BirthRange& born = *constraints.born;
-    const auto days = static_cast<std::uint64_t>(born.lastDay - born.firstDay + 1);
-    return days * choices(constraints.male.has_value(), 2) *
-           choices(constraints.county.has_value(), cnp::countyTable.size()) *
-           choices(constraints.registryNumber.has_value(), registryNumbers);
+    const DaySplit split(constraints);
+    return split.daysBefore * split.perDayBefore + split.daysFrom * split.perDayFrom;
 }
 
 int latestBirthForAge(int day, int years)
@@ -347,7 +377,7 @@ Generator::Person Generator::draw()
     Person person;
     person.day = drawDay();
     person.male = drawMale();
-    person.county = drawCounty();
+    person.county = drawCounty(person.day);
     person.registryNumber = drawRegistryNumber();
     return person;
 }
@@ -415,11 +445,19 @@ bool Generator::drawMale()
     return random.inRange(0, 1) == 0;
 }
 
-int Generator::drawCounty()
+// The county is drawn for every birth date, so that a seed gives the CNPs it
+// gave before for births before 8 May 2024; from that day on the code is 70.
+int Generator::drawCounty(int day)
 {
     if (constraints.county)
         return *constraints.county;
-    return cnp::drawCountyCode([this](int low, int high) { return random.inRange(low, high); });
+    const int drawn = cnp::drawCountyCode([this](int low, int high) { return random.inRange(low, high); });
+    return day >= registrySystemStart() ? registrySystemCounty : drawn;
+}
+
+bool Generator::countyDrawnOn(int day) const
+{
+    return !constraints.county && day < registrySystemStart();
 }
 
 int Generator::drawRegistryNumber()
@@ -442,41 +480,51 @@ std::uint64_t Generator::drawBelow(std::uint64_t bound)
     return ((high << 31) | low) % bound;
 }
 
-// The possible CNPs numbered 0 to possibleCNPs() - 1: the registry number
-// varies fastest, then the county, the sex and the birth date. Fixed fields
-// take no place in the number.
+// The possible CNPs numbered 0 to possibleCNPs() - 1, by birth date first;
+// within a day the registry number varies fastest, then the county (on days
+// that draw it), then the sex. Fixed fields take no place in the number.
 std::uint64_t Generator::numberOf(const Person& person) const
 {
-    std::uint64_t number = static_cast<std::uint64_t>(person.day - born.firstDay);
+    const DaySplit split(constraints);
+    const auto day = static_cast<std::uint64_t>(person.day - born.firstDay);
+    const std::uint64_t before = std::min(day, split.daysBefore);
+    std::uint64_t number = 0;
     if (!constraints.male)
-        number = number * 2 + (person.male ? 0 : 1);
-    if (!constraints.county)
+        number = person.male ? 0 : 1;
+    if (countyDrawnOn(person.day))
         number = number * cnp::countyTable.size() +
                  static_cast<std::uint64_t>(countyPositions()[static_cast<std::size_t>(person.county)]);
     if (!constraints.registryNumber)
         number = number * registryNumbers + static_cast<std::uint64_t>(person.registryNumber - 1);
-    return number;
+    return before * split.perDayBefore + (day - before) * split.perDayFrom + number;
 }
 
 Generator::Person Generator::personNumbered(std::uint64_t number) const
 {
+    const DaySplit split(constraints);
     Person person;
+    const std::uint64_t numberedBefore = split.daysBefore * split.perDayBefore;
+    if (number < numberedBefore) {
+        person.day = born.firstDay + static_cast<int>(number / split.perDayBefore);
+        number %= split.perDayBefore;
+    } else {
+        number -= numberedBefore;
+        person.day = born.firstDay + static_cast<int>(split.daysBefore + number / split.perDayFrom);
+        number %= split.perDayFrom;
+    }
     person.registryNumber = constraints.registryNumber.value_or(0);
     if (!constraints.registryNumber) {
         person.registryNumber = static_cast<int>(number % registryNumbers) + 1;
         number /= registryNumbers;
     }
-    person.county = constraints.county.value_or(0);
-    if (!constraints.county) {
+    person.county = constraints.county.value_or(registrySystemCounty);
+    if (countyDrawnOn(person.day)) {
         person.county = cnp::countyTable[number % cnp::countyTable.size()].code;
         number /= cnp::countyTable.size();
     }
     person.male = constraints.male.value_or(false);
-    if (!constraints.male) {
-        person.male = number % 2 == 0;
-        number /= 2;
-    }
-    person.day = born.firstDay + static_cast<int>(number);
+    if (!constraints.male)
+        person.male = number == 0;
     return person;
 }
 

@@ -64,7 +64,8 @@ std::string parseCount(std::string_view text, std::uint64_t& count);
 std::string settleConstraints(Constraints& constraints, std::uint64_t count);
 
 // How many distinct CNPs settled constraints allow: days of the birth range
-// times sexes times counties times registry numbers left free. The first
+// times sexes times counties times registry numbers left free, the days
+// from 8 May 2024 on counting one county (code 70) when none is fixed. The first
 // digit follows from the sex and the century, the control digit from the
 // rest, so no two of these share a CNP.
 std::uint64_t possibleCNPs(const Constraints& constraints);
@@ -83,8 +84,8 @@ int localToday();
 
 // Makes CNPs that honour settled constraints. Each field not fixed is drawn
 // in this order: the birth date, uniform over the days of the range; the
-// sex; a county uniform over the 48 codes of the table; a registry number
-// 1 to 999. With --unique a CNP made before is skipped, so the CNPs are
+// sex; a county uniform over the 48 codes of the table, which births from
+// 8 May 2024 on replace by code 70; a registry number 1 to 999. With --unique a CNP made before is skipped, so the CNPs are
 // those of the same seed without --unique, their repeats left out; when
 // `count` is more than half of the possible CNPs, they are instead taken
 // from a shuffle of them all, which does not slow down as the last ones
@@ -114,7 +115,8 @@ private:
     void takeAhead();
     int drawDay();
     bool drawMale();
-    int drawCounty();
+    int drawCounty(int day);
+    bool countyDrawnOn(int day) const;
     int drawRegistryNumber();
     std::uint64_t drawBelow(std::uint64_t bound);
     std::uint64_t numberOf(const Person& person) const;

@@ -203,7 +203,9 @@ int main(int argc, char** argv)
                  "on every day and machine.",
                  "DATE");
     optionalText(*generateCommand, "--county", generate.county,
-                 "County name (see `cnp counties`) or code.", "NAME|CODE");
+                 "County name (see `cnp counties`) or code. Births from 2024-05-08 get "
+                 "code 70, the civil-registry system's, unless a county is given.",
+                 "NAME|CODE");
     optionalText(*generateCommand, "--registry", generate.registryNumber,
                  "Registry number 1 to 999.", "N");
     optionalText(*generateCommand, "--seed", generate.seed,

@@ -124,8 +124,10 @@ TEST(Generate, ConstraintsAreCheckedWithMessagesThatNameTheValue)
         {cli::parseCounty, "bucuresti-6", ""},
         {cli::parseCounty, "52", ""},
         {cli::parseCounty, "Atlantis", "--county Atlantis: no such county (`cnp counties` lists the names and codes)"},
-        {cli::parseCounty, "47", "--county 47: no such county code (1 to 46, 51 or 52)"},
-        {cli::parseCounty, "0", "--county 0: no such county code (1 to 46, 51 or 52)"},
+        {cli::parseCounty, "70", ""},
+        {cli::parseCounty, "47", "--county 47: no such county code (1 to 46, 51, 52 or 70)"},
+        {cli::parseCounty, "80", "--county 80: no such county code (1 to 46, 51, 52 or 70)"},
+        {cli::parseCounty, "0", "--county 0: no such county code (1 to 46, 51, 52 or 70)"},
         {cli::parseRegistryNumber, "1", ""},
         {cli::parseRegistryNumber, "999", ""},
         {cli::parseRegistryNumber, "0", "--registry 0: a registry number is 1 to 999"},
@@ -254,8 +256,14 @@ TEST(Generate, PossibleCNPsCountEveryFreeField)
         {{{"--sex", "m"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "7"}}, 1},
         {{{"--born", "2000-02-28..2000-03-01"}, {"--registry", "7"}}, 3 * 2 * 48},
         {{{"--born", "2000"}}, 35100864},                               // 366 * 95904
-        {{{"--today", "2024-06-15"}}, 3502989504},                      // 36526 * 95904
-        {{{"--born", "1800-01-01..2099-12-31"}}, 10508488992},          // 109573 * 95904
+        // Births from 8 May 2024 on carry code 70 unless a county is fixed:
+        // 1 of those days, 1 county; 7 May, 48; 2025 has 365 days of one.
+        {{{"--born", "2024-05-07..2024-05-08"}, {"--sex", "m"}, {"--registry", "5"}}, 48 + 1},
+        {{{"--born", "2024-05-07..2024-05-08"}, {"--county", "Cluj"}}, 2 * 2 * 999},
+        {{{"--born", "2025"}}, 365 * 2 * 999},
+        {{{"--born", "2024"}}, 128 * 95904 + 238 * 2 * 999},
+        {{{"--today", "2024-06-15"}}, 36487ull * 95904 + 39 * 2 * 999},
+        {{{"--born", "1800-01-01..2099-12-31"}}, 81942ull * 95904 + 27631 * 2 * 999},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cli::possibleCNPs(settled(c.options)), c.possible);
@@ -302,7 +310,7 @@ TEST(Generate, EveryConstraintIsHonoured)
 
 TEST(Generate, RandomFieldsStayInsideTheirRanges)
 {
-    cli::Generator generator(settled({{"--today", "2024-06-15"}}), 12345, 20000);
+    cli::Generator generator(settled({{"--today", "2024-05-07"}}), 12345, 20000);
     std::set<int> counties;
     for (int i = 0; i < 20000; ++i) {
         const std::string text = nextCNP(generator);
@@ -413,6 +421,54 @@ TEST(Generate, UniqueEndsAtEverySize)
                 EXPECT_TRUE(line[6] >= '1' && line[6] <= '6') << name << ": " << line;
                 EXPECT_EQ(line.substr(7, 2), "12") << name << ": " << line;
             }
+        }
+    }
+}
+
+// From 8 May 2024 on every CNP carries county code 70, unless --county
+// fixes another; the county is still drawn before that day. The whole
+// space of men with registry number 5 born on 7 and 8 May 2024 is the 48
+// counties of the table on the 7th and code 70 on the 8th.
+TEST(Generate, BirthsFromMay2024CarryCountyCode70)
+{
+    const std::vector<std::string> days{"generate", "--born", "2024-05-07..2024-05-08", "--sex", "m",
+                                        "--registry", "5", "--seed", "6"};
+    std::vector<std::string> all = days;
+    all.insert(all.end(), {"--unique", "-n", "49"});
+    const CommandRun whole = runCnp(all);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::set<std::string> counties7, counties8;
+    for (const std::string& line : linesOf(whole.out)) {
+        ASSERT_TRUE(cnp::isValid(line)) << line;
+        (line.substr(0, 7) == "5240507" ? counties7 : counties8).insert(line.substr(7, 2));
+        EXPECT_EQ(line.substr(0, 6) + line.substr(9, 3), "524050005") << line;
+    }
+    EXPECT_EQ(counties7.size(), 48u);
+    EXPECT_EQ(counties8, std::set<std::string>{"70"});
+    all.back() = "50";
+    EXPECT_NE(runCnp(all).err.find("--unique: these options allow 49 distinct CNPs, fewer than -n 50"),
+              std::string::npos);
+
+    struct Case {
+        std::vector<std::string> options;
+        std::string county;  // of every CNP; empty: the table's, never 70
+    } const cases[] = {
+        {{"--born", "2024-05-08..2025-12-31"}, "70"},
+        {{"--born", "2024-05-08..2025-12-31", "--county", "Cluj"}, "12"},
+        {{"--born", "1990..2024-05-07", "--county", "70"}, "70"},
+        {{"--born", "1990..2024-05-07"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"generate", "-n", "2000", "--seed", "9"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandRun run = runCnp(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& line : linesOf(run.out)) {
+            ASSERT_TRUE(cnp::isValid(line)) << line;
+            if (c.county.empty())
+                EXPECT_NE(line.substr(7, 2), "70") << line;
+            else
+                EXPECT_EQ(line.substr(7, 2), c.county) << line;
         }
     }
 }
@@ -543,6 +599,14 @@ std::vector<int> allCounties()
     return codes;
 }
 
+// Ranges that reach 8 May 2024 add code 70.
+std::vector<int> allCountiesAnd70()
+{
+    std::vector<int> codes = allCounties();
+    codes.push_back(70);
+    return codes;
+}
+
 // What must hold for every CNP drawn with a set of options, judged by
 // python-stdnum. Ranges of a few hundred days are drawn often enough that
 // both ends must be seen; longer ones must reach into the months of both
@@ -556,14 +620,15 @@ TEST(Generate, EveryCNPDrawnHonoursItsOptionsByStdnum)
         std::string today;  // the reference day, for ages
         int youngest, oldest;
         std::string sexes;
-        std::vector<int> counties;    // empty: all 48
+        std::vector<int> counties;    // empty: the 48 of the table
         std::vector<int> registries;  // empty: 1 to 999
     } const cases[] = {
-        {{"--today", "2024-06-15"}, "1924-06-15", "2024-06-15", false, "2024-06-15", 0, 100, "fm", {}, {}},
+        {{"--today", "2024-06-15"}, "1924-06-15", "2024-06-15", false, "2024-06-15", 0, 100, "fm",
+         allCountiesAnd70(), {}},
         {{"--age", "18..65", "--today", "2024-02-29"},
          "1958-03-01", "2006-02-28", false, "2024-02-29", 18, 65, "fm", {}, {}},
         {{"--age", "0", "--today", "2025-02-28", "--sex", "f"},
-         "2024-02-29", "2025-02-28", true, "2025-02-28", 0, 0, "f", {}, {}},
+         "2024-02-29", "2025-02-28", true, "2025-02-28", 0, 0, "f", allCountiesAnd70(), {}},
         {{"--age", "100", "--today", "2000-02-29", "--county", "Bucuresti-3"},
          "1899-03-01", "1900-02-28", true, "2000-02-29", 100, 100, "fm", {43}, {}},
         {{"--age", "30..40", "--today", "2024-06-15", "--sex", "m", "--county", "40", "--unique"},
@@ -571,7 +636,7 @@ TEST(Generate, EveryCNPDrawnHonoursItsOptionsByStdnum)
         {{"--born", "1999-12-30..2000-01-02", "--sex", "f", "--county", "Giurgiu", "--registry", "7"},
          "1999-12-30", "2000-01-02", true, "", 0, 0, "f", {52}, {7}},
         {{"--born", "2090", "--sex", "m", "--registry", "999"},
-         "2090-01-01", "2090-12-31", true, "", 0, 0, "m", {}, {999}},
+         "2090-01-01", "2090-12-31", true, "", 0, 0, "m", {70}, {999}},
         {{"--born", "1800-01-01..1800-03-31", "--county", "1"},
          "1800-01-01", "1800-03-31", true, "", 0, 0, "fm", {1}, {}},
     };
