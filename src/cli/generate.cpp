@@ -208,13 +208,26 @@ void civilFromDays(int days, int& year, int& month, int& day)
     year = yearOfEra + era * 400 + (month <= 2);
 }
 
+// The output writes the sex as M and F, and as Masculin and Feminin: each
+// is taken back, in any letter case, and so are male and female.
 std::string parseSex(std::string_view text, Constraints& constraints)
 {
-    if (text == "m" || text == "f") {
-        constraints.male = text == "m";
-        return {};
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* male : {"m", "male", "masculin"}) {
+        if (lower == male) {
+            constraints.male = true;
+            return {};
+        }
     }
-    return option("--sex", text) + "expected m (male) or f (female)";
+    for (const char* female : {"f", "female", "feminin"}) {
+        if (lower == female) {
+            constraints.male = false;
+            return {};
+        }
+    }
+    return option("--sex", text) + "expected m (male) or f (female), in any letter case";
 }
 
 std::string parseBorn(std::string_view text, Constraints& constraints)
@@ -316,8 +329,8 @@ std::string settleConstraints(Constraints& constraints, std::uint64_t count)
         return error;
     const std::uint64_t possible = possibleCNPs(constraints);
     if (constraints.unique && count > possible)
-        return "--unique: these options allow " + std::to_string(possible) +
-               " distinct CNPs, fewer than -n " + std::to_string(count);
+        return "--unique: these options allow " + std::to_string(possible) + " distinct CNP" +
+               (possible == 1 ? "" : "s") + ", fewer than -n " + std::to_string(count);
     return {};
 }
 

@@ -85,7 +85,15 @@ TEST(Generate, ConstraintsAreCheckedWithMessagesThatNameTheValue)
     const ConstraintCase cases[] = {
         {cli::parseSex, "m", ""},
         {cli::parseSex, "f", ""},
-        {cli::parseSex, "x", "--sex x: expected m (male) or f (female)"},
+        {cli::parseSex, "M", ""},
+        {cli::parseSex, "F", ""},
+        {cli::parseSex, "Male", ""},
+        {cli::parseSex, "FEMALE", ""},
+        {cli::parseSex, "Masculin", ""},
+        {cli::parseSex, "feminin", ""},
+        {cli::parseSex, "x", "--sex x: expected m (male) or f (female), in any letter case"},
+        {cli::parseSex, "", "--sex : expected m (male) or f (female), in any letter case"},
+        {cli::parseSex, "mf", "--sex mf: expected m (male) or f (female), in any letter case"},
         {cli::parseBorn, "1975-04-30", ""},
         {cli::parseBorn, "1800-01-01..2099-12-31", ""},
         {cli::parseBorn, "1990", ""},
@@ -236,6 +244,8 @@ TEST(Generate, SettlingRefusesWhatCannotBeDrawn)
          "--unique: these options allow 999 distinct CNPs, fewer than -n 1000"},
         {{{"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "1"}, {"--unique", ""}}, 3,
          "--unique: these options allow 2 distinct CNPs, fewer than -n 3"},
+        {{{"--sex", "F"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "1"}, {"--unique", ""}},
+         2, "--unique: these options allow 1 distinct CNP, fewer than -n 2"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -288,6 +298,35 @@ TEST(Generate, SeedAndTodayGiveTheSameCNPsOnAnyDay)
     std::vector<std::string> otherDay = arguments;
     otherDay[6] = "2024-06-16";
     EXPECT_NE(runCnp(otherDay).out, first.out);
+}
+
+// Letter case and the spelled-out words give the sex written in the output.
+TEST(Generate, SexInAnyLetterCase)
+{
+    struct Case {
+        const char* text;
+        bool male;
+    } const cases[] = {{"m", true}, {"M", true}, {"MALE", true}, {"Masculin", true},
+                       {"f", false}, {"F", false}, {"female", false}, {"FEMININ", false}};
+    for (const Case& c : cases) {
+        cli::Constraints constraints;
+        ASSERT_EQ(cli::parseSex(c.text, constraints), "") << c.text;
+        EXPECT_EQ(constraints.male, c.male) << c.text;
+    }
+}
+
+// Seed 0 draws its own CNPs: the C library's srandom takes 0 as 1, which
+// made --seed 0 and --seed 1 print the same. Every other seed prints what
+// it printed before (the CNPs of --seed 1 are worked out above).
+TEST(Generate, SeedZeroIsNotSeedOne)
+{
+    const CommandRun zero = runCnp({"generate", "-n", "5", "--seed", "0", "--today", "2024-06-15"});
+    const CommandRun one = runCnp({"generate", "-n", "5", "--seed", "1", "--today", "2024-06-15"});
+    EXPECT_EQ(zero.status, 0);
+    EXPECT_EQ(linesOf(zero.out).size(), 5u);
+    EXPECT_EQ(linesOf(one.out).front(), "1640427382695");
+    for (const std::string& line : linesOf(zero.out))
+        EXPECT_EQ(one.out.find(line), std::string::npos) << line;
 }
 
 TEST(Generate, EveryConstraintIsHonoured)
