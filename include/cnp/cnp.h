@@ -10,7 +10,9 @@
 // compact.h    cnp::compact: separators removed
 // validity.h   cnp::check, cnp::isValid: the first rule a text breaks
 // decode.h     cnp::decode: the typed fields of a CNP with its check
-// generator.h  cnp::Generator: valid CNPs from chosen fields or at random
+// generator.h  cnp::Generator: valid CNPs drawn within chosen limits, unique
+//              if asked, or from chosen fields; the date arithmetic behind it
+// randomsource.h  glibc's random() algorithm with a state of its own
 // compose.h    cnp::composeCNP: the digits of given fields, not judged
 // tables.h     the county table, cnp::countyName, cnp::controlDigit, the
 //              month names and the layout of the fields

@@ -1,38 +1,16 @@
 #include "generate.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <limits>
-#include <utility>
 
-#include <cnp/compose.h>
-#include <cnp/generator.h>
 #include <cnp/tables.h>
 
 #include "county_names.h"
-#include "usable_memory.h"
 
 namespace cli {
 namespace {
-
-// Since 8 May 2024 every CNP assigned through the integrated civil-registry
-// system carries county code 70, whatever the county.
-constexpr int registrySystemCounty = 70;
-
-int registrySystemStart()
-{
-    static const int start = daysFromCivil(2024, 5, 8);
-    return start;
-}
-
-bool isTableCounty(int code)
-{
-    return std::any_of(cnp::countyTable.begin(), cnp::countyTable.end(),
-                       [code](const cnp::County& county) { return county.code == code; });
-}
 
 template <typename Number>
 bool parseWhole(std::string_view text, Number& value)
@@ -53,62 +31,42 @@ std::string option(const char* name, std::string_view text)
 // start of a range and for its last day as the end.
 enum class End { first, last };
 
-std::string parseDay(std::string_view whole, std::string_view text, End end, int& days)
+std::string parseDay(std::string_view whole, std::string_view text, End end, cnp::Date& date)
 {
     const std::string prefix = option("--born", whole);
     const bool yearOnly = text.size() == 4;
     if (!(yearOnly || (text.size() == 10 && text[4] == '-' && text[7] == '-')))
         return prefix + "expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO";
-    int year = 0;
-    int month = end == End::first ? 1 : 12;
-    int day = end == End::first ? 1 : 31;
-    if (!parseWhole(text.substr(0, 4), year) ||
-        (!yearOnly && (!parseWhole(text.substr(5, 2), month) || !parseWhole(text.substr(8, 2), day))))
+    date.month = end == End::first ? 1 : 12;
+    date.day = end == End::first ? 1 : 31;
+    if (!parseWhole(text.substr(0, 4), date.year) ||
+        (!yearOnly && (!parseWhole(text.substr(5, 2), date.month) || !parseWhole(text.substr(8, 2), date.day))))
         return prefix + "expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO";
-    if (year < cnp::firstBirthYear || year > cnp::lastBirthYear)
+    if (date.year < cnp::firstBirthYear || date.year > cnp::lastBirthYear)
         return prefix + "a CNP encodes birth years 1800 to 2099";
-    if (month < 1 || month > 12 || day < 1 || day > cnp::daysInMonth(month, year))
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > cnp::daysInMonth(date.month, date.year))
         return prefix + std::string(text) + " does not exist";
-    days = daysFromCivil(year, month, day);
     return {};
 }
 
-std::string dateText(int days)
+std::string dateText(const cnp::Date& date)
 {
-    int year = 0, month = 0, day = 0;
-    civilFromDays(days, year, month, day);
     char text[40];  // room for any int in each field, as the compiler checks
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
     return text;
 }
 
-// The days a CNP can encode: 1800-01-01 to 2099-12-31.
-BirthRange encodableDays()
+bool isEncodable(const cnp::DateRange& range)
 {
-    return {daysFromCivil(cnp::firstBirthYear, 1, 1), daysFromCivil(cnp::lastBirthYear, 12, 31)};
+    return range.first.year >= cnp::firstBirthYear && range.last.year <= cnp::lastBirthYear;
 }
 
-bool isEncodable(const BirthRange& range)
+std::string rangeText(const cnp::DateRange& range)
 {
-    const BirthRange encodable = encodableDays();
-    return range.firstDay >= encodable.firstDay && range.lastDay <= encodable.lastDay;
+    return dateText(range.first) + " to " + dateText(range.last);
 }
 
-std::string rangeText(const BirthRange& range)
-{
-    return dateText(range.firstDay) + " to " + dateText(range.lastDay);
-}
-
-// Someone is A to B years old on day T when born after T minus B + 1 years
-// and on or before T minus A years.
-BirthRange bornAtAges(const AgeRange& ages, int today)
-{
-    return {latestBirthForAge(today, ages.oldest + 1) + 1, latestBirthForAge(today, ages.youngest)};
-}
-
-constexpr int defaultYears = 100;
-
-std::string ageText(const AgeRange& ages)
+std::string ageText(const cnp::AgeRange& ages)
 {
     const std::string youngest = std::to_string(ages.youngest);
     return ages.oldest == ages.youngest ? youngest : youngest + ".." + std::to_string(ages.oldest);
@@ -122,108 +80,55 @@ std::string settleBirthRange(Constraints& constraints)
         return "--age and --born cannot be combined: each sets the birth dates; give one of them";
     if (constraints.born)
         return {};
-    const int today = constraints.today ? *constraints.today : localToday();
+    const cnp::Date today = constraints.today ? *constraints.today : cnp::localToday();
     if (constraints.age) {
-        const BirthRange range = bornAtAges(*constraints.age, today);
+        const cnp::DateRange range = cnp::birthRangeOfAges(*constraints.age, today);
         if (!isEncodable(range))
             return option("--age", ageText(*constraints.age)) + "on " + dateText(today) +
                    " people of these ages were born " + rangeText(range) + "; " + encodableYears;
         constraints.born = range;
+        constraints.age.reset();
         return {};
     }
-    const BirthRange range{latestBirthForAge(today, defaultYears), today};
+    const cnp::DateRange range = cnp::defaultBirthRange(today);
     if (!isEncodable(range))
         return option("--today", dateText(today)) + "the default birth dates, the " +
-               std::to_string(defaultYears) + " years up to that day, are " + rangeText(range) +
+               std::to_string(cnp::defaultBirthYears) + " years up to that day, are " + rangeText(range) +
                "; " + encodableYears + ": choose them with --born or --age";
     constraints.born = range;
     return {};
 }
 
-// Counties numbered 0 to 47 in table order, by code.
-const std::array<int, 53>& countyPositions()
+bool isTableCounty(int code)
 {
-    static const std::array<int, 53> positions = [] {
-        std::array<int, 53> byCode{};
-        for (std::size_t i = 0; i < cnp::countyTable.size(); ++i)
-            byCode[static_cast<std::size_t>(cnp::countyTable[i].code)] = static_cast<int>(i);
-        return byCode;
-    }();
-    return positions;
+    return std::any_of(cnp::countyTable.begin(), cnp::countyTable.end(),
+                       [code](const cnp::County& county) { return county.code == code; });
 }
 
-constexpr std::uint64_t registryNumbers = 999;
-
-std::uint64_t choices(bool fixed, std::uint64_t free)
+std::string lowerCase(std::string_view text)
 {
-    return fixed ? 1 : free;
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower;
 }
-
-// The days of a birth range before 8 May 2024, whose CNPs take any of the
-// 48 counties unless --county fixes one, and those from that day on, whose
-// CNPs all carry code 70 unless --county says otherwise; and how many CNPs
-// each such day allows.
-struct DaySplit {
-    explicit DaySplit(const Constraints& constraints)
-    {
-        const BirthRange& born = *constraints.born;
-        const int start = std::clamp(registrySystemStart(), born.firstDay, born.lastDay + 1);
-        daysBefore = static_cast<std::uint64_t>(start - born.firstDay);
-        daysFrom = static_cast<std::uint64_t>(born.lastDay + 1 - start);
-        const std::uint64_t sexesAndNumbers = choices(constraints.male.has_value(), 2) *
-                                              choices(constraints.registryNumber.has_value(), registryNumbers);
-        perDayBefore = sexesAndNumbers * choices(constraints.county.has_value(), cnp::countyTable.size());
-        perDayFrom = sexesAndNumbers;
-    }
-    std::uint64_t daysBefore = 0;
-    std::uint64_t daysFrom = 0;
-    std::uint64_t perDayBefore = 0;
-    std::uint64_t perDayFrom = 0;
-};
 
 }  // namespace
-
-// Days since 1970-01-01 in the proleptic Gregorian calendar, counted in
-// 400-year eras that start on 1 March so that the leap day comes last.
-int daysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-void civilFromDays(int days, int& year, int& month, int& day)
-{
-    days += 719468;
-    const int era = (days >= 0 ? days : days - 146096) / 146097;
-    const int dayOfEra = days - era * 146097;
-    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int shiftedMonth = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-    month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-    year = yearOfEra + era * 400 + (month <= 2);
-}
 
 // The output writes the sex as M and F, and as Masculin and Feminin: each
 // is taken back, in any letter case, and so are male and female.
 std::string parseSex(std::string_view text, Constraints& constraints)
 {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string lower = lowerCase(text);
     for (const char* male : {"m", "male", "masculin"}) {
         if (lower == male) {
-            constraints.male = true;
+            constraints.sex = cnp::Sex::male;
             return {};
         }
     }
     for (const char* female : {"f", "female", "feminin"}) {
         if (lower == female) {
-            constraints.male = false;
+            constraints.sex = cnp::Sex::female;
             return {};
         }
     }
@@ -235,11 +140,11 @@ std::string parseBorn(std::string_view text, Constraints& constraints)
     const std::size_t dots = text.find("..");
     const std::string_view from = text.substr(0, dots);
     const std::string_view to = dots == std::string_view::npos ? from : text.substr(dots + 2);
-    BirthRange range;
-    std::string error = parseDay(text, from, End::first, range.firstDay);
+    cnp::DateRange range;
+    std::string error = parseDay(text, from, End::first, range.first);
     if (error.empty())
-        error = parseDay(text, to, End::last, range.lastDay);
-    if (error.empty() && range.lastDay < range.firstDay)
+        error = parseDay(text, to, End::last, range.last);
+    if (error.empty() && cnp::daysSince1970(range.last) < cnp::daysSince1970(range.first))
         error = option("--born", text) + "the range ends before it starts";
     if (error.empty())
         constraints.born = range;
@@ -250,7 +155,7 @@ std::string parseAge(std::string_view text, Constraints& constraints)
 {
     constexpr int oldestAge = 999;
     const std::size_t dots = text.find("..");
-    AgeRange ages;
+    cnp::AgeRange ages;
     const bool numbers = parseWhole(text.substr(0, dots), ages.youngest) &&
                          (dots == std::string_view::npos
                               ? (ages.oldest = ages.youngest, true)
@@ -267,15 +172,16 @@ std::string parseAge(std::string_view text, Constraints& constraints)
 std::string parseToday(std::string_view text, Constraints& constraints)
 {
     const std::string prefix = option("--today", text);
-    int year = 0, month = 0, day = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !parseWhole(text.substr(0, 4), year) ||
-        !parseWhole(text.substr(5, 2), month) || !parseWhole(text.substr(8, 2), day))
+    cnp::Date today;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !parseWhole(text.substr(0, 4), today.year) ||
+        !parseWhole(text.substr(5, 2), today.month) || !parseWhole(text.substr(8, 2), today.day))
         return prefix + "expected a date YYYY-MM-DD";
-    if (month < 1 || month > 12 || day < 1 || day > cnp::daysInMonth(month, year))
+    if (today.month < 1 || today.month > 12 || today.day < 1 ||
+        today.day > cnp::daysInMonth(today.month, today.year))
         return prefix + std::string(text) + " does not exist";
-    if (year < cnp::firstBirthYear)
+    if (today.year < cnp::firstBirthYear)
         return prefix + "expected a day from 1800-01-01 on";
-    constraints.today = daysFromCivil(year, month, day);
+    constraints.today = today;
     return {};
 }
 
@@ -283,14 +189,14 @@ std::string parseCounty(std::string_view text, Constraints& constraints)
 {
     int code = 0;
     if (parseWhole(text, code)) {
-        if (isTableCounty(code) || code == registrySystemCounty) {
-            constraints.county = code;
+        if (isTableCounty(code) || code == cnp::registrySystemCounty) {
+            constraints.countyCode = code;
             return {};
         }
         return option("--county", text) + "no such county code (1 to 46, 51, 52 or 70)";
     }
     if (const std::optional<int> named = countyCodeNamed(text)) {
-        constraints.county = *named;
+        constraints.countyCode = *named;
         return {};
     }
     return option("--county", text) + unknownCountyMessage(text);
@@ -321,224 +227,17 @@ std::string parseCount(std::string_view text, std::uint64_t& count)
     return option("-n", text) + "expected a whole number of CNPs, 0 or more";
 }
 
-
 std::string settleConstraints(Constraints& constraints, std::uint64_t count)
 {
     const std::string error = settleBirthRange(constraints);
-    if (!error.empty())
+    if (!error.empty() || !constraints.unique)
         return error;
-    const std::uint64_t possible = possibleCNPs(constraints);
-    if (constraints.unique && count > possible)
+    const std::uint64_t possible = cnp::possibleCNPs(constraints);
+    if (count > possible)
         return "--unique: these options allow " + std::to_string(possible) + " distinct CNP" +
                (possible == 1 ? "" : "s") + ", fewer than -n " + std::to_string(count);
+    constraints.uniqueCount = count;
     return {};
-}
-
-std::uint64_t possibleCNPs(const Constraints& constraints)
-{
-    const DaySplit split(constraints);
-    return split.daysBefore * split.perDayBefore + split.daysFrom * split.perDayFrom;
-}
-
-int latestBirthForAge(int day, int years)
-{
-    int year = 0, month = 0, dayOfMonth = 0;
-    civilFromDays(day, year, month, dayOfMonth);
-    year -= years;
-    return daysFromCivil(year, month, std::min(dayOfMonth, cnp::daysInMonth(month, year)));
-}
-
-int localToday()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-Generator::Generator(const Constraints& settled, std::uint32_t seed, std::uint64_t count)
-    : constraints(settled), born(*settled.born), random(seed)
-{
-    if (!constraints.unique)
-        return;
-    const std::uint64_t possible = possibleCNPs(constraints);
-    if (count <= possible / 2) {
-        cnp::requireMemory(KeySet::bytesFor(count));
-        mode = Mode::rejectRepeats;
-        seen = KeySet(count);
-        left = count;
-        return;
-    }
-    cnp::requireMemory(NumberShuffle::bytesFor(possible));
-    mode = Mode::shuffle;
-    shuffle = NumberShuffle(possible);
-}
-
-void Generator::next(char* out)
-{
-    const Person person = mode == Mode::shuffle         ? takeFromShuffle()
-                          : mode == Mode::rejectRepeats ? drawUnseen()
-                                                        : draw();
-    int year = 0, month = 0, day = 0;
-    civilFromDays(person.day, year, month, day);
-    cnp::composeCNP(out, cnp::firstDigitFor(person.male, year), year, month, day, person.county,
-                    person.registryNumber);
-}
-
-Generator::Person Generator::draw()
-{
-    Person person;
-    person.day = drawDay();
-    person.male = drawMale();
-    person.county = drawCounty(person.day);
-    person.registryNumber = drawRegistryNumber();
-    return person;
-}
-
-// Takes the drawn CNPs in their order and skips those made before. While at
-// most half of the possible CNPs are taken, fewer than two draws are
-// expected per CNP.
-Generator::Person Generator::drawUnseen()
-{
-    for (;;) {
-        if (nextDrawn == drawn.size())
-            drawChunk();
-        const std::size_t i = nextDrawn++;
-        if (drawnUnseen[i]) {
-            --left;
-            return drawn[i];
-        }
-    }
-}
-
-// A chunk draws no more CNPs than are still to be handed out: each of them
-// is handed out in turn unless made before, so the set ends up holding
-// exactly the CNPs asked for. A full chunk would overfill a set sized for
-// fewer than its 4096 keys, and probing a full table never ends.
-void Generator::drawChunk()
-{
-    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, left));
-    drawn.resize(size);
-    drawnNumbers.resize(size);
-    drawnUnseen.resize(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        drawn[i] = draw();
-        drawnNumbers[i] = numberOf(drawn[i]);
-    }
-    seen.insertAll(drawnNumbers.data(), size, drawnUnseen.data());
-    nextDrawn = 0;
-}
-
-// Every possible CNP equally likely among those not taken yet.
-Generator::Person Generator::takeFromShuffle()
-{
-    if (nextShuffled == shuffledCount)
-        takeAhead();
-    return personNumbered(shuffled[nextShuffled++]);
-}
-
-void Generator::takeAhead()
-{
-    shuffledCount = static_cast<std::size_t>(std::min<std::uint64_t>(ahead, shuffle.left()));
-    for (std::size_t i = 0; i < shuffledCount; ++i)
-        offsets[i] = drawBelow(shuffle.left() - i);
-    shuffle.takeAll(offsets.data(), shuffledCount, shuffled.data());
-    nextShuffled = 0;
-}
-
-int Generator::drawDay()
-{
-    return born.firstDay == born.lastDay ? born.firstDay : random.inRange(born.firstDay, born.lastDay);
-}
-
-bool Generator::drawMale()
-{
-    if (constraints.male)
-        return *constraints.male;
-    return random.inRange(0, 1) == 0;
-}
-
-// The county is drawn for every birth date, so that a seed gives the CNPs it
-// gave before for births before 8 May 2024; from that day on the code is 70.
-int Generator::drawCounty(int day)
-{
-    if (constraints.county)
-        return *constraints.county;
-    const int drawn = cnp::drawCountyCode([this](int low, int high) { return random.inRange(low, high); });
-    return day >= registrySystemStart() ? registrySystemCounty : drawn;
-}
-
-bool Generator::countyDrawnOn(int day) const
-{
-    return !constraints.county && day < registrySystemStart();
-}
-
-int Generator::drawRegistryNumber()
-{
-    if (constraints.registryNumber)
-        return *constraints.registryNumber;
-    return random.inRange(1, static_cast<int>(registryNumbers));
-}
-
-// A number from 0 to bound - 1. One draw gives at most 31 bits; a larger
-// bound takes two, whose 62 bits make the bias of the remainder negligible
-// for the fewer than 2^34 possible CNPs.
-std::uint64_t Generator::drawBelow(std::uint64_t bound)
-{
-    constexpr auto oneDraw = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-    if (bound <= oneDraw)
-        return static_cast<std::uint64_t>(random.inRange(0, static_cast<int>(bound - 1)));
-    const auto high = static_cast<std::uint64_t>(random.inRange(0, std::numeric_limits<int>::max() - 1));
-    const auto low = static_cast<std::uint64_t>(random.inRange(0, std::numeric_limits<int>::max() - 1));
-    return ((high << 31) | low) % bound;
-}
-
-// The possible CNPs numbered 0 to possibleCNPs() - 1, by birth date first;
-// within a day the registry number varies fastest, then the county (on days
-// that draw it), then the sex. Fixed fields take no place in the number.
-std::uint64_t Generator::numberOf(const Person& person) const
-{
-    const DaySplit split(constraints);
-    const auto day = static_cast<std::uint64_t>(person.day - born.firstDay);
-    const std::uint64_t before = std::min(day, split.daysBefore);
-    std::uint64_t number = 0;
-    if (!constraints.male)
-        number = person.male ? 0 : 1;
-    if (countyDrawnOn(person.day))
-        number = number * cnp::countyTable.size() +
-                 static_cast<std::uint64_t>(countyPositions()[static_cast<std::size_t>(person.county)]);
-    if (!constraints.registryNumber)
-        number = number * registryNumbers + static_cast<std::uint64_t>(person.registryNumber - 1);
-    return before * split.perDayBefore + (day - before) * split.perDayFrom + number;
-}
-
-Generator::Person Generator::personNumbered(std::uint64_t number) const
-{
-    const DaySplit split(constraints);
-    Person person;
-    const std::uint64_t numberedBefore = split.daysBefore * split.perDayBefore;
-    if (number < numberedBefore) {
-        person.day = born.firstDay + static_cast<int>(number / split.perDayBefore);
-        number %= split.perDayBefore;
-    } else {
-        number -= numberedBefore;
-        person.day = born.firstDay + static_cast<int>(split.daysBefore + number / split.perDayFrom);
-        number %= split.perDayFrom;
-    }
-    person.registryNumber = constraints.registryNumber.value_or(0);
-    if (!constraints.registryNumber) {
-        person.registryNumber = static_cast<int>(number % registryNumbers) + 1;
-        number /= registryNumbers;
-    }
-    person.county = constraints.county.value_or(registrySystemCounty);
-    if (countyDrawnOn(person.day)) {
-        person.county = cnp::countyTable[number % cnp::countyTable.size()].code;
-        number /= cnp::countyTable.size();
-    }
-    person.male = constraints.male.value_or(false);
-    if (!constraints.male)
-        person.male = number == 0;
-    return person;
 }
 
 }  // namespace cli

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string nextCNP(cli::Generator& generator)
+std::string nextCNP(cnp::Generator& generator)
 {
     std::string text(13, ' ');
     generator.next(text.data());
@@ -32,46 +32,9 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-int day(int year, int month, int dayOfMonth)
+cnp::Date day(int year, int month, int dayOfMonth)
 {
-    return cli::daysFromCivil(year, month, dayOfMonth);
-}
-
-TEST(Generate, DaysCountFrom1970)
-{
-    EXPECT_EQ(cli::daysFromCivil(1970, 1, 1), 0);
-    EXPECT_EQ(cli::daysFromCivil(2000, 1, 1), 10957);
-    // 170 years back, 41 leap days among them (1900 is none).
-    EXPECT_EQ(cli::daysFromCivil(1800, 1, 1), -62091);
-    // 130 years on, 32 leap days; 2100-01-01 is day 47482.
-    EXPECT_EQ(cli::daysFromCivil(2099, 12, 31), 47481);
-    int year = 0, month = 0, dayOfMonth = 0;
-    cli::civilFromDays(cli::daysFromCivil(2000, 2, 29), year, month, dayOfMonth);
-    EXPECT_EQ(year * 10000 + month * 100 + dayOfMonth, 20000229);
-    cli::civilFromDays(cli::daysFromCivil(1900, 2, 28) + 1, year, month, dayOfMonth);
-    EXPECT_EQ(year * 10000 + month * 100 + dayOfMonth, 19000301);
-}
-
-// Someone born on 29 February has a birthday on the 29th in a leap year
-// and counts a year older from 1 March in a common year.
-TEST(Generate, LatestBirthForAnAge)
-{
-    struct Case {
-        int today;
-        int years;
-        int latest;
-    } const cases[] = {
-        {day(2024, 6, 15), 18, day(2006, 6, 15)},
-        {day(2024, 6, 15), 0, day(2024, 6, 15)},
-        {day(2024, 2, 29), 1, day(2023, 2, 28)},
-        {day(2024, 2, 29), 4, day(2020, 2, 29)},
-        {day(2025, 2, 28), 1, day(2024, 2, 28)},
-        {day(2025, 3, 1), 1, day(2024, 3, 1)},
-        {day(2000, 2, 29), 100, day(1900, 2, 28)},
-        {day(2024, 12, 31), 100, day(1924, 12, 31)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(cli::latestBirthForAge(c.today, c.years), c.latest) << c.today << " " << c.years;
+    return {year, month, dayOfMonth};
 }
 
 struct ConstraintCase {
@@ -153,11 +116,13 @@ TEST(Generate, CountyByNameOrCodeGivesTheTableCode)
 {
     cli::Constraints constraints;
     cli::parseCounty("Calarasi", constraints);
-    EXPECT_EQ(constraints.county, 51);
+    EXPECT_EQ(constraints.countyCode, 51);
     cli::parseCounty("satu mare", constraints);
-    EXPECT_EQ(constraints.county, 30);
+    EXPECT_EQ(constraints.countyCode, 30);
     cli::parseCounty("09", constraints);
-    EXPECT_EQ(constraints.county, 9);
+    EXPECT_EQ(constraints.countyCode, 9);
+    cli::parseCounty("70", constraints);
+    EXPECT_EQ(constraints.countyCode, 70);
 }
 
 // The options of one run as on the command line, parsed and settled as the
@@ -198,8 +163,8 @@ TEST(Generate, BirthRangeFromBornAgeOrTheDefault)
     struct Case {
         const char* name;
         Options options;
-        int first;
-        int last;
+        cnp::Date first;
+        cnp::Date last;
     } const cases[] = {
         {"default: the 100 years up to --today", {{"--today", "2024-06-15"}},
          day(1924, 6, 15), day(2024, 6, 15)},
@@ -216,8 +181,8 @@ TEST(Generate, BirthRangeFromBornAgeOrTheDefault)
     for (const Case& c : cases) {
         const cli::Constraints constraints = settled(c.options);
         ASSERT_TRUE(constraints.born.has_value()) << c.name;
-        EXPECT_EQ(constraints.born->firstDay, c.first) << c.name;
-        EXPECT_EQ(constraints.born->lastDay, c.last) << c.name;
+        EXPECT_EQ(constraints.born->first, c.first) << c.name;
+        EXPECT_EQ(constraints.born->last, c.last) << c.name;
     }
 }
 
@@ -276,7 +241,7 @@ TEST(Generate, PossibleCNPsCountEveryFreeField)
         {{{"--born", "1800-01-01..2099-12-31"}}, 81942ull * 95904 + 27631 * 2 * 999},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cli::possibleCNPs(settled(c.options)), c.possible);
+        EXPECT_EQ(cnp::possibleCNPs(settled(c.options)), c.possible);
 }
 
 // With glibc, srandom(1) makes random() return 1804289383, 846930886,
@@ -285,7 +250,7 @@ TEST(Generate, PossibleCNPsCountEveryFreeField)
 // 1964-04-27; male (0), county 1 + 37, number 1 + 268; control digit 335 % 11.
 TEST(Generate, SeedAndTodayGiveTheSameCNPsOnAnyDay)
 {
-    cli::Generator generator(settled({{"--today", "2024-06-15"}}), 1, 1);
+    cnp::Generator generator(settled({{"--today", "2024-06-15"}}), 1);
     EXPECT_EQ(nextCNP(generator), "1640427382695");
     const CommandRun run = runCnp({"generate", "--seed", "1", "--today", "2024-06-15"});
     EXPECT_EQ(run.out, "1640427382695\n");
@@ -311,7 +276,7 @@ TEST(Generate, SexInAnyLetterCase)
     for (const Case& c : cases) {
         cli::Constraints constraints;
         ASSERT_EQ(cli::parseSex(c.text, constraints), "") << c.text;
-        EXPECT_EQ(constraints.male, c.male) << c.text;
+        EXPECT_EQ(constraints.sex, c.male ? cnp::Sex::male : cnp::Sex::female) << c.text;
     }
 }
 
@@ -331,9 +296,9 @@ TEST(Generate, SeedZeroIsNotSeedOne)
 
 TEST(Generate, EveryConstraintIsHonoured)
 {
-    cli::Generator generator(
+    cnp::Generator generator(
         settled({{"--sex", "f"}, {"--born", "1999-12-30..2000-01-02"}, {"--county", "Giurgiu"}, {"--registry", "7"}}),
-        99, 400);
+        99);
     const std::set<std::string> allowedStarts{"2991230", "2991231", "6000101", "6000102"};
     std::set<std::string> seenStarts;
     for (int i = 0; i < 400; ++i) {
@@ -349,7 +314,7 @@ TEST(Generate, EveryConstraintIsHonoured)
 
 TEST(Generate, RandomFieldsStayInsideTheirRanges)
 {
-    cli::Generator generator(settled({{"--today", "2024-05-07"}}), 12345, 20000);
+    cnp::Generator generator(settled({{"--today", "2024-05-07"}}), 12345);
     std::set<int> counties;
     for (int i = 0; i < 20000; ++i) {
         const std::string text = nextCNP(generator);
