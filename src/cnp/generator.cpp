@@ -38,23 +38,21 @@ std::string ageText(const AgeRange& ages)
 const char* const writableYears = "a CNP carries birth years 1800 to 2099";
 
 // Counties numbered 0 to 47 in table order, by code; -1 for other codes.
-const std::array<int, 100>& countyPositions()
-{
-    static const std::array<int, 100> positions = [] {
-        std::array<int, 100> byCode{};
-        byCode.fill(-1);
-        for (std::size_t i = 0; i < countyTable.size(); ++i)
-            byCode[static_cast<std::size_t>(countyTable[i].code)] = static_cast<int>(i);
-        return byCode;
-    }();
-    return positions;
-}
+// Worked out when compiling: a unique generator numbers every CNP it draws.
+constexpr std::array<int, 100> countyPositions = [] {
+    std::array<int, 100> byCode{};
+    for (int& position : byCode)
+        position = -1;
+    for (std::size_t i = 0; i < countyTable.size(); ++i)
+        byCode[static_cast<std::size_t>(countyTable[i].code)] = static_cast<int>(i);
+    return byCode;
+}();
 
 // The generator's own check of a county: the table's codes and 70.
 bool isWritableCounty(int code)
 {
     return code == registrySystemCounty ||
-           (code >= 0 && code < 100 && countyPositions()[static_cast<std::size_t>(code)] >= 0);
+           (code >= 0 && code < 100 && countyPositions[static_cast<std::size_t>(code)] >= 0);
 }
 
 const char* const writableCounties = " is neither in the county table (1 to 46, 51, 52) nor 70";
@@ -81,11 +79,9 @@ std::uint64_t choices(bool fixed, std::uint64_t free)
     return fixed ? 1 : free;
 }
 
-int registrySystemStartDay()
-{
-    static const int start = daysSince1970(registrySystemStart);
-    return start;
-}
+// 2024-05-08, as days since 1970-01-01 (the tests check it against
+// daysSince1970): 19723 days to 2024-01-01, then 128 more.
+constexpr int registrySystemStartDay = 19851;
 
 struct Person {
     int day;  // days since 1970-01-01
@@ -111,7 +107,7 @@ public:
           registryNumber(options.registryNumber)
     {
         const int lastDay = daysSince1970(range.last);
-        const int start = std::clamp(registrySystemStartDay(), firstDay, lastDay + 1);
+        const int start = std::clamp(registrySystemStartDay, firstDay, lastDay + 1);
         daysBefore = static_cast<std::uint64_t>(start - firstDay);
         daysFrom = static_cast<std::uint64_t>(lastDay + 1 - start);
         perDayFrom = choices(sex.has_value(), 2) * choices(registryNumber.has_value(), registryNumbers);
@@ -120,7 +116,7 @@ public:
 
     std::uint64_t size() const { return daysBefore * perDayBefore + daysFrom * perDayFrom; }
 
-    bool countyDrawnOn(int day) const { return !county && day < registrySystemStartDay(); }
+    bool countyDrawnOn(int day) const { return !county && day < registrySystemStartDay; }
 
     std::uint64_t numberOf(const Person& person) const
     {
@@ -131,7 +127,7 @@ public:
             number = person.male ? 0 : 1;
         if (countyDrawnOn(person.day))
             number = number * countyTable.size() +
-                     static_cast<std::uint64_t>(countyPositions()[static_cast<std::size_t>(person.county)]);
+                     static_cast<std::uint64_t>(countyPositions[static_cast<std::size_t>(person.county)]);
         if (!registryNumber)
             number = number * registryNumbers + static_cast<std::uint64_t>(person.registryNumber - 1);
         return before * perDayBefore + (day - before) * perDayFrom + number;
@@ -346,7 +342,7 @@ Person Generator::State::draw(const Choice& choice)
         person.county = *county;
     } else {
         const int drawnCounty = drawCountyCode([this](int low, int high) { return random.inRange(low, high); });
-        person.county = person.day >= registrySystemStartDay() ? registrySystemCounty : drawnCounty;
+        person.county = person.day >= registrySystemStartDay ? registrySystemCounty : drawnCounty;
     }
     const std::optional<int> number = choice.registryNumber ? choice.registryNumber : options.registryNumber;
     person.registryNumber = number ? *number : random.inRange(1, static_cast<int>(registryNumbers));

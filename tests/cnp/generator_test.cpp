@@ -26,6 +26,7 @@ TEST(Generator, DaysCountFrom1970)
     EXPECT_EQ(cnp::dateOfDay(cnp::daysSince1970({2000, 2, 29})), (Date{2000, 2, 29}));
     EXPECT_EQ(cnp::dateOfDay(cnp::daysSince1970({1900, 2, 28}) + 1), (Date{1900, 3, 1}));
     EXPECT_EQ(cnp::dateOfDay(-62091), (Date{1800, 1, 1}));
+    EXPECT_EQ(cnp::daysSince1970(cnp::registrySystemStart), 19851);
 }
 
 // Someone born on 29 February has a birthday on the 29th in a leap year
