@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "compose.h"
 #include "person.h"
+#include "tables.h"
 
 namespace cnp {
 
@@ -21,6 +23,16 @@ struct DateRange {
 struct AgeRange {
     int youngest = 0;
     int oldest = 0;
+};
+
+// The fields a caller fixes for one CNP; every field left empty is drawn
+// as the generator's options say. The initialisers let a caller name only
+// the leading fields, {cnp::Sex::male}, without a warning from -Wextra.
+struct Choice {
+    std::optional<Sex> sex{};
+    std::optional<Date> birthDate{};       // 1800-01-01 to 2099-12-31
+    std::optional<int> countyCode{};       // a code of the county table, or 70
+    std::optional<int> registryNumber{};   // 1 to 999
 };
 
 // By default births are drawn over the 100 years up to the reference day.
@@ -44,6 +56,36 @@ int drawCountyCode(InRange&& inRange)
     while (code >= 47 && code <= 50)
         code = inRange(1, 52);
     return code;
+}
+
+// The window's random CNP, each field not chosen one `inRange(low, high)`
+// in this order: a birth year 1800 to 2012, the sex digit of its century
+// (the male digit or the one after it), a month, a day of that month, a
+// county (drawCountyCode) and a registry number 1 to 999. The window passes
+// the C library's random(), a Generator with windowDraws its own source.
+template <typename InRange>
+std::string drawWindowCNP(InRange&& inRange, const Choice& choice = {})
+{
+    auto sexDigit = [&](int year) {
+        if (choice.sex)
+            return firstDigitFor(*choice.sex == Sex::male, year);
+        const int maleDigit = firstDigitFor(true, year);
+        return inRange(maleDigit, maleDigit + 1);
+    };
+    Date date;
+    int digit = 0;
+    if (choice.birthDate) {
+        date = *choice.birthDate;
+        digit = sexDigit(date.year);
+    } else {
+        date.year = inRange(firstBirthYear, lastRandomBirthYear);
+        digit = sexDigit(date.year);
+        date.month = inRange(1, 12);
+        date.day = inRange(1, daysInMonth(date.month, date.year));
+    }
+    const int county = choice.countyCode ? *choice.countyCode : drawCountyCode(inRange);
+    const int number = choice.registryNumber ? *choice.registryNumber : inRange(1, 999);
+    return composeCNP(digit, date.year, date.month, date.day, county, number);
 }
 
 // Dates as days since 1970-01-01 in the proleptic Gregorian calendar, and
@@ -117,16 +159,6 @@ DateRange birthRange(const GeneratorOptions& options);
 // first digit follows from the sex and the century, the control digit from
 // the rest, so no two of these share a CNP.
 std::uint64_t possibleCNPs(const GeneratorOptions& options);
-
-// The fields a caller fixes for one CNP; every field left empty is drawn
-// as the generator's options say. The initialisers let a caller name only
-// the leading fields, {cnp::Sex::male}, without a warning from -Wextra.
-struct Choice {
-    std::optional<Sex> sex{};
-    std::optional<Date> birthDate{};       // 1800-01-01 to 2099-12-31
-    std::optional<int> countyCode{};       // a code of the county table, or 70
-    std::optional<int> registryNumber{};   // 1 to 999
-};
 
 // Makes CNPs that pass cnp::check. It owns its random source, so two
 // generators never disturb each other or the C library's random(), and a

@@ -225,7 +225,6 @@ struct Generator::State {
     void takeAhead();
     std::uint64_t drawBelow(std::uint64_t bound);
     std::string windowCNP(const Choice& choice);
-    int drawWindowSexDigit(const Choice& choice, int year);
 
     GeneratorOptions options;
     DateRange range;
@@ -408,8 +407,7 @@ std::uint64_t Generator::State::drawBelow(std::uint64_t bound)
     return ((high << 31) | low) % bound;
 }
 
-// The window's draws (genCNP::getRandomCNP): year, sex, month, day, county,
-// registry number; a chosen field takes no draw.
+// The window's draws; a chosen field, or one the options fix, takes no draw.
 std::string Generator::State::windowCNP(const Choice& given)
 {
     Choice choice = given;
@@ -419,29 +417,7 @@ std::string Generator::State::windowCNP(const Choice& given)
         choice.countyCode = options.countyCode;
     if (!choice.registryNumber)
         choice.registryNumber = options.registryNumber;
-    Date date;
-    int sexDigit = 0;
-    if (choice.birthDate) {
-        date = *choice.birthDate;
-        sexDigit = drawWindowSexDigit(choice, date.year);
-    } else {
-        date.year = random.inRange(firstBirthYear, lastRandomBirthYear);
-        sexDigit = drawWindowSexDigit(choice, date.year);
-        date.month = random.inRange(1, 12);
-        date.day = random.inRange(1, daysInMonth(date.month, date.year));
-    }
-    auto inRange = [this](int low, int high) { return random.inRange(low, high); };
-    const int county = choice.countyCode ? *choice.countyCode : drawCountyCode(inRange);
-    const int number = choice.registryNumber ? *choice.registryNumber : random.inRange(1, 999);
-    return composeCNP(sexDigit, date.year, date.month, date.day, county, number);
-}
-
-int Generator::State::drawWindowSexDigit(const Choice& choice, int year)
-{
-    if (choice.sex)
-        return firstDigitFor(*choice.sex == Sex::male, year);
-    const int maleDigit = firstDigitFor(true, year);
-    return random.inRange(maleDigit, maleDigit + 1);
+    return drawWindowCNP([this](int low, int high) { return random.inRange(low, high); }, choice);
 }
 
 Generator::Generator() : Generator(GeneratorOptions{}) {}
