@@ -113,7 +113,7 @@ void requireHonoured(const std::string& text, const cnp::GeneratorOptions& optio
                                               fields.birthDate.day >= 20240508)
         require(fields.countyCode == cnp::registrySystemCounty);
     else
-        require(cnp::countyName(fields.countyCode) != nullptr);
+        require(cnp::inCountyTable(fields.countyCode));
     if (options.registryNumber)
         require(fields.registryNumber == *options.registryNumber);
 }
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = generator.getCNP();
     require(text.size() == cnp::length);
     require(text.find_first_not_of("0123456789") == std::string::npos);
-    require(cnp::countyName(std::stoi(text.substr(7, 2))) != nullptr);
+    require(cnp::inCountyTable(std::stoi(text.substr(7, 2))));
     require(text.substr(9, 3) != "000");
     const cnp::Check check = cnp::check(text);
     require(check.fault == cnp::Fault::none || check.fault == cnp::Fault::day);

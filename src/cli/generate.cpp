@@ -99,12 +99,6 @@ std::string settleBirthRange(Constraints& constraints)
     return {};
 }
 
-bool isTableCounty(int code)
-{
-    return std::any_of(cnp::countyTable.begin(), cnp::countyTable.end(),
-                       [code](const cnp::County& county) { return county.code == code; });
-}
-
 std::string lowerCase(std::string_view text)
 {
     std::string lower(text);
@@ -189,7 +183,7 @@ std::string parseCounty(std::string_view text, Constraints& constraints)
 {
     int code = 0;
     if (parseWhole(text, code)) {
-        if (isTableCounty(code) || code == cnp::registrySystemCounty) {
+        if (cnp::inCountyTable(code) || code == cnp::registrySystemCounty) {
             constraints.countyCode = code;
             return {};
         }

@@ -51,8 +51,7 @@ constexpr std::array<int, 100> countyPositions = [] {
 // The generator's own check of a county: the table's codes and 70.
 bool isWritableCounty(int code)
 {
-    return code == registrySystemCounty ||
-           (code >= 0 && code < 100 && countyPositions[static_cast<std::size_t>(code)] >= 0);
+    return code == registrySystemCounty || inCountyTable(code);
 }
 
 const char* const writableCounties = " is neither in the county table (1 to 46, 51, 52) nor 70";
