@@ -48,7 +48,8 @@ inline constexpr int lastRandomBirthYear = 2012;
 
 // A county code drawn uniformly over the 48 codes of the county table: codes
 // 1 to 52 are drawn with `inRange(low, high)` until one is not 47 to 50,
-// which belong to no county.
+// which the table does not hold (47 and 48 are sectors of Bucharest that
+// no longer exist).
 template <typename InRange>
 int drawCountyCode(InRange&& inRange)
 {
