@@ -14,11 +14,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "decode.h"
+#include <cnp/decode.h>
+#include <cnp/generator.h>
+#include <cnp/tables.h>
+#include <cnp/validity.h>
+
 #include "gencnp.h"
-#include "generator.h"
-#include "tables.h"
-#include "validity.h"
+#include "rules.h"
 
 namespace {
 
@@ -103,14 +105,15 @@ void requireHonoured(const std::string& text, const cnp::GeneratorOptions& optio
     const cnp::Decoded decoded = cnp::decode(text);
     require(decoded.check.valid());
     const cnp::Fields& fields = *decoded.fields;
-    const int day = cnp::daysSince1970(fields.birthDate);
+    require(fields.birthDate.has_value());
+    const cnp::Date born = *fields.birthDate;
+    const int day = cnp::daysSince1970(born);
     require(day >= cnp::daysSince1970(range.first) && day <= cnp::daysSince1970(range.last));
     if (options.sex)
         require(fields.sex == *options.sex);
     if (options.countyCode)
         require(fields.countyCode == *options.countyCode);
-    else if (!options.windowDraws && fields.birthDate.year * 10000 + fields.birthDate.month * 100 +
-                                              fields.birthDate.day >= 20240508)
+    else if (!options.windowDraws && born.year * 10000 + born.month * 100 + born.day >= 20240508)
         require(fields.countyCode == cnp::registrySystemCounty);
     else
         require(cnp::inCountyTable(fields.countyCode));
@@ -162,6 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cnp::Check check = cnp::check(text);
     require(check.fault == cnp::Fault::none || check.fault == cnp::Fault::day);
     if (check.fault == cnp::Fault::day)
-        require(check.day > cnp::daysInMonth(check.month, check.year));
+        require(check.year && check.day > cnp::daysInMonth(check.month, *check.year));
     return 0;
 }

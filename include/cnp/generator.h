@@ -1,5 +1,6 @@
 // Making valid CNPs: drawn at random within chosen limits, or from chosen
-// fields.
+// fields. A Generator holds its random state: use one per thread; different
+// generators never share state. The free functions are thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "compose.h"
-#include "person.h"
-#include "tables.h"
+#include <cnp/export.h>
+#include <cnp/person.h>
 
 namespace cnp {
 
@@ -43,80 +43,34 @@ inline constexpr int defaultBirthYears = 100;
 inline constexpr int registrySystemCounty = 70;
 inline constexpr Date registrySystemStart{2024, 5, 8};
 
-// The window's random CNPs draw birth years from firstBirthYear to this.
-inline constexpr int lastRandomBirthYear = 2012;
-
-// A county code drawn uniformly over the 48 codes of the county table: codes
-// 1 to 52 are drawn with `inRange(low, high)` until one is not 47 to 50,
-// which the table does not hold (47 and 48 are sectors of Bucharest that
-// no longer exist).
-template <typename InRange>
-int drawCountyCode(InRange&& inRange)
-{
-    int code = inRange(1, 52);
-    while (code >= 47 && code <= 50)
-        code = inRange(1, 52);
-    return code;
-}
-
-// The window's random CNP, each field not chosen one `inRange(low, high)`
-// in this order: a birth year 1800 to 2012, the sex digit of its century
-// (the male digit or the one after it), a month, a day of that month, a
-// county (drawCountyCode) and a registry number 1 to 999. The window passes
-// the C library's random(), a Generator with windowDraws its own source.
-template <typename InRange>
-std::string drawWindowCNP(InRange&& inRange, const Choice& choice = {})
-{
-    auto sexDigit = [&](int year) {
-        if (choice.sex)
-            return firstDigitFor(*choice.sex == Sex::male, year);
-        const int maleDigit = firstDigitFor(true, year);
-        return inRange(maleDigit, maleDigit + 1);
-    };
-    Date date;
-    int digit = 0;
-    if (choice.birthDate) {
-        date = *choice.birthDate;
-        digit = sexDigit(date.year);
-    } else {
-        date.year = inRange(firstBirthYear, lastRandomBirthYear);
-        digit = sexDigit(date.year);
-        date.month = inRange(1, 12);
-        date.day = inRange(1, daysInMonth(date.month, date.year));
-    }
-    const int county = choice.countyCode ? *choice.countyCode : drawCountyCode(inRange);
-    const int number = choice.registryNumber ? *choice.registryNumber : inRange(1, 999);
-    return composeCNP(digit, date.year, date.month, date.day, county, number);
-}
-
 // Dates as days since 1970-01-01 in the proleptic Gregorian calendar, and
 // back: daysSince1970({2000, 1, 1}) == 10957, dateOfDay(-62091) is
 // 1800-01-01.
-int daysSince1970(const Date& date);
-Date dateOfDay(int days);
+CNP_EXPORT int daysSince1970(const Date& date);
+CNP_EXPORT Date dateOfDay(int days);
 
 // The local date when called.
-Date localToday();
+CNP_EXPORT Date localToday();
 
 // The last birth date of someone who is `years` old or older on `today`:
 // the same month and day `years` years before, a 29 February falling on the
 // 28th in a common year, since a person born on 29 February counts a year
 // older only from 1 March in a common year. (2024-06-15, 18) -> 2006-06-15;
 // (2024-02-29, 1) -> 2023-02-28.
-Date latestBirthForAge(const Date& today, int years);
+CNP_EXPORT Date latestBirthForAge(const Date& today, int years);
 
 // Someone is A to B years old on `today` when born after today minus B + 1
 // years and on or before today minus A years: on 2024-02-29, ages 18..65
 // are births from 1958-03-01 to 2006-02-28.
-DateRange birthRangeOfAges(const AgeRange& ages, const Date& today);
+CNP_EXPORT DateRange birthRangeOfAges(const AgeRange& ages, const Date& today);
 
 // The 100 years up to `today`: from the same date 100 years before (28
 // February for a 29 February) to `today`.
-DateRange defaultBirthRange(const Date& today);
+CNP_EXPORT DateRange defaultBirthRange(const Date& today);
 
 // True when every date of the range exists and a CNP can carry it
 // (1800-01-01 to 2099-12-31), and the range does not end before it starts.
-bool isWritable(const DateRange& range);
+CNP_EXPORT bool isWritable(const DateRange& range);
 
 // What a Generator draws from. Each field left empty is drawn: the birth
 // date uniform over the days of the birth range, the sex, a county uniform
@@ -152,14 +106,14 @@ struct GeneratorOptions {
 // day, or the default). Throws std::invalid_argument, naming the values,
 // when `born` and `age` are both given or the range holds a date that
 // does not exist or that no CNP carries.
-DateRange birthRange(const GeneratorOptions& options);
+CNP_EXPORT DateRange birthRange(const GeneratorOptions& options);
 
 // How many distinct CNPs the options allow: the days of the birth range
 // times the sexes, counties and registry numbers left free, a day from
 // 2024-05-08 on counting one county (70) unless a county is given. The
 // first digit follows from the sex and the century, the control digit from
 // the rest, so no two of these share a CNP.
-std::uint64_t possibleCNPs(const GeneratorOptions& options);
+CNP_EXPORT std::uint64_t possibleCNPs(const GeneratorOptions& options);
 
 // Makes CNPs that pass cnp::check. It owns its random source, so two
 // generators never disturb each other or the C library's random(), and a
@@ -185,28 +139,28 @@ class Generator {
 public:
     // Default options, seeded from the clock and the process id: different
     // on every run.
-    Generator();
-    explicit Generator(std::uint32_t seed);
+    CNP_EXPORT Generator();
+    CNP_EXPORT explicit Generator(std::uint32_t seed);
     // Throws std::invalid_argument, naming the field and its value, for
     // options that allow no CNP (see birthRange; a county or registry
     // number no CNP carries; unique with more CNPs than possibleCNPs()),
     // and std::length_error when the memory of unique does not fit in what
     // the process may use ("it needs 1024 MiB, and the address-space limit
     // (ulimit -v) leaves 971 MiB").
-    explicit Generator(const GeneratorOptions& options);
-    Generator(const GeneratorOptions& options, std::uint32_t seed);
+    CNP_EXPORT explicit Generator(const GeneratorOptions& options);
+    CNP_EXPORT Generator(const GeneratorOptions& options, std::uint32_t seed);
 
-    Generator(const Generator& other);
-    Generator(Generator&& other) noexcept;
-    Generator& operator=(const Generator& other);
-    Generator& operator=(Generator&& other) noexcept;
-    ~Generator();
+    CNP_EXPORT Generator(const Generator& other);
+    CNP_EXPORT Generator(Generator&& other) noexcept;
+    CNP_EXPORT Generator& operator=(const Generator& other);
+    CNP_EXPORT Generator& operator=(Generator&& other) noexcept;
+    CNP_EXPORT ~Generator();
 
     // The next CNP of the options. With unique, throws std::length_error
     // once uniqueCount CNPs have been made.
-    std::string next();
+    CNP_EXPORT std::string next();
     // The same 13 digits written to out[0..12], without building a string.
-    void next(char* out);
+    CNP_EXPORT void next(char* out);
 
     // A CNP with the chosen fields, the others drawn as the options say.
     // Throws std::invalid_argument, naming the field and its value, for a
@@ -214,10 +168,10 @@ public:
     // lies outside 1800 to 2099, a county code neither in the table nor 70,
     // a registry number outside 1 to 999; std::logic_error for a unique
     // generator, whose CNPs come from its options alone.
-    std::string next(const Choice& choice);
+    CNP_EXPORT std::string next(const Choice& choice);
 
     // The birth range drawn from, settled when the generator was made.
-    DateRange birthRange() const;
+    CNP_EXPORT DateRange birthRange() const;
 
 private:
     struct State;

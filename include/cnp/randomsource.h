@@ -11,16 +11,21 @@
 //     source.inRange(1, 6) == 5               // 1 + 846930886 % 6
 //
 // Copying a source copies its state: the copy draws the same numbers next.
+// A RandomSource is used by one thread at a time; seedFromClockAndProcess is
+// thread-safe.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include <cnp/export.h>
 
 namespace cnp {
 
 class RandomSource {
 public:
-    explicit RandomSource(std::uint32_t seed);
+    CNP_EXPORT explicit RandomSource(std::uint32_t seed);
 
     // A number from 0 to 2^31 - 1, as random() gives it.
     std::int32_t next()
@@ -38,15 +43,15 @@ public:
     int inRange(int low, int high) { return low + next() % (high - low + 1); }
 
 private:
-    static constexpr int wordCount = 31;
-    static constexpr int lastWord = wordCount - 1;
+    static constexpr std::size_t wordCount = 31;
+    static constexpr std::size_t lastWord = wordCount - 1;
     std::array<std::uint32_t, wordCount> words{};
-    int front = 3;  // the separation: front starts 3 words ahead of rear
-    int rear = 0;
+    std::size_t front = 3;  // the separation: front starts 3 words ahead of rear
+    std::size_t rear = 0;
 };
 
 // A seed that differs from run to run: the clock's nanoseconds mixed with
 // the process id.
-std::uint32_t seedFromClockAndProcess();
+CNP_EXPORT std::uint32_t seedFromClockAndProcess();
 
 }  // namespace cnp

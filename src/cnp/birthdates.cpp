@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "generator.h"
-#include "tables.h"
+#include <cnp/generator.h>
+#include <cnp/tables.h>
 
 namespace cnp {
 

@@ -1,4 +1,4 @@
-#include "generator.h"
+#include <cnp/generator.h>
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include <cnp/randomsource.h>
+#include <cnp/tables.h>
+
 #include "compose.h"
 #include "distinct.h"
-#include "randomsource.h"
-#include "tables.h"
+#include "draws.h"
+#include "rules.h"
 #include "usable_memory.h"
 
 namespace cnp {
@@ -38,15 +41,17 @@ std::string ageText(const AgeRange& ages)
 const char* const writableYears = "a CNP carries birth years 1800 to 2099";
 
 // Counties numbered 0 to 47 in table order, by code; -1 for other codes.
-// Worked out when compiling: a unique generator numbers every CNP it draws.
-constexpr std::array<int, 100> countyPositions = [] {
-    std::array<int, 100> byCode{};
-    for (int& position : byCode)
-        position = -1;
-    for (std::size_t i = 0; i < countyTable.size(); ++i)
-        byCode[static_cast<std::size_t>(countyTable[i].code)] = static_cast<int>(i);
-    return byCode;
-}();
+const std::array<int, 100>& countyPositions()
+{
+    static const std::array<int, 100> positions = [] {
+        std::array<int, 100> byCode{};
+        byCode.fill(-1);
+        for (std::size_t i = 0; i < countyTable.size(); ++i)
+            byCode[static_cast<std::size_t>(countyTable[i].code)] = static_cast<int>(i);
+        return byCode;
+    }();
+    return positions;
+}
 
 // The generator's own check of a county: the table's codes and 70.
 bool isWritableCounty(int code)
@@ -126,7 +131,7 @@ public:
             number = person.male ? 0 : 1;
         if (countyDrawnOn(person.day))
             number = number * countyTable.size() +
-                     static_cast<std::uint64_t>(countyPositions[static_cast<std::size_t>(person.county)]);
+                     static_cast<std::uint64_t>(countyPositions()[static_cast<std::size_t>(person.county)]);
         if (!registryNumber)
             number = number * registryNumbers + static_cast<std::uint64_t>(person.registryNumber - 1);
         return before * perDayBefore + (day - before) * perDayFrom + number;
@@ -307,7 +312,7 @@ void Generator::State::next(char* out)
                                                         : draw();
     left -= options.unique;
     const Date date = dateOfDay(person.day);
-    composeCNP(out, firstDigitFor(person.male, date.year), date.year, date.month, date.day,
+    composeCNP(out, firstDigitFor(person.male ? Sex::male : Sex::female, date.year), date.year, date.month, date.day,
                person.county, person.registryNumber);
 }
 
@@ -320,7 +325,7 @@ std::string Generator::State::next(const Choice& choice)
         return windowCNP(choice);
     const Person person = draw(choice);
     const Date date = dateOfDay(person.day);
-    return composeCNP(firstDigitFor(person.male, date.year), date.year, date.month, date.day,
+    return composeCNP(firstDigitFor(person.male ? Sex::male : Sex::female, date.year), date.year, date.month, date.day,
                       person.county, person.registryNumber);
 }
 

@@ -1,4 +1,4 @@
-#include "randomsource.h"
+#include <cnp/randomsource.h>
 
 #include <ctime>
 
@@ -16,16 +16,16 @@ RandomSource::RandomSource(std::uint32_t seed)
 {
     words[0] = seed;
     std::int32_t word = seed == 0 ? 1 : static_cast<std::int32_t>(seed);
-    for (int i = 1; i < wordCount; ++i) {
+    for (std::size_t i = 1; i < wordCount; ++i) {
         const std::int64_t high = word / 127773;
         const std::int64_t low = word % 127773;
         std::int64_t next = 16807 * low - 2836 * high;
         if (next < 0)
             next += 2147483647;
         word = static_cast<std::int32_t>(next);
-        words[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(word);
+        words[i] = static_cast<std::uint32_t>(word);
     }
-    for (int i = 0; i < 10 * wordCount; ++i)
+    for (std::size_t i = 0; i < 10 * wordCount; ++i)
         this->next();
 }
 

@@ -93,7 +93,7 @@ TEST(Generator, DefaultBirthsAreTheHundredYearsUpToTheReferenceDay)
         const std::string text = generator.next();
         const cnp::Decoded decoded = cnp::decode(text);
         ASSERT_TRUE(decoded.check.valid()) << text;
-        const int day = cnp::daysSince1970(decoded.fields->birthDate);
+        const int day = cnp::daysSince1970(*decoded.fields->birthDate);
         ASSERT_GE(day, first) << text;
         ASSERT_LE(day, last) << text;
         beforeMiddle += day < (first + last) / 2;
