@@ -67,16 +67,25 @@ void readFields(const cnp::Fields& fields, cnpx_decoded* out)
     out->control_digit = fields.controlDigit;
 }
 
-cnp::Choice choiceOf(const cnpx_choice& choice)
+cnp::Date dateOf(const cnpx_date& date)
 {
-    cnp::Choice result;
-    if (choice.has_sex)
-        result.sex = choice.male ? cnp::Sex::male : cnp::Sex::female;
-    if (choice.has_birth_date)
-        result.birthDate = cnp::Date{choice.year, choice.month, choice.day};
-    if (choice.has_county)
-        result.countyCode = choice.county_code;
-    return result;
+    return cnp::Date{date.year, date.month, date.day};
+}
+
+cnp::GeneratorOptions optionsOf(const cnpx_options& given)
+{
+    cnp::GeneratorOptions options;
+    if (given.has_today)
+        options.today = dateOf(given.today);
+    if (given.has_born)
+        options.born = cnp::DateRange{dateOf(given.born_first), dateOf(given.born_last)};
+    if (given.has_age)
+        options.age = cnp::AgeRange{given.youngest, given.oldest};
+    if (given.has_sex)
+        options.sex = given.male ? cnp::Sex::male : cnp::Sex::female;
+    if (given.has_county)
+        options.countyCode = given.county_code;
+    return options;
 }
 
 }  // namespace
@@ -155,21 +164,10 @@ size_t cnpx_generator_alignment(void)
     return alignof(cnp::Generator);
 }
 
-void cnpx_generator_start(void* place, uint32_t seed)
-{
-    new (place) cnp::Generator(seed);
-}
-
-void cnpx_generator_end(void* place)
-{
-    static_cast<cnp::Generator*>(place)->~Generator();
-}
-
-cnpx_status cnpx_generator_next(void* place, const cnpx_choice* choice, char* out, char* error)
+cnpx_status cnpx_generator_start(void* place, uint32_t seed, const cnpx_options* options, char* error)
 {
     try {
-        const std::string made = static_cast<cnp::Generator*>(place)->next(choiceOf(*choice));
-        std::memcpy(out, made.data(), CNPX_LENGTH);
+        new (place) cnp::Generator(optionsOf(*options), seed);
         return CNPX_DONE;
     } catch (const std::invalid_argument& refusal) {
         copyText(refusal.what(), error, CNPX_MESSAGE_CAPACITY);
@@ -179,12 +177,16 @@ cnpx_status cnpx_generator_next(void* place, const cnpx_choice* choice, char* ou
     }
 }
 
-cnpx_status cnpx_check_choice(const cnpx_choice* choice, char* error)
+void cnpx_generator_end(void* place)
+{
+    static_cast<cnp::Generator*>(place)->~Generator();
+}
+
+cnpx_status cnpx_generator_next(void* place, char* out)
 {
     try {
-        cnp::Generator trial(0);
-        char made[CNPX_LENGTH];
-        return cnpx_generator_next(&trial, choice, made, error);
+        static_cast<cnp::Generator*>(place)->next(out);
+        return CNPX_DONE;
     } catch (const std::bad_alloc&) {
         return CNPX_NO_MEMORY;
     }

@@ -71,35 +71,42 @@ typedef struct {
 
 cnpx_status cnpx_decode(const char* text, size_t size, cnpx_decoded* out);
 
-/* The fields a caller of the generator fixes; the others are drawn. */
+/* What the generator draws from; what is not given is drawn, births over
+ * the 100 years up to the reference day by default. */
 typedef struct {
-    bool has_sex;
-    bool male;
-    bool has_birth_date;
     int year;
     int month;
     int day;
+} cnpx_date;
+
+typedef struct {
+    bool has_today;          /* the reference day; else the local date */
+    cnpx_date today;
+    bool has_born;           /* births from born_first to born_last */
+    cnpx_date born_first;
+    cnpx_date born_last;
+    bool has_age;            /* ages youngest to oldest on the reference day */
+    int youngest;
+    int oldest;
+    bool has_sex;
+    bool male;
     bool has_county;
     int county_code;
-} cnpx_choice;
+} cnpx_options;
 
 /* A generator lives in memory its caller owns (so that PostgreSQL can keep
  * it in a memory context): cnpx_generator_size bytes, aligned to
- * cnpx_generator_alignment. cnpx_generator_end is called once it is done
- * with. */
+ * cnpx_generator_alignment. Started with options no CNP can carry, it
+ * writes the library's message to error (CNPX_MESSAGE_CAPACITY bytes,
+ * ended by a zero byte): CNPX_REFUSED, and needs no end. Once started
+ * (CNPX_DONE), cnpx_generator_end is called when it is done with. */
 size_t cnpx_generator_size(void);
 size_t cnpx_generator_alignment(void);
-void cnpx_generator_start(void* place, uint32_t seed);
+cnpx_status cnpx_generator_start(void* place, uint32_t seed, const cnpx_options* options, char* error);
 void cnpx_generator_end(void* place);
 
-/* Writes the next CNP's 13 digits to out: CNPX_DONE; for a choice no CNP
- * can carry, writes the library's message to error (CNPX_MESSAGE_CAPACITY
- * bytes, ended by a zero byte): CNPX_REFUSED. */
-cnpx_status cnpx_generator_next(void* place, const cnpx_choice* choice, char* out, char* error);
-
-/* Whether some CNP can carry the choice (CNPX_DONE), or the message why
- * none can (CNPX_REFUSED). */
-cnpx_status cnpx_check_choice(const cnpx_choice* choice, char* error);
+/* Writes the next CNP's 13 digits to out: CNPX_DONE. */
+cnpx_status cnpx_generator_next(void* place, char* out);
 
 #ifdef __cplusplus
 }

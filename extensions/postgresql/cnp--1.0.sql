@@ -152,9 +152,14 @@ CREATE FUNCTION cnp_decode(cnp) RETURNS cnp_decoded
   AS 'MODULE_PATHNAME', 'cnp_decode_cnp' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 -- Test data: n valid CNPs from the library's generator; the same arguments
--- give the same rows. born fixes the birth date, sex ('M' or 'F') the sex,
--- county the county code; what is left NULL is drawn.
+-- on the same reference day give the same rows. born (to born_until) fixes
+-- the birth dates, age_from to age_to the ages on the reference day (today,
+-- else the current date), sex ('M' or 'F') the sex, county the county code;
+-- what is left NULL is drawn, births over the 100 years up to the reference
+-- day by default. STABLE: without today, the rows follow the date.
 CREATE FUNCTION cnp_generate(n integer, seed bigint, born date DEFAULT NULL,
-                             sex text DEFAULT NULL, county integer DEFAULT NULL)
+                             sex text DEFAULT NULL, county integer DEFAULT NULL,
+                             born_until date DEFAULT NULL, age_from integer DEFAULT NULL,
+                             age_to integer DEFAULT NULL, today date DEFAULT NULL)
   RETURNS SETOF cnp
-  AS 'MODULE_PATHNAME', 'cnp_generate' LANGUAGE C IMMUTABLE PARALLEL SAFE ROWS 1000;
+  AS 'MODULE_PATHNAME', 'cnp_generate' LANGUAGE C STABLE PARALLEL SAFE ROWS 1000;

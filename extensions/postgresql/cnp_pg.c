@@ -302,50 +302,69 @@ DECODING_FUNCTIONS(county)
 DECODING_FUNCTIONS(registry_number)
 DECODING_FUNCTIONS(decode)
 
-/* cnp_generate(n, seed, born, sex, county): n CNPs of the library's
- * generator seeded with seed, one row per call. The generator lives in
- * the memory of the whole call and is ended when that memory is freed,
- * also when the query stops early or fails. */
+/* cnp_generate(n, seed, born, sex, county, born_until, age_from, age_to,
+ * today): n CNPs of the library's generator seeded with seed, one row per
+ * call. The generator lives in the memory of the whole call and is ended
+ * when that memory is freed, also when the query stops early or fails. */
 
 typedef struct {
     void* generator;
-    cnpx_choice choice;
     MemoryContextCallback end;
 } generation;
+
+enum { ARG_N, ARG_SEED, ARG_BORN, ARG_SEX, ARG_COUNTY, ARG_BORN_UNTIL, ARG_AGE_FROM, ARG_AGE_TO, ARG_TODAY };
 
 static void end_generation(void* argument)
 {
     cnpx_generator_end(((generation*)argument)->generator);
 }
 
-static cnpx_choice choice_of_arguments(FunctionCallInfo fcinfo)
+static cnpx_date date_argument(FunctionCallInfo fcinfo, int argument, const char* name)
 {
-    cnpx_choice choice;
-    memset(&choice, 0, sizeof choice);
-    if (!PG_ARGISNULL(2)) {
-        int year, month, day;
-        if (DATE_NOT_FINITE(PG_GETARG_DATEADT(2)))
-            ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                            errmsg("cnp_generate: born must be a finite date")));
-        j2date(PG_GETARG_DATEADT(2) + POSTGRES_EPOCH_JDATE, &year, &month, &day);
-        choice.has_birth_date = true;
-        choice.year = year;
-        choice.month = month;
-        choice.day = day;
+    DateADT value = PG_GETARG_DATEADT(argument);
+    cnpx_date date;
+    if (DATE_NOT_FINITE(value))
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("cnp_generate: %s must be a finite date", name)));
+    j2date(value + POSTGRES_EPOCH_JDATE, &date.year, &date.month, &date.day);
+    return date;
+}
+
+static cnpx_options options_of_arguments(FunctionCallInfo fcinfo)
+{
+    cnpx_options options;
+    memset(&options, 0, sizeof options);
+    if (!PG_ARGISNULL(ARG_BORN)) {
+        options.has_born = true;
+        options.born_first = date_argument(fcinfo, ARG_BORN, "born");
+        options.born_last = PG_ARGISNULL(ARG_BORN_UNTIL) ? options.born_first
+                                                          : date_argument(fcinfo, ARG_BORN_UNTIL, "born_until");
+    } else if (!PG_ARGISNULL(ARG_BORN_UNTIL)) {
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("cnp_generate: born_until needs born, the first birth date")));
     }
-    if (!PG_ARGISNULL(3)) {
-        const char* sex = text_to_cstring(PG_GETARG_TEXT_PP(3));
+    if (!PG_ARGISNULL(ARG_AGE_FROM) || !PG_ARGISNULL(ARG_AGE_TO)) {
+        options.has_age = true;
+        options.youngest = PG_ARGISNULL(ARG_AGE_FROM) ? PG_GETARG_INT32(ARG_AGE_TO) : PG_GETARG_INT32(ARG_AGE_FROM);
+        options.oldest = PG_ARGISNULL(ARG_AGE_TO) ? options.youngest : PG_GETARG_INT32(ARG_AGE_TO);
+    }
+    if (!PG_ARGISNULL(ARG_SEX)) {
+        const char* sex = text_to_cstring(PG_GETARG_TEXT_PP(ARG_SEX));
         if (pg_strcasecmp(sex, "M") != 0 && pg_strcasecmp(sex, "F") != 0)
             ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
                             errmsg("cnp_generate: sex \"%s\" is neither M nor F", sex)));
-        choice.has_sex = true;
-        choice.male = pg_strcasecmp(sex, "M") == 0;
+        options.has_sex = true;
+        options.male = pg_strcasecmp(sex, "M") == 0;
     }
-    if (!PG_ARGISNULL(4)) {
-        choice.has_county = true;
-        choice.county_code = PG_GETARG_INT32(4);
+    if (!PG_ARGISNULL(ARG_COUNTY)) {
+        options.has_county = true;
+        options.county_code = PG_GETARG_INT32(ARG_COUNTY);
     }
-    return choice;
+    if (!PG_ARGISNULL(ARG_TODAY)) {
+        options.has_today = true;
+        options.today = date_argument(fcinfo, ARG_TODAY, "today");
+    }
+    return options;
 }
 
 static void start_generation(FunctionCallInfo fcinfo, FuncCallContext* call)
@@ -354,30 +373,30 @@ static void start_generation(FunctionCallInfo fcinfo, FuncCallContext* call)
     generation* state = palloc0(sizeof *state);
     size_t alignment = cnpx_generator_alignment();
     char error[CNPX_MESSAGE_CAPACITY];
+    cnpx_options options;
     int64 seed;
     int32 count;
-    cnpx_status possible;
+    cnpx_status started;
 
-    if (PG_ARGISNULL(0) || PG_ARGISNULL(1))
+    if (PG_ARGISNULL(ARG_N) || PG_ARGISNULL(ARG_SEED))
         ereport(ERROR, (errcode(ERRCODE_NULL_VALUE_NOT_ALLOWED),
                         errmsg("cnp_generate: n and seed must not be NULL")));
-    count = PG_GETARG_INT32(0);
-    seed = PG_GETARG_INT64(1);
+    count = PG_GETARG_INT32(ARG_N);
+    seed = PG_GETARG_INT64(ARG_SEED);
     if (count < 0)
         ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
                         errmsg("cnp_generate: n %d is negative", count)));
     if (seed < 0 || seed > PG_UINT32_MAX)
         ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
                         errmsg("cnp_generate: seed " INT64_FORMAT " is outside 0 to 4294967295", seed)));
-    state->choice = choice_of_arguments(fcinfo);
-    possible = cnpx_check_choice(&state->choice, error);
-    if (possible == CNPX_NO_MEMORY)
-        raise_out_of_memory();
-    if (possible == CNPX_REFUSED)
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("cnp_generate: %s", error)));
+    options = options_of_arguments(fcinfo);
 
     state->generator = (void*)TYPEALIGN(alignment, palloc(cnpx_generator_size() + alignment));
-    cnpx_generator_start(state->generator, (uint32)seed);
+    started = cnpx_generator_start(state->generator, (uint32)seed, &options, error);
+    if (started == CNPX_NO_MEMORY)
+        raise_out_of_memory();
+    if (started == CNPX_REFUSED)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("cnp_generate: %s", error)));
     state->end.func = end_generation;
     state->end.arg = state;
     MemoryContextRegisterResetCallback(call->multi_call_memory_ctx, &state->end);
@@ -392,8 +411,6 @@ Datum cnp_generate(PG_FUNCTION_ARGS)
     FuncCallContext* call;
     generation* state;
     char digits[CNPX_LENGTH];
-    char error[CNPX_MESSAGE_CAPACITY];
-    cnpx_status status;
 
     if (SRF_IS_FIRSTCALL())
         start_generation(fcinfo, SRF_FIRSTCALL_INIT());
@@ -401,10 +418,7 @@ Datum cnp_generate(PG_FUNCTION_ARGS)
     if (call->call_cntr >= call->max_calls)
         SRF_RETURN_DONE(call);
     state = call->user_fctx;
-    status = cnpx_generator_next(state->generator, &state->choice, digits, error);
-    if (status == CNPX_NO_MEMORY)
+    if (cnpx_generator_next(state->generator, digits) != CNPX_DONE)
         raise_out_of_memory();
-    if (status == CNPX_REFUSED)
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("cnp_generate: %s", error)));
     SRF_RETURN_NEXT(call, Int64GetDatum(number_of_digits(digits)));
 }

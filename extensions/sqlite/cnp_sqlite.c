@@ -135,10 +135,12 @@ static void cnp_registry_number_function(sqlite3_context* context, int argc, sql
         sqlite3_result_int(context, decoded.registry_number);
 }
 
-/* cnp_generate(n, seed [, sex, born, county]): n CNPs of the library's
- * generator seeded with seed; the same arguments give the same rows. sex
- * is 'M' or 'F', born a date YYYY-MM-DD, county a county code; a field
- * left out or NULL is drawn. */
+/* cnp_generate(n, seed [, sex, born, county, today]): n CNPs of the
+ * library's generator seeded with seed; the same arguments on the same
+ * reference day give the same rows. sex is 'M' or 'F', born a date
+ * YYYY-MM-DD, county a county code, today the reference day YYYY-MM-DD
+ * (else the local date) of the default birth range, the 100 years up to
+ * it; a field left out or NULL is drawn. */
 
 enum {
     GENERATE_CNP,
@@ -147,6 +149,7 @@ enum {
     GENERATE_SEX,
     GENERATE_BORN,
     GENERATE_COUNTY,
+    GENERATE_TODAY,
     GENERATE_COLUMNS
 };
 
@@ -157,7 +160,7 @@ typedef struct {
 typedef struct {
     sqlite3_vtab_cursor base;
     void* generator;
-    cnpx_choice choice;
+    cnpx_options options;
     sqlite3_int64 count;
     sqlite3_int64 row;  /* counted from 1; past count at the end */
     char cnp[CNPX_LENGTH];
@@ -171,7 +174,7 @@ static int generate_connect(sqlite3* db, void* aux, int argc, const char* const*
     (void)argv;
     (void)error;
     int status = sqlite3_declare_vtab(
-        db, "CREATE TABLE x(cnp TEXT, n HIDDEN, seed HIDDEN, sex HIDDEN, born HIDDEN, county HIDDEN)");
+        db, "CREATE TABLE x(cnp TEXT, n HIDDEN, seed HIDDEN, sex HIDDEN, born HIDDEN, county HIDDEN, today HIDDEN)");
     if (status != SQLITE_OK)
         return status;
     generate_table* created = sqlite3_malloc(sizeof *created);
@@ -264,20 +267,20 @@ static int read_integer(sqlite3_value* value, sqlite3_int64 low, sqlite3_int64 h
     return *out >= low && *out <= high;
 }
 
-static int read_sex(sqlite3_value* value, cnpx_choice* choice)
+static int read_sex(sqlite3_value* value, cnpx_options* options)
 {
     const char* text = (const char*)sqlite3_value_text(value);
     if (text == NULL || strlen(text) != 1 || (toupper((unsigned char)text[0]) != 'M' &&
                                               toupper((unsigned char)text[0]) != 'F'))
         return 0;
-    choice->has_sex = 1;
-    choice->male = toupper((unsigned char)text[0]) == 'M';
+    options->has_sex = 1;
+    options->male = toupper((unsigned char)text[0]) == 'M';
     return 1;
 }
 
 /* YYYY-MM-DD, digits where digits belong; whether the date exists is the
  * library's judgement. */
-static int read_date(sqlite3_value* value, cnpx_choice* choice)
+static int read_date(sqlite3_value* value, cnpx_date* date)
 {
     const char* text = (const char*)sqlite3_value_text(value);
     static const char shape[] = "dddd-dd-dd";
@@ -286,10 +289,9 @@ static int read_date(sqlite3_value* value, cnpx_choice* choice)
     for (size_t i = 0; i < sizeof shape - 1; ++i)
         if (shape[i] == 'd' ? !isdigit((unsigned char)text[i]) : text[i] != '-')
             return 0;
-    choice->has_birth_date = 1;
-    choice->year = atoi(text);
-    choice->month = atoi(text + 5);
-    choice->day = atoi(text + 8);
+    date->year = atoi(text);
+    date->month = atoi(text + 5);
+    date->day = atoi(text + 8);
     return 1;
 }
 
@@ -309,21 +311,30 @@ static int read_arguments(generate_cursor* cursor, int given, sqlite3_value** ar
     sqlite3_value* value;
     int next = 0;
     if (!(given & (1 << GENERATE_N)) || !(given & (1 << GENERATE_SEED)))
-        return refuse(base, "n and seed are required: cnp_generate(n, seed [, sex, born, county])");
+        return refuse(base, "n and seed are required: cnp_generate(n, seed [, sex, born, county, today])");
     if (!read_integer(argv[next++], 0, INT32_MAX, &cursor->count))
         return refuse(base, "n is a whole number 0 to 2147483647");
     if (!read_integer(argv[next++], 0, UINT32_MAX, seed))
         return refuse(base, "seed is a whole number 0 to 4294967295");
-    if ((value = optional_argument(given, GENERATE_SEX, argv, &next)) && !read_sex(value, &cursor->choice))
+    if ((value = optional_argument(given, GENERATE_SEX, argv, &next)) && !read_sex(value, &cursor->options))
         return refuse(base, "sex is 'M' or 'F'");
-    if ((value = optional_argument(given, GENERATE_BORN, argv, &next)) && !read_date(value, &cursor->choice))
-        return refuse(base, "born is a date YYYY-MM-DD");
+    if ((value = optional_argument(given, GENERATE_BORN, argv, &next))) {
+        if (!read_date(value, &cursor->options.born_first))
+            return refuse(base, "born is a date YYYY-MM-DD");
+        cursor->options.has_born = 1;
+        cursor->options.born_last = cursor->options.born_first;
+    }
     if ((value = optional_argument(given, GENERATE_COUNTY, argv, &next))) {
         sqlite3_int64 county;
         if (!read_integer(value, 0, 99, &county))
             return refuse(base, "county is a county code 1 to 52");
-        cursor->choice.has_county = 1;
-        cursor->choice.county_code = (int)county;
+        cursor->options.has_county = 1;
+        cursor->options.county_code = (int)county;
+    }
+    if ((value = optional_argument(given, GENERATE_TODAY, argv, &next))) {
+        if (!read_date(value, &cursor->options.today))
+            return refuse(base, "today is a date YYYY-MM-DD");
+        cursor->options.has_today = 1;
     }
     return SQLITE_OK;
 }
@@ -331,13 +342,9 @@ static int read_arguments(generate_cursor* cursor, int given, sqlite3_value** ar
 static int generate_next(sqlite3_vtab_cursor* base)
 {
     generate_cursor* cursor = (generate_cursor*)base;
-    char error[CNPX_MESSAGE_CAPACITY];
     if (++cursor->row > cursor->count)
         return SQLITE_OK;
-    cnpx_status status = cnpx_generator_next(cursor->generator, &cursor->choice, cursor->cnp, error);
-    if (status == CNPX_NO_MEMORY)
-        return SQLITE_NOMEM;
-    return status == CNPX_DONE ? SQLITE_OK : refuse(base, error);
+    return cnpx_generator_next(cursor->generator, cursor->cnp) == CNPX_DONE ? SQLITE_OK : SQLITE_NOMEM;
 }
 
 static int generate_filter(sqlite3_vtab_cursor* base, int given, const char* plan, int argc,
@@ -349,21 +356,23 @@ static int generate_filter(sqlite3_vtab_cursor* base, int given, const char* pla
     (void)plan;
     (void)argc;
     end_generator(cursor);
-    memset(&cursor->choice, 0, sizeof cursor->choice);
+    memset(&cursor->options, 0, sizeof cursor->options);
     cursor->row = 0;
     cursor->count = 0;
     int status = read_arguments(cursor, given, argv, &seed);
     if (status != SQLITE_OK)
         return status;
-    cnpx_status possible = cnpx_check_choice(&cursor->choice, error);
-    if (possible != CNPX_DONE)
-        return possible == CNPX_NO_MEMORY ? SQLITE_NOMEM : refuse(base, error);
     size_t alignment = cnpx_generator_alignment();
     size_t size = (cnpx_generator_size() + alignment - 1) / alignment * alignment;
-    cursor->generator = aligned_alloc(alignment, size);
-    if (cursor->generator == NULL)
+    void* place = aligned_alloc(alignment, size);
+    if (place == NULL)
         return SQLITE_NOMEM;
-    cnpx_generator_start(cursor->generator, (uint32_t)seed);
+    cnpx_status started = cnpx_generator_start(place, (uint32_t)seed, &cursor->options, error);
+    if (started != CNPX_DONE) {
+        free(place);
+        return started == CNPX_NO_MEMORY ? SQLITE_NOMEM : refuse(base, error);
+    }
+    cursor->generator = place;
     return generate_next(base);
 }
 

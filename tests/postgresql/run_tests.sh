@@ -37,7 +37,7 @@ mkdir -p "$data"
 "$cnp_program" generate -n 20000 --seed 5 > "$data/valid.txt"
 /usr/bin/python3 "$make_lines" 100000 3 "$data/valid.txt" > "$data/lines.txt"
 "$cnp_program" validate --format csv "$data/lines.txt" > "$data/verdicts.csv" || [ $? -eq 1 ]
-"$generate_reference" 1000 42 > "$data/generated-42.txt"
+"$generate_reference" 1000 42 - - - 2024-06-15 > "$data/generated-42.txt"
 "$generate_reference" 50 4294967295 1990-05-17 F 12 > "$data/generated-chosen.txt"
 
 cnp_cluster_start "$work" "$bin"

@@ -163,8 +163,9 @@ def reference(*arguments):
 
 @pytest.mark.parametrize("n", [0, 1, 2, 3, 1000])
 def test_generate_gives_the_library_s_cnps(db, n):
-    rows = [row[0] for row in db.execute("SELECT cnp FROM cnp_generate(?, ?)", (n, 42))]
-    assert rows == reference(n, 42)
+    rows = [row[0] for row in db.execute("SELECT cnp FROM cnp_generate(?, ?, NULL, NULL, NULL, ?)",
+                                         (n, 42, "2024-06-15"))]
+    assert rows == reference(n, 42, "-", "-", "-", "2024-06-15")
     assert all(stdnum_cnp.is_valid(cnp) for cnp in rows)
 
 
@@ -178,9 +179,9 @@ def test_generate_honours_the_choices(db):
 
 
 def test_generate_is_deterministic_and_seeds_differ(db):
-    first = db.execute("SELECT cnp FROM cnp_generate(100, 7)").fetchall()
-    assert first == db.execute("SELECT cnp FROM cnp_generate(100, 7)").fetchall()
-    assert first != db.execute("SELECT cnp FROM cnp_generate(100, 8)").fetchall()
+    first = db.execute("SELECT cnp FROM cnp_generate(100, 7, NULL, NULL, NULL, '2024-06-15')").fetchall()
+    assert first == db.execute("SELECT cnp FROM cnp_generate(100, 7, NULL, NULL, NULL, '2024-06-15')").fetchall()
+    assert first != db.execute("SELECT cnp FROM cnp_generate(100, 8, NULL, NULL, NULL, '2024-06-15')").fetchall()
 
 
 @pytest.mark.parametrize("call,message", [
@@ -190,9 +191,10 @@ def test_generate_is_deterministic_and_seeds_differ(db):
     ("cnp_generate(1, 4294967296)", "seed is a whole number 0 to 4294967295"),
     ("cnp_generate(1, 1, 'X')", "sex is 'M' or 'F'"),
     ("cnp_generate(1, 1, 'M', '1990-5-17')", "born is a date YYYY-MM-DD"),
-    ("cnp_generate(1, 1, 'M', '1900-02-29')", "birth date 1900-02-29 does not exist"),
-    ("cnp_generate(1, 1, 'M', '1799-12-31')", "birth date 1799-12-31: a CNP carries birth years 1800 to 2099"),
-    ("cnp_generate(1, 1, NULL, NULL, 47)", "county code 47 is not in the county table"),
+    ("cnp_generate(1, 1, 'M', '1900-02-29')", "birth dates 1900-02-29 to 1900-02-29: not a range of existing dates"),
+    ("cnp_generate(1, 1, 'M', '1799-12-31')", "birth dates 1799-12-31 to 1799-12-31: not a range of existing dates"),
+    ("cnp_generate(1, 1, NULL, NULL, 47)", "county code 47 is neither in the county table"),
+    ("cnp_generate(1, 1, NULL, NULL, NULL, '2024-6-15')", "today is a date YYYY-MM-DD"),
 ])
 def test_generate_refuses_what_no_cnp_carries(db, call, message):
     with pytest.raises(sqlite3.OperationalError, match="cnp_generate: " + message):
