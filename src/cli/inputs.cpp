@@ -19,6 +19,22 @@ bool onlyDigits(const std::string& text)
     return !text.empty();
 }
 
+// What a CNP looks like when mistyped: 13 characters (UTF-8), most of them
+// ASCII digits, and nothing a file name has but a CNP never does, a dot or
+// a slash. "18001O1221144" is one; "raport_01.csv" is a file name.
+bool looksLikeCnp(const std::string& text)
+{
+    std::size_t characters = 0;
+    std::size_t digits = 0;
+    for (char c : text) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        digits += c >= '0' && c <= '9';
+        if (c == '.' || c == '/')
+            return false;
+    }
+    return characters == cnp::length && 2 * digits > cnp::length;
+}
+
 bool exists(const std::string& path)
 {
     struct stat status {};
@@ -35,7 +51,7 @@ InputKind kindOf(const std::string& argument)
         return InputKind::text;
     if (exists(argument))
         return InputKind::file;
-    if (argument.size() == cnp::length && argument.find('/') == std::string::npos)
+    if (looksLikeCnp(argument))
         return InputKind::text;
     return InputKind::file;
 }
