@@ -519,7 +519,8 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
 }
 
 // validate --column N --no-header --annotate: the records again, each
-// starting with its own bytes and ending in a verdict and a reason.
+// after a verdict and a reason and ending in its own bytes, an unclosed
+// quote closed.
 void checkAnnotated(const Run& validate, const Records& records, char delimiter, std::size_t column)
 {
     const Records written = recordsOf(validate.out, delimiter);
@@ -532,11 +533,14 @@ void checkAnnotated(const Run& validate, const Records& records, char delimiter,
             require(written[i].bytes.empty());
             continue;
         }
-        require(written[i].bytes.compare(0, records[i].bytes.size(), records[i].bytes) == 0);
+        const std::string original = records[i].bytes + (records[i].unclosedQuote ? "\"" : "");
+        require(written[i].bytes.size() > original.size());
+        require(written[i].bytes.compare(written[i].bytes.size() - original.size(), original.size(),
+                                         original) == 0);
         const std::vector<std::string> fields = cli::fieldsOf(written[i].bytes, delimiter);
         require(fields.size() >= 2);
-        const std::string& verdict = fields[fields.size() - 2];
-        const std::string& reason = fields.back();
+        const std::string& verdict = fields[0];
+        const std::string& reason = fields[1];
         if (fate == Fate::fault) {
             require(verdict.empty() && !reason.empty());
         } else if (cnp::isValid(field)) {
@@ -572,11 +576,6 @@ void checkDelimited(std::string_view input, std::size_t blockSize, unsigned choi
         checkColumnVerdicts(validate, records, delimiter, column, options.compact);
         return;
     }
-    // An unclosed quote is written back as it was and swallows what follows
-    // when read again, so the annotated records are compared only without one.
-    for (const Record& record : records)
-        if (record.unclosedQuote)
-            return;
     checkAnnotated(validate, records, delimiter, column);
 }
 

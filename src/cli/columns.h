@@ -33,6 +33,9 @@ struct ColumnChoice {
     std::size_t index = 0;  // counted from 0, when given by number
     char delimiter = 0;     // 0: detected from the first line
     bool header = true;
+    // Every input is read with the delimiter of the first, which is then
+    // the one of the output (validate --annotate writes them all as one).
+    bool oneDelimiter = false;
 };
 
 // Checks the options: an empty string when they are good, else what is
@@ -51,6 +54,7 @@ std::string namesOf(const std::vector<std::string>& header);
 
 // Reads the records of one input after another and hands the chosen field
 // of each to a sink with:
+//   byteOrderMark()                    the input started with one, skipped
 //   header(record, delimiter, fields)  the header record and its field count
 //   field(record, text, delimiter)     the chosen field of a data record
 //   fault(record, reason, delimiter)   a record without the field, reason in words
@@ -72,11 +76,12 @@ public:
     {
         name = inputName(argument);
         firstLine.clear();
-        delimiter = choice.delimiter;
+        if (!choice.oneDelimiter || delimiter == 0)
+            delimiter = choice.delimiter;
         splitter.reset();
         picker.reset();
         expectingHeader = choice.header;
-        columnMissing = false;
+        columnMissing.clear();
         if (delimiter != 0)
             startRecords();
     }
@@ -104,6 +109,8 @@ public:
         splitter->finish();
     }
 
+    void byteOrderMark() { sink.byteOrderMark(); }
+
     // Called by the splitter for every record.
     void operator()(const DelimitedRecord& record)
     {
@@ -114,8 +121,13 @@ public:
             takeHeader(record);
             return;
         }
-        if (columnMissing)
+        // Records of an input without the column are written back by
+        // --annotate all the same, the missing column as their reason.
+        if (!columnMissing.empty()) {
+            if (!record.bytes.empty())
+                sink.fault(record, columnMissing, delimiter);
             return;
+        }
         if (record.unclosedQuote) {
             reportFault(record, unclosedQuote);
             return;
@@ -164,13 +176,13 @@ private:
             choice.name.empty() ? std::optional<std::size_t>(choice.index)
                                 : findColumn(header, choice.name);
         if (!index || *index >= header.size()) {
-            columnMissing = true;
             faulty = true;
             const std::string wanted =
                 choice.name.empty() ? std::to_string(choice.index + 1) : "\"" + choice.name + "\"";
-            message() << "no column " << wanted << " in the header (row 1), which has "
-                      << header.size() << (header.size() == 1 ? " column: " : " columns: ")
-                      << namesOf(header) << '\n';
+            columnMissing = "no column " + wanted + " in the header (row 1)";
+            message() << columnMissing << ", which has " << header.size()
+                      << (header.size() == 1 ? " column: " : " columns: ") << namesOf(header) << '\n';
+            sink.header(record, delimiter, header.size());
             return;
         }
         picker.emplace(delimiter, *index);
@@ -207,7 +219,7 @@ private:
     std::optional<BasicRecordSplitter<ColumnReader>> splitter;
     std::optional<FieldPicker> picker;
     bool expectingHeader = true;
-    bool columnMissing = false;
+    std::string columnMissing;  // the reason, when the header lacks the column
     bool faulty = false;
 };
 

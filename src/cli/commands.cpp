@@ -71,8 +71,12 @@ void writeRow(Output& out, std::uint64_t row)
 }
 
 // What validate --column writes: each verdict after its row, or with
-// --annotate the records as they were read, each with its verdict in two
-// columns appended.
+// --annotate the records as they were read, each after two new fields,
+// cnp_valid and cnp_reason. The new fields come first so that they stand in
+// the same place in every record, whatever its width: a record with more
+// fields than the header keeps them all, one with fewer gets none added,
+// and the files of one run may differ in width. The header is written once,
+// after the byte-order mark of the first input when it has one.
 class ColumnVerdicts {
 public:
     ColumnVerdicts(Output& output, const ValidateOptions& options, std::uint64_t& checkedCount,
@@ -82,11 +86,17 @@ public:
     {
     }
 
-    void header(const DelimitedRecord& record, char delimiter, std::size_t fields)
+    void byteOrderMark()
     {
-        width = fields;
-        if (annotate)
-            writeAnnotated(record, delimiter, fields, "cnp_valid", "cnp_reason");
+        if (annotate && !written)
+            out.write(byteOrderMarkBytes);
+    }
+
+    void header(const DelimitedRecord& record, char delimiter, std::size_t)
+    {
+        if (annotate && !headerWritten)
+            writeAnnotated(record, delimiter, "cnp_valid", "cnp_reason");
+        headerWritten = true;
     }
 
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
@@ -96,8 +106,7 @@ public:
         ++checked;
         invalid += !check.valid();
         if (annotate) {
-            writeAnnotated(record, delimiter, fieldCount(record.bytes, delimiter),
-                           check.valid() ? "true" : "false", reasonFor(check, judged));
+            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged));
         } else if (!quiet) {
             if (format == Format::text)
                 writeRow(out, record.row);
@@ -110,38 +119,39 @@ public:
     void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
         if (annotate)
-            writeAnnotated(record, delimiter, fieldCount(record.bytes, delimiter), "", reason);
+            writeAnnotated(record, delimiter, "", reason);
     }
 
     void blank(const DelimitedRecord& record)
     {
         if (annotate)
             out.write(lineEnd(record));
+        written = true;
     }
 
 private:
+    static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
+
     static std::string_view lineEnd(const DelimitedRecord& record)
     {
         return record.crlf ? "\r\n" : "\n";
     }
 
-    // The appended columns line up under the header's even when a record
-    // is short of fields: it gets the empty fields it lacks. Without a
-    // header the first record sets the width.
-    void writeAnnotated(const DelimitedRecord& record, char delimiter, std::size_t fields,
-                        std::string_view valid, std::string_view reason)
+    // A quote left open at the end of a record's first line is closed, so
+    // that the record does not swallow the next one when it is read again.
+    void writeAnnotated(const DelimitedRecord& record, char delimiter, std::string_view valid,
+                        std::string_view reason)
     {
-        if (width == 0)
-            width = fields;
-        line.assign(record.bytes);
-        if (fields < width)
-            line.append(width - fields, delimiter);
-        line += delimiter;
-        line += valid;
-        line += delimiter;
-        appendCsvField(line, reason, delimiter);
-        line += lineEnd(record);
-        out.write(line);
+        written = true;
+        out.write(valid);
+        out.put(delimiter);
+        char* const start = out.reserve(2 + csvBytesPerByte * reason.size());
+        out.commit(static_cast<std::size_t>(writeCsvField(start, reason, delimiter) - start));
+        out.put(delimiter);
+        out.write(record.bytes);
+        if (record.unclosedQuote)
+            out.put('"');
+        out.write(lineEnd(record));
     }
 
     Output& out;
@@ -151,8 +161,8 @@ private:
     bool compact;
     std::uint64_t& checked;
     std::uint64_t& invalid;
-    std::size_t width = 0;
-    std::string line;
+    bool written = false;        // anything at all, so a later byte-order mark is not
+    bool headerWritten = false;  // the first input's header, the only one written
     std::string compacted;
 };
 
@@ -185,6 +195,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     const std::string usage = checkValidateOptions(options, choice);
     if (!usage.empty())
         return usageError(usage, streams);
+    choice.oneDelimiter = options.annotate;
     Output out(streams.output);
     std::uint64_t checked = 0;
     std::uint64_t invalid = 0;
@@ -247,6 +258,7 @@ public:
     {
     }
 
+    void byteOrderMark() {}
     void header(const DelimitedRecord&, char, std::size_t) {}
     void fault(const DelimitedRecord&, std::string_view, char) {}
     void blank(const DelimitedRecord&) {}

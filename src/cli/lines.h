@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include <unistd.h>
 
@@ -125,9 +127,22 @@ using LineSplitter = BasicLineSplitter<const LineHandler>;
 
 inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+namespace detail {
+
+template <typename Reader, typename = void>
+struct TellsOfByteOrderMark : std::false_type {};
+
+template <typename Reader>
+struct TellsOfByteOrderMark<Reader, std::void_t<decltype(std::declval<Reader&>().byteOrderMark())>>
+    : std::true_type {};
+
+}  // namespace detail
+
 // Passes blocks on to a reader without the UTF-8 byte-order mark that a
 // spreadsheet or a Windows editor puts at the start of a file. The mark may
-// arrive split over several blocks (a pipe delivers what it has).
+// arrive split over several blocks (a pipe delivers what it has). A reader
+// that writes its input back (validate --annotate) has a byteOrderMark()
+// and is told of a mark skipped, to write it again.
 template <typename Reader>
 class WithoutByteOrderMark {
 public:
@@ -146,6 +161,8 @@ public:
             decided = true;
             if (matched < byteOrderMark.size())
                 reader.feed(byteOrderMark.substr(0, matched));
+            else if constexpr (detail::TellsOfByteOrderMark<Reader>::value)
+                reader.byteOrderMark();
         }
         if (!block.empty())
             reader.feed(block);

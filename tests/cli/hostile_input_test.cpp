@@ -2,7 +2,9 @@
 // (in the case's name) and what the program does now.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_cnp.h"
@@ -34,3 +36,86 @@ TEST(HostileInput, MissingFileOrMistypedCnp)
 }
 
 }  // namespace
+
+namespace {
+
+// What Python's csv module reads from a file: one JSON array a record, and
+// a first line "BOM" when the file starts with a UTF-8 byte-order mark.
+std::string readWithPythonCsv(const std::string& path, char delimiter)
+{
+    const std::string script =
+        "import csv, json, sys\n"
+        "raw = open(sys.argv[1], 'rb').read()\n"
+        "if raw.startswith(b'\\xef\\xbb\\xbf'): print('BOM')\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+        "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
+        "        print(json.dumps(row, ensure_ascii=False))\n";
+    const std::string scriptPath = writeFile("read_csv.py", script);
+    const std::string command = "timeout 20 /usr/bin/python3 " + scriptPath + " " + path + " '" +
+                                std::string(1, delimiter) + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string rows;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        rows.append(buffer, got);
+    pclose(pipe);
+    return rows;
+}
+
+struct AnnotateCase {
+    const char* name;  // what went wrong before, and what holds now
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::vector<std::string> options;
+    std::string rows;  // as Python's csv reads the output
+    int status;
+};
+
+}  // namespace
+
+TEST(HostileInput, AnnotateKeepsEveryRecord)
+{
+    const std::string controlReason = "\"control digit is 5, expected 4\"";
+    const AnnotateCase cases[] = {
+        {"extra field: its verdict was written under the wrong column (cnp_valid = note); "
+         "now the verdict comes first and the extra field stays last",
+         {{"extra.csv", "id,cnp\n1,1800101221145,note\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"id\", \"cnp\"]\n"
+         "[\"false\", " + controlReason + ", \"1\", \"1800101221145\", \"note\"]\n", 1},
+        {"byte-order mark: was dropped; now written back first",
+         {{"bom.csv", "\xEF\xBB\xBF" "cnp,nume\n1800101221144,\xC8\x98tefan\n"}}, {"--column", "cnp"},
+         "BOM\n[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
+         "[\"true\", \"\", \"1800101221144\", \"\xC8\x98tefan\"]\n", 0},
+        {"unclosed quote: was written back open and swallowed the next row; now closed",
+         {{"open.csv", "cnp,nume\n1800101221144,\"Ion\n1800101221145,Ana\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
+         "[\"\", \"quoted field not closed before the end of the input\", \"1800101221144\", \"Ion\"]\n"
+         "[\"false\", " + controlReason + ", \"1800101221145\", \"Ana\"]\n", 2},
+        {"two files: the header was repeated mid-stream; now written once",
+         {{"a.csv", "cnp,x\n1800101221144,1\n"}, {"b.csv", "cnp\n1800101221145\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"x\"]\n"
+         "[\"true\", \"\", \"1800101221144\", \"1\"]\n"
+         "[\"false\", " + controlReason + ", \"1800101221145\"]\n", 1},
+        {"no header: later files were padded to the first file's width; now as read",
+         {{"wide.csv", "1800101221144,a,b\n"}, {"narrow.csv", "1800101221145\n"}},
+         {"--column", "1", "--no-header"},
+         "[\"true\", \"\", \"1800101221144\", \"a\", \"b\"]\n"
+         "[\"false\", " + controlReason + ", \"1800101221145\"]\n", 1},
+        {"a later file in another delimiter is read with the first one's: its records come "
+         "back, the missing column as their reason",
+         {{"comma.csv", "cnp,x\n1800101221144,1\n"}, {"semicolon.csv", "cnp;x\n1800101221144;1\n"}},
+         {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"x\"]\n"
+         "[\"true\", \"\", \"1800101221144\", \"1\"]\n"
+         "[\"\", \"no column \\\"cnp\\\" in the header (row 1)\", \"1800101221144;1\"]\n", 2},
+    };
+    for (const AnnotateCase& c : cases) {
+        std::vector<std::string> arguments{"validate", "--annotate"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        for (const auto& [name, content] : c.files)
+            arguments.push_back(writeFile(name, content));
+        const std::string output = scratchDirectory() + "/annotated.csv";
+        const CommandRun run = runCnp(arguments, "", output);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_EQ(readWithPythonCsv(output, ','), c.rows) << c.name;
+    }
+}
