@@ -170,8 +170,10 @@ void checkVerdicts(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
     for (const std::string& line : lines) {
-        require(startsWith(out, at, line));
-        at += line.size();
+        const std::string shown = cli::escapedText(line);
+        require(shown.find_first_of("\t\r\n\x1b") == std::string::npos);
+        require(startsWith(out, at, shown));
+        at += shown.size();
         if (cnp::isValid(line)) {
             require(startsWith(out, at, "\tvalid\n"));
             at += 7;
@@ -305,8 +307,9 @@ void checkReports(const std::string& out, const Lines& lines)
             require(startsWith(out, at, "\n"));
             ++at;
         }
-        require(startsWith(out, at, "CNP: " + lines[i] + "\n"));
-        at += 6 + lines[i].size();
+        const std::string shown = cli::escapedText(lines[i]);
+        require(startsWith(out, at, "CNP: " + shown + "\n"));
+        at += 6 + shown.size();
         const int lastLine = thirteenDigits(lines[i]) ? 7 : 3;
         for (int line = 2; line < lastLine; ++line) {
             at = out.find('\n', at);
@@ -499,7 +502,7 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
             continue;
         if (compact)
             field = compacted(field);
-        const std::string start = std::to_string(i + 1) + "\t" + field;
+        const std::string start = std::to_string(i + 1) + "\t" + cli::escapedText(field);
         require(startsWith(validate.out, at, start));
         at += start.size();
         if (cnp::isValid(field)) {

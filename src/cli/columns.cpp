@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "escaping.h"
+
 namespace cli {
 namespace {
 
@@ -100,7 +102,7 @@ std::string namesOf(const std::vector<std::string>& header)
     for (const std::string& name : header) {
         if (!names.empty())
             names += ", ";
-        names += "\"" + name + "\"";
+        names += "\"" + escapedText(name) + "\"";
     }
     return names;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "delimited.h"
+#include "escaping.h"
 #include "inputs.h"
 #include "progress.h"
 
@@ -177,8 +178,8 @@ private:
                                 : findColumn(header, choice.name);
         if (!index || *index >= header.size()) {
             faulty = true;
-            const std::string wanted =
-                choice.name.empty() ? std::to_string(choice.index + 1) : "\"" + choice.name + "\"";
+            const std::string wanted = choice.name.empty() ? std::to_string(choice.index + 1)
+                                                           : "\"" + escapedText(choice.name) + "\"";
             columnMissing = "no column " + wanted + " in the header (row 1)";
             message() << columnMissing << ", which has " << header.size()
                       << (header.size() == 1 ? " column: " : " columns: ") << namesOf(header) << '\n';

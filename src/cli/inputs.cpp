@@ -8,6 +8,8 @@
 
 #include <cnp/tables.h>
 
+#include "escaping.h"
+
 namespace cli {
 namespace {
 
@@ -84,7 +86,7 @@ int shrinkError(int fd, const struct stat& atStart)
 
 std::string inputName(const std::string& argument)
 {
-    return argument == "-" ? "standard input" : argument;
+    return argument == "-" ? "standard input" : escapedText(argument);
 }
 
 void reportInputError(std::ostream& errors, const std::string& argument, int error,

@@ -119,3 +119,35 @@ TEST(HostileInput, AnnotateKeepsEveryRecord)
         EXPECT_EQ(readWithPythonCsv(output, ','), c.rows) << c.name;
     }
 }
+
+TEST(HostileInput, TextOutputCannotBeForged)
+{
+    // Before, each text was written raw: `cut -f2` read the "valid" that the
+    // input wrote, an LF made a row of its own, ESC reached the terminal.
+    const CommandCase cases[] = {
+        {"a tab cannot make a column", {"validate"}, "1800101221145\tvalid\n",
+         "1800101221145\\tvalid\tinvalid\texpected 13 characters, got 19\n", "", 1},
+        {"a CR cannot hide the verdict", {"validate"}, "1800101221145\rX\n",
+         "1800101221145\\rX\tinvalid\texpected 13 characters, got 15\n", "", 1},
+        {"an LF in an argument stays in its one line",
+         {"validate", "--column", "1", "-"}, "cnp\n\"1800101221144\n1800101221144\"\n",
+         "2\t1800101221144\\n1800101221144\tinvalid\texpected 13 characters, got 27\n", "", 1},
+        {"escape sequences do not reach the terminal", {"validate"}, "\x1b[2J1800101221144\n",
+         "\\x1b[2J1800101221144\tinvalid\texpected 13 characters, got 17\n", "", 1},
+        {"the backslash itself is escaped, so that the escapes are not ambiguous", {"validate"},
+         "a\\tb\n", "a\\\\tb\tinvalid\texpected 13 characters, got 4\n", "", 1},
+        {"DEL, a byte that is not UTF-8 and a C1 control (CSI)", {"validate"},
+         "\x7f\xff\xc2\x9b\n", "\\x7f\\xff\\xc2\\x9b\tinvalid\texpected 13 characters, got 3\n", "", 1},
+        {"UTF-8 letters stay as they are", {"validate"}, "\xC8\x98tefan\n",
+         "\xC8\x98tefan\tinvalid\texpected 13 characters, got 6\n", "", 1},
+        {"the report of decode", {"decode"}, "1\t2\n",
+         "CNP: 1\\t2\n------------------\nNot decoded: expected 13 characters, got 3 (CNP INVALID)\n",
+         "", 1},
+        {"a file name in a message", {"validate", "no\x1b[2Jfile\n.txt"}, "", "",
+         "cnp: no\\x1b[2Jfile\\n.txt: No such file or directory\n", 2},
+        {"a header name in a message", {"validate", "--column", "cnp"}, "id,\"x\x1b]0;\x07\"\n",
+         "", "which has 2 columns: \"id\", \"x\\x1b]0;\\x07\"\n", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}

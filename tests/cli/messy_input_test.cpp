@@ -85,7 +85,7 @@ TEST(MessyInput, ReasonsCountCharactersAndNameTheSeparators)
         {"one dash", {"validate"}, "1800101-221144\n",
          "1800101-221144\tinvalid\texpected 13 characters, got 14; --compact would remove the dash\n", 1},
         {"a tab inside 13 bytes", {"validate"}, "180010\t221144\n",
-         "180010\t221144\tinvalid\tcharacter 7 is a tab, which --compact would remove\n", 1},
+         "180010\\t221144\tinvalid\tcharacter 7 is a tab, which --compact would remove\n", 1},
         {"a space inside 13 bytes", {"validate", "1800 01221144"}, "",
          "1800 01221144\tinvalid\tcharacter 5 is a space, which --compact would remove\n", 1},
         // Without the separators the length would still be wrong: no hint.

@@ -110,7 +110,7 @@ TEST(UnstableInput, KernelFiles)
 
     const CommandRun proc = runCnp({"validate", "/proc/self/status"});
     EXPECT_EQ(proc.status, 1);
-    EXPECT_EQ(proc.out.rfind("Name:\tcnp\tinvalid\texpected 13 characters, got 9\n", 0), 0u)
+    EXPECT_EQ(proc.out.rfind("Name:\\tcnp\tinvalid\texpected 13 characters, got 9\n", 0), 0u)
         << proc.out;
     EXPECT_EQ(proc.err, "");
 }
