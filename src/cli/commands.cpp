@@ -22,14 +22,10 @@
 namespace cli {
 namespace {
 
-// A failed write to standard output is an error of the run, not silence.
-int finish(Output& out, int status, std::ostream& errors = std::cerr)
+int finish(Output& out, int status)
 {
-    const int error = out.flush();
-    if (error == 0)
-        return status;
-    errors << "cnp: standard output: " << std::strerror(error) << '\n';
-    return failed;
+    out.flush();
+    return status;
 }
 
 int statusOf(bool allRead, std::uint64_t invalid)
@@ -244,7 +240,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
             *streams.errors << counts;
         }
     }
-    return finish(out, statusOf(allRead, invalid), *streams.errors);
+    return finish(out, statusOf(allRead, invalid));
 }
 
 namespace {
@@ -318,7 +314,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
                                       progress);
     }
     progress.erase();
-    return finish(out, statusOf(allRead, invalid), *streams.errors);
+    return finish(out, statusOf(allRead, invalid));
 }
 
 namespace {
@@ -421,7 +417,7 @@ int runCounties(Format format, const Streams& streams)
         else
             out.write((county.code < 10 ? "0" : "") + code + "\t" + std::string(name) + "\n");
     }
-    return finish(out, allValid, *streams.errors);
+    return finish(out, allValid);
 }
 
 }  // namespace cli

@@ -1,5 +1,7 @@
 // cnp: validate, decode and generate Romanian personal numeric codes from
 // the command line, in bulk.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -10,6 +12,7 @@
 
 #include "commands.h"
 #include "names.h"
+#include "output.h"
 
 namespace {
 
@@ -139,6 +142,23 @@ void addColumnOptions(CLI::App& command, cli::ColumnOptions& columns)
                      "then a number.");
 }
 
+void reportWriteError(int error)
+{
+    std::cerr << "cnp: write error: " << std::strerror(error) << '\n';
+}
+
+// --help and --version go to standard output through std::cout; a write
+// that failed there is an error as any other.
+// errno is cleared before they are written, so that it names the failure.
+bool helpWritten()
+{
+    std::cout.flush();
+    if (!std::cout.fail())
+        return true;
+    reportWriteError(errno != 0 ? errno : EIO);
+    return false;
+}
+
 const char* const compactHelp =
     "Remove spaces, tabs and dashes anywhere in a text before judging it.";
 
@@ -228,17 +248,23 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
+        errno = 0;
         const int status = app.exit(error);
-        return status == 0 ? 0 : cli::failed;
+        return helpWritten() && status == 0 ? 0 : cli::failed;
     }
 
-    if (validateCommand->parsed())
-        return readFormat(validateFormat, validate.format) ? cli::runValidate(validate) : cli::failed;
-    if (decodeCommand->parsed())
-        return readFormat(decodeFormat, decode.format) ? cli::runDecode(decode) : cli::failed;
-    if (generateCommand->parsed())
-        return readFormat(generateFormat, generate.format) ? cli::runGenerate(generate) : cli::failed;
-    cli::Format countiesFormat = cli::Format::text;
-    return readFormat(countiesFormatName, countiesFormat) ? cli::runCounties(countiesFormat)
-                                                          : cli::failed;
+    try {
+        if (validateCommand->parsed())
+            return readFormat(validateFormat, validate.format) ? cli::runValidate(validate) : cli::failed;
+        if (decodeCommand->parsed())
+            return readFormat(decodeFormat, decode.format) ? cli::runDecode(decode) : cli::failed;
+        if (generateCommand->parsed())
+            return readFormat(generateFormat, generate.format) ? cli::runGenerate(generate) : cli::failed;
+        cli::Format countiesFormat = cli::Format::text;
+        return readFormat(countiesFormatName, countiesFormat) ? cli::runCounties(countiesFormat)
+                                                              : cli::failed;
+    } catch (const cli::WriteFailed& failure) {
+        reportWriteError(failure.error);
+        return cli::failed;
+    }
 }

@@ -17,18 +17,13 @@ Output::Output(int descriptor)
 {
 }
 
-Output::~Output()
-{
-    flush();
-}
-
 void Output::writeOut(const char* data, std::size_t size)
 {
-    while (size > 0 && failure == 0) {
+    while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno != EINTR)
-                failure = errno;
+                throw WriteFailed{errno};
             continue;
         }
         data += written;
@@ -36,11 +31,11 @@ void Output::writeOut(const char* data, std::size_t size)
     }
 }
 
-int Output::flush()
+void Output::flush()
 {
-    writeOut(buffer.get(), used);
+    const std::size_t size = used;
     used = 0;
-    return failure;
+    writeOut(buffer.get(), size);
 }
 
 char* Output::reserve(std::size_t size)

@@ -247,7 +247,7 @@ TEST(Commands, FailedWriteIsReported)
           std::vector<std::string>{"validate", "1800101221144"}}) {
         const CommandRun run = runCnp(arguments, "", "/dev/full");
         EXPECT_EQ(run.status, 2) << arguments[0];
-        EXPECT_NE(run.err.find("cnp: standard output: No space left on device"), std::string::npos)
+        EXPECT_NE(run.err.find("cnp: write error: No space left on device"), std::string::npos)
             << arguments[0];
     }
 }

@@ -151,3 +151,75 @@ TEST(HostileInput, TextOutputCannotBeForged)
     for (const CommandCase& c : cases)
         expectRun(c);
 }
+
+namespace {
+
+struct ShellRun {
+    int status = -1;  // cnp's exit status, which the command echoes last
+    std::string err;
+};
+
+// Runs a shell command in which $CNP is the program; the command's last
+// output line must be cnp's own exit status. Bounded by `timeout`.
+ShellRun runShell(const std::string& command)
+{
+    const std::string errPath = scratchDirectory() + "/shell-stderr";
+    const std::string line = "CNP=" + std::string(CNP_PROGRAM) + " timeout -s KILL 20 bash -c '" +
+                             command + "' 2>" + errPath;
+    FILE* pipe = popen(line.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, got);
+    pclose(pipe);
+    ShellRun run;
+    if (!out.empty())
+        run.status = std::stoi(out);
+    std::FILE* err = std::fopen(errPath.c_str(), "r");
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, err)) > 0;)
+        run.err.append(buffer, got);
+    std::fclose(err);
+    return run;
+}
+
+}  // namespace
+
+TEST(HostileInput, FailedWriteStopsTheRun)
+{
+    const std::string full = "cnp: write error: No space left on device\n";
+    const std::string pipe = "cnp: write error: Broken pipe\n";
+    // Before, the first three ran until killed (timeout's KILL: no status
+    // echoed), and --help and --version to /dev/full returned 0.
+    const struct {
+        const char* name;
+        std::string command;
+        std::string err;
+    } cases[] = {
+        {"endless generate to a full disk",
+         "$CNP generate -n 18446744073709551615 >/dev/full; echo $?", full},
+        {"endless input to a full disk",
+         "yes 1800101221144 2>/dev/null | $CNP validate >/dev/full; echo ${PIPESTATUS[1]}", full},
+        {"endless generate to a closed pipe, SIGPIPE ignored",
+         "trap \"\" PIPE; $CNP generate -n 18446744073709551615 | head -c 1 >/dev/null; "
+         "echo ${PIPESTATUS[0]}",
+         pipe},
+        {"endless input to a closed pipe, SIGPIPE ignored",
+         "trap \"\" PIPE; yes 1800101221144 2>/dev/null | $CNP validate --format json | "
+         "head -c 1 >/dev/null; echo ${PIPESTATUS[1]}",
+         pipe},
+        {"annotated records to a full disk",
+         "yes \"1800101221144,x\" 2>/dev/null | $CNP validate --column 1 --annotate >/dev/full; "
+         "echo ${PIPESTATUS[1]}",
+         full},
+        {"decode to a full disk", "$CNP decode 1800101221144 >/dev/full; echo $?", full},
+        {"counties to a full disk", "$CNP counties >/dev/full; echo $?", full},
+        {"--help to a full disk", "$CNP --help >/dev/full; echo $?", full},
+        {"--version to a full disk", "$CNP --version >/dev/full; echo $?", full},
+        {"help of a command to a full disk", "$CNP validate --help >/dev/full; echo $?", full},
+    };
+    for (const auto& c : cases) {
+        const ShellRun run = runShell(c.command);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+    }
+}
