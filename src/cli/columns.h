@@ -60,10 +60,13 @@ std::string namesOf(const std::vector<std::string>& header);
 //   field(record, text, delimiter)     the chosen field of a data record
 //   fault(record, reason, delimiter)   a record without the field, reason in words
 //   blank(record)                      an empty line, which holds no field
+//   longRecord(record, reason, delimiter)  each part of a record longer than
+//                                      recordBound, which is not judged
 template <typename Sink>
 class ColumnReader {
     static constexpr std::string_view unclosedQuote =
         "quoted field not closed before the end of the input";
+    static constexpr std::string_view tooLong = "record longer than 1 MiB, not judged";
 
 public:
     ColumnReader(const ColumnChoice& columnChoice, Sink& recordSink, std::ostream& errorStream,
@@ -76,6 +79,7 @@ public:
     void begin(const std::string& argument)
     {
         name = inputName(argument);
+        faultsInInput = 0;
         firstLine.clear();
         if (!choice.oneDelimiter || delimiter == 0)
             delimiter = choice.delimiter;
@@ -90,14 +94,16 @@ public:
     void feed(std::string_view block)
     {
         if (!splitter) {
-            // The delimiter is detected from the first line, so the start of
-            // the input waits until that line is complete.
+            // The delimiter is detected from the first line (or its first
+            // recordBound bytes), so the start of the input waits for them.
             const std::size_t lineEnd = block.find('\n');
-            firstLine.append(block.substr(0, lineEnd));
-            if (lineEnd == std::string_view::npos)
+            if (lineEnd == std::string_view::npos && firstLine.size() + block.size() <= recordBound) {
+                firstLine.append(block);
                 return;
-            firstLine += '\n';
-            block.remove_prefix(lineEnd + 1);
+            }
+            const std::string_view taken = block.substr(0, lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1);
+            firstLine.append(taken);
+            block.remove_prefix(taken.size());
             detectAndStart();
         }
         splitter->feed(block);
@@ -115,6 +121,10 @@ public:
     // Called by the splitter for every record.
     void operator()(const DelimitedRecord& record)
     {
+        if (record.part != RecordPart::whole) {
+            longRecord(record);
+            return;
+        }
         if (expectingHeader) {
             expectingHeader = false;
             if (record.unclosedQuote)
@@ -147,10 +157,31 @@ public:
                                 ", no column " + std::to_string(picker->column() + 1));
     }
 
+    // Ends the input begun last: the faulty rows not named are counted.
+    void end()
+    {
+        if (faultsInInput > faultsNamed)
+            message() << std::to_string(faultsInInput - faultsNamed) + " more faulty rows\n";
+    }
+
     // Whether any record or header of any input was faulty.
     bool faultSeen() const { return faulty; }
 
 private:
+    // A record too long to judge: reported once, each part handed on. A
+    // header too long leaves the input without its column.
+    void longRecord(const DelimitedRecord& record)
+    {
+        if (record.part == RecordPart::start) {
+            report(record, tooLong);
+            if (expectingHeader) {
+                expectingHeader = false;
+                columnMissing = "no header: row 1 is longer than 1 MiB";
+            }
+        }
+        sink.longRecord(record, tooLong, delimiter);
+    }
+
     void detectAndStart()
     {
         std::string start;
@@ -190,10 +221,15 @@ private:
         sink.header(record, delimiter, header.size());
     }
 
+    // The first faulty rows of an input are named; a flood of them (a file
+    // that is not CSV, say) is counted instead, so that messages cannot
+    // cost more than the reading.
     void report(const DelimitedRecord& record, std::string_view reason)
     {
         faulty = true;
-        message() << "row " << record.row << ": " << reason << '\n';
+        if (++faultsInInput > faultsNamed)
+            return;
+        message() << "row " + std::to_string(record.row) + ": " + std::string(reason) + "\n";
     }
 
     // A record without a field to judge: reported, and handed to the sink.
@@ -207,7 +243,7 @@ private:
     {
         if (progress)
             progress->erase();
-        return errors << "cnp: " << name << ": ";
+        return errors << "cnp: " + name + ": ";
     }
 
     const ColumnChoice& choice;
@@ -222,6 +258,8 @@ private:
     bool expectingHeader = true;
     std::string columnMissing;  // the reason, when the header lacks the column
     bool faulty = false;
+    static constexpr std::uint64_t faultsNamed = 20;
+    std::uint64_t faultsInInput = 0;
 };
 
 // Reads every argument (a file or "-"; none means standard input) through
@@ -238,6 +276,7 @@ bool forEachField(const std::vector<std::string>& arguments, int standardInput,
         reader.begin(argument);
         const int fd = argument == "-" ? standardInput : openFile(argument);
         const int error = fd < 0 ? errno : readInput(fd, reader, progress);
+        reader.end();
         if (fd >= 0 && argument != "-")
             close(fd);
         if (error != 0) {

@@ -125,6 +125,18 @@ public:
         written = true;
     }
 
+    // A record too long to keep is written back as it streams by.
+    void longRecord(const DelimitedRecord& record, std::string_view reason, char delimiter)
+    {
+        if (!annotate)
+            return;
+        if (record.part == RecordPart::start)
+            writeFields("", reason, delimiter);
+        out.write(record.bytes);
+        if (record.part == RecordPart::end)
+            out.write(lineEnd(record));
+    }
+
 private:
     static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
 
@@ -138,16 +150,21 @@ private:
     void writeAnnotated(const DelimitedRecord& record, char delimiter, std::string_view valid,
                         std::string_view reason)
     {
+        writeFields(valid, reason, delimiter);
+        out.write(record.bytes);
+        if (record.unclosedQuote)
+            out.put('"');
+        out.write(lineEnd(record));
+    }
+
+    void writeFields(std::string_view valid, std::string_view reason, char delimiter)
+    {
         written = true;
         out.write(valid);
         out.put(delimiter);
         char* const start = out.reserve(2 + csvBytesPerByte * reason.size());
         out.commit(static_cast<std::size_t>(writeCsvField(start, reason, delimiter) - start));
         out.put(delimiter);
-        out.write(record.bytes);
-        if (record.unclosedQuote)
-            out.put('"');
-        out.write(lineEnd(record));
     }
 
     Output& out;
@@ -255,6 +272,7 @@ public:
     }
 
     void byteOrderMark() {}
+    void longRecord(const DelimitedRecord&, std::string_view, char) {}
     void header(const DelimitedRecord&, char, std::size_t) {}
     void fault(const DelimitedRecord&, std::string_view, char) {}
     void blank(const DelimitedRecord&) {}

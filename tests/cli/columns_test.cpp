@@ -226,6 +226,10 @@ struct Transcript {
         calls += "fault " + std::to_string(record.row) + " " + std::string(reason) + "\n";
     }
     void blank(const cli::DelimitedRecord& record) { calls += "blank " + std::to_string(record.row) + "\n"; }
+    void longRecord(const cli::DelimitedRecord& record, std::string_view, char)
+    {
+        calls += "long " + std::to_string(record.row) + "\n";
+    }
 };
 
 // The delimiter is detected from the header line however the input arrives:
@@ -418,7 +422,8 @@ TEST(Columns, RecordLongerThanAReadBlock)
     std::string input = "id,cnp\n";
     for (int i = 0; i < 20000; ++i)
         input += "1,\"1800101221144\"\n";
-    input += "2,\"" + std::string(1024 * 1024, '\n') + "\"\n3,5000229400019\n";
+    // Four read blocks of line ends, within the 1 MiB a record may have.
+    input += "2,\"" + std::string(512 * 1024, '\n') + "\"\n3,5000229400019\n";
     const std::string path = writeFile("long.csv", input);
     const CommandRun run = runCnp({"validate", "--column", "cnp", "--quiet", "--summary", path});
     EXPECT_EQ(run.out, "20002 checked, 20001 valid, 1 invalid\n");

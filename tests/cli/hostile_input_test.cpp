@@ -2,6 +2,7 @@
 // (in the case's name) and what the program does now.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -156,12 +157,12 @@ namespace {
 
 struct ShellRun {
     int status = -1;  // cnp's exit status, which the command echoes last
+    std::string out;
     std::string err;
 };
 
-// Runs a shell command in which $CNP is the program; the command's last
-// output line must be cnp's own exit status. Bounded by `timeout`.
-ShellRun runShell(const std::string& command)
+// Runs a shell command in which $CNP is the program, bounded by `timeout`.
+ShellRun runShellOutput(const std::string& command)
 {
     const std::string errPath = scratchDirectory() + "/shell-stderr";
     const std::string line = "CNP=" + std::string(CNP_PROGRAM) + " timeout -s KILL 20 bash -c '" +
@@ -173,12 +174,20 @@ ShellRun runShell(const std::string& command)
         out.append(buffer, got);
     pclose(pipe);
     ShellRun run;
-    if (!out.empty())
-        run.status = std::stoi(out);
+    run.out = out;
     std::FILE* err = std::fopen(errPath.c_str(), "r");
     for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, err)) > 0;)
         run.err.append(buffer, got);
     std::fclose(err);
+    return run;
+}
+
+// The same, for a command whose only output is cnp's exit status.
+ShellRun runShell(const std::string& command)
+{
+    ShellRun run = runShellOutput(command);
+    if (!run.out.empty())
+        run.status = std::stoi(run.out);
     return run;
 }
 
@@ -221,5 +230,35 @@ TEST(HostileInput, FailedWriteStopsTheRun)
         const ShellRun run = runShell(c.command);
         EXPECT_EQ(run.status, 2) << c.name;
         EXPECT_EQ(run.err, c.err) << c.name;
+    }
+}
+
+TEST(HostileInput, UnclosedQuotesTakeLinearTime)
+{
+    // Before, every unclosed quote read the rest of the input again: 128,000
+    // lines of "x"x," took 33 s. Each case is a few MB, bounded by a 10 s
+    // timeout (a linear read takes well under one).
+    const struct {
+        const char* name;
+        std::string command;
+        std::string out;
+        std::string errEnd;
+    } cases[] = {
+        {"400,000 unclosed quotes, each line a faulty row",
+         "yes \"\\\"x\\\"x,\\\"\" | head -n 400000 | timeout 10 $CNP validate --column 1 --no-header "
+         "--quiet --summary; echo $?",
+         "0 checked, 0 valid, 0 invalid\n2\n", "cnp: standard input: 399980 more faulty rows\n"},
+        {"one quote opened on the first line, 200,000 CNPs after it: cut at 1 MiB",
+         "(echo \\\"; yes 1800101221144 | head -n 200000) | timeout 10 $CNP validate --column 1 "
+         "--no-header --quiet --summary; echo $?",
+         "200000 checked, 200000 valid, 0 invalid\n2\n",
+         "cnp: standard input: row 1: quoted field not closed before the end of the input\n"},
+    };
+    for (const auto& c : cases) {
+        const ShellRun run = runShellOutput(c.command);
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_GE(run.err.size(), c.errEnd.size()) << c.name;
+        EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), c.errEnd.size())), c.errEnd)
+            << c.name << ": " << run.err;
     }
 }
