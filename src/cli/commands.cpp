@@ -42,7 +42,7 @@ bool forEachNumberedText(const std::vector<std::string>& arguments, int standard
                          Handler& onText, std::ostream& errors, Progress& progress)
 {
     std::uint64_t line = 0;
-    auto numbered = [&](std::string_view text) { onText(text, ++line); };
+    auto numbered = [&](const auto& text) { onText(text, ++line); };
     if (arguments.empty())
         return forEachText(arguments, standardInput, numbered, errors, &progress);
     bool allRead = true;
@@ -56,6 +56,50 @@ bool forEachNumberedText(const std::vector<std::string>& arguments, int standard
     return allRead;
 }
 
+
+// A handler of lines made of one lambda for each kind of line.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+// The mark after the start of a line too long to write whole.
+std::string cutMark(std::uint64_t bytes)
+{
+    return "[...cut: " + std::to_string(bytes) + " bytes in all]";
+}
+
+// The record of a line longer than lineBound: too long to be a CNP, unless
+// --compact leaves few enough bytes of it to be judged whole. `shown`
+// receives the text the record names: the start and the cut mark.
+Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std::uint64_t line)
+{
+    if (compact && text.compactedWhole) {
+        shown.assign(text.compacted);
+        return recordOf(shown, cnp::check(shown), line);
+    }
+    LongText whole{text.bytes, text.characters, text.separators};
+    if (compact) {
+        shown = cnp::compact(text.start);
+        whole = LongText{text.bytes - text.separators, text.characters - text.separators, 0};
+    } else {
+        shown.assign(text.start);
+    }
+    shown += cutMark(whole.bytes);
+    cnp::Check check;
+    check.fault = cnp::Fault::length;
+    check.length = static_cast<std::size_t>(whole.bytes);
+    Record record = recordOf(shown, check, line);
+    record.whole = whole;
+    return record;
+}
+
+bool isValidLong(const LongLine& text, bool compact)
+{
+    return compact && text.compactedWhole && cnp::isValid(text.compacted);
+}
 
 // "ROW<TAB>" before a verdict of validate --column.
 void writeRow(Output& out, std::uint64_t row)
@@ -225,18 +269,32 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         if (printVerdicts)
             writeHeader(out, options.format);
         std::string compacted;
-        auto judge = [&](std::string_view text, std::uint64_t line) {
-            const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-            const cnp::Check check = cnp::check(judged);
-            ++checked;
-            invalid += !check.valid();
-            if (printVerdicts)
-                writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
+        auto judge = Overloaded{
+            [&](std::string_view text, std::uint64_t line) {
+                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                const cnp::Check check = cnp::check(judged);
+                ++checked;
+                invalid += !check.valid();
+                if (printVerdicts)
+                    writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
+            },
+            [&](const LongLine& text, std::uint64_t line) {
+                const Record record = recordOfLong(text, options.compact, compacted, line);
+                ++checked;
+                invalid += !record.check.valid();
+                writeRecord(out, record, options.format, TextForm::verdict);
+            },
         };
         // Without verdicts to write, the verdict alone is judged.
-        auto count = [&](std::string_view text, std::uint64_t) {
-            ++checked;
-            invalid += !cnp::isValid(options.compact ? (compacted = cnp::compact(text)) : text);
+        auto count = Overloaded{
+            [&](std::string_view text, std::uint64_t) {
+                ++checked;
+                invalid += !cnp::isValid(options.compact ? (compacted = cnp::compact(text)) : text);
+            },
+            [&](const LongLine& text, std::uint64_t) {
+                ++checked;
+                invalid += !isValidLong(text, options.compact);
+            },
         };
         allRead = printVerdicts
                       ? forEachNumberedText(options.inputs, streams.input, judge, *streams.errors, progress)
@@ -319,14 +377,21 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
                                &progress);
     } else {
         std::string compacted;
-        auto decodeOne = [&](std::string_view text, std::uint64_t line) {
-            const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+        auto writeDecoded = [&](const Record& record) {
             if (options.format == Format::text && decoded > 0)
                 out.put('\n');
-            const Record record = recordOf(judged, cnp::check(judged), line);
             writeRecord(out, record, options.format, TextForm::report);
             ++decoded;
             invalid += !record.check.valid();
+        };
+        auto decodeOne = Overloaded{
+            [&](std::string_view text, std::uint64_t line) {
+                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                writeDecoded(recordOf(judged, cnp::check(judged), line));
+            },
+            [&](const LongLine& text, std::uint64_t line) {
+                writeDecoded(recordOfLong(text, options.compact, compacted, line));
+            },
         };
         allRead = forEachNumberedText(options.inputs, streams.input, decodeOne, *streams.errors,
                                       progress);

@@ -2,7 +2,7 @@
 // or CRLF and is passed on without that line end; nothing else is removed
 // but a UTF-8 byte-order mark at the start of the input.
 // Input is read in fixed blocks, so memory stays flat however long the input
-// is; only a line longer than a block is gathered in a growing buffer.
+// is; a line longer than a block is gathered, up to lineBound.
 //
 // The splitter is a template over the line handler so that the handler of a
 // command is inlined into the loop over lines: validating ten million lines
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 #include <utility>
 
 #include <unistd.h>
+
+#include <cnp/compact.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,10 +69,31 @@ inline std::uint64_t newlinesIn64(const char* at)
 
 }  // namespace detail
 
+// The longest line kept whole in memory.
+inline constexpr std::size_t lineBound = 1024 * 1024;
+
+// A line longer than lineBound, as far as it is kept: its start and what
+// the whole of it holds, counted while it streamed by.
+struct LongLine {
+    std::string_view start;         // the first bytes, cut at a UTF-8 character's start
+    std::uint64_t bytes = 0;        // in the whole line
+    std::uint64_t characters = 0;   // UTF-8 characters, as reasons count them
+    std::uint64_t separators = 0;   // spaces, tabs and dashes (cnp::isSeparator)
+    std::string_view compacted;     // its first bytes other than separators
+    bool compactedWhole = false;    // compacted holds all of them
+};
+
 // Cuts a stream of blocks into lines. Blocks may end anywhere, even between
 // the CR and the LF of one line end.
+//
+// A handler that takes a LongLine as well gets each line longer than
+// lineBound as one, and memory stays bounded whatever the input; any other
+// handler (tests, whole buffers) gets every line whole.
 template <typename Handler>
 class BasicLineSplitter {
+    static constexpr bool boundsLines = std::is_invocable_v<Handler&, const LongLine&>;
+    static constexpr std::size_t compactedKept = 64;
+
 public:
     explicit BasicLineSplitter(Handler& lineHandler) : handler(lineHandler) {}
 
@@ -78,15 +102,12 @@ public:
     {
         const char* start = block.data();
         const char* const end = start + block.size();
-        if (!pending.empty()) {
+        if (!pending.empty() || inLongLine) {
             const char* newline = static_cast<const char*>(std::memchr(start, '\n', block.size()));
-            if (!newline) {
-                pending.append(start, end);
+            gather(start, newline ? newline : end);
+            if (!newline)
                 return;
-            }
-            pending.append(start, newline);
-            handler(detail::withoutCarriageReturn(pending));
-            pending.clear();
+            passOnGathered();
             start = newline + 1;
         }
         // The line ends of 64 bytes at a time are found at once; each line
@@ -106,21 +127,107 @@ public:
             handler(detail::withoutCarriageReturn(std::string_view(start, newline - start)));
             start = newline + 1;
         }
-        pending.append(start, end);
+        gather(start, end);
     }
 
     // Passes on the last line when the input did not end with a line end. A
     // CR at the very end of the input ends no line, so it stays with the text.
     void finish()
     {
-        if (!pending.empty())
+        if (inLongLine) {
+            passOnLongLine(false);
+        } else if (!pending.empty()) {
             handler(std::string_view(pending));
+        }
         pending.clear();
     }
 
 private:
+    // Takes bytes of a line not yet complete.
+    void gather(const char* from, const char* to)
+    {
+        const std::size_t size = static_cast<std::size_t>(to - from);
+        if constexpr (boundsLines) {
+            if (!inLongLine && pending.size() + size > lineBound) {
+                inLongLine = true;
+                longLine = LongLine{};
+                compacted.clear();
+                count(pending.data(), pending.data() + pending.size());
+            }
+            if (inLongLine) {
+                count(from, to);
+                pending.append(from, std::min(size, lineBound - std::min(lineBound, pending.size())));
+                return;
+            }
+        }
+        pending.append(from, to);
+    }
+
+    void passOnGathered()
+    {
+        if (inLongLine) {
+            passOnLongLine(true);
+        } else {
+            handler(detail::withoutCarriageReturn(pending));
+        }
+        pending.clear();
+    }
+
+    void count(const char* from, const char* to)
+    {
+        longLine.bytes += static_cast<std::uint64_t>(to - from);
+        if (to > from)
+            last = to[-1];
+        for (; from < to; ++from) {
+            const char c = *from;
+            longLine.characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            if (cnp::isSeparator(c)) {
+                ++longLine.separators;
+            } else if (++nonSeparators <= compactedKept) {
+                compacted += c;
+            }
+        }
+    }
+
+    // A CR before the LF is the line end's, not the line's.
+    void passOnLongLine(bool endedByLineFeed)
+    {
+        if (endedByLineFeed && last == '\r') {
+            --longLine.bytes;
+            --longLine.characters;
+            if (nonSeparators-- <= compactedKept)
+                compacted.pop_back();
+        }
+        longLine.start = startOfCharacters(std::string_view(pending).substr(0, longLine.bytes));
+        longLine.compacted = compacted;
+        longLine.compactedWhole = nonSeparators <= compactedKept;
+        if constexpr (boundsLines)
+            handler(static_cast<const LongLine&>(longLine));
+        inLongLine = false;
+        nonSeparators = 0;
+        pending.clear();
+    }
+
+    // The kept bytes without a last character cut in two.
+    static std::string_view startOfCharacters(std::string_view kept)
+    {
+        std::size_t lead = kept.size();
+        while (lead > 0 && kept.size() - lead < 4 && (static_cast<unsigned char>(kept[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        if (lead == 0)
+            return kept;
+        const auto c = static_cast<unsigned char>(kept[lead - 1]);
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return kept.size() - (lead - 1) < length ? kept.substr(0, lead - 1) : kept;
+    }
+
     Handler& handler;
     std::string pending;  // start of a line that the next block continues
+    bool inLongLine = false;
+    LongLine longLine;
+    std::string compacted;
+    std::uint64_t nonSeparators = 0;
+    char last = 0;
 };
 
 using LineSplitter = BasicLineSplitter<const LineHandler>;

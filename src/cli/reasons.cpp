@@ -141,6 +141,17 @@ std::size_t writeReason(const cnp::Check& check, std::string_view text, char* ou
     return reason.size();
 }
 
+std::size_t writeLongTextReason(std::uint64_t characters, std::uint64_t bytes,
+                                std::uint64_t separators, char* out)
+{
+    Writer reason(out);
+    reason << "expected 13 characters, got ";
+    reason.number(characters);
+    if (separators > 1 && bytes - separators == cnp::length)
+        (reason << "; --compact would remove the ").number(separators) << " spaces, tabs and dashes";
+    return reason.size();
+}
+
 std::string reasonFor(const cnp::Check& check, std::string_view text)
 {
     char reason[reasonCapacity];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ inline constexpr std::size_t reasonCapacity = 128;
 // --compact would remove it. Nothing is allocated, since validate writes
 // one reason for every invalid line.
 std::size_t writeReason(const cnp::Check& check, std::string_view text, char* out);
+
+// The reason of a text too long to keep whole, from its counts: its
+// length, with the hint of --compact when the separators are to blame.
+std::size_t writeLongTextReason(std::uint64_t characters, std::uint64_t bytes,
+                                std::uint64_t separators, char* out);
 
 std::string reasonFor(const cnp::Check& check, std::string_view text);
 

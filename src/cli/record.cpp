@@ -127,6 +127,9 @@ char* putIsoDate(char* out, const Record& record)
 // The reason of an invalid text, at most reasonCapacity bytes.
 char* putReason(char* out, const Record& record)
 {
+    if (record.whole)
+        return out + writeLongTextReason(record.whole->characters, record.whole->bytes,
+                                         record.whole->separators, out);
     return out + writeReason(record.check, record.cnp, out);
 }
 

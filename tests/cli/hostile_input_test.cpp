@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -260,5 +262,69 @@ TEST(HostileInput, UnclosedQuotesTakeLinearTime)
         EXPECT_GE(run.err.size(), c.errEnd.size()) << c.name;
         EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), c.errEnd.size())), c.errEnd)
             << c.name << ": " << run.err;
+    }
+}
+
+namespace {
+
+struct LongLineCase {
+    const char* name;
+    std::string source;     // a shell pipeline that writes the input
+    std::string arguments;  // of cnp
+    std::string outEnd;     // the end of standard output
+    int status;
+};
+
+}  // namespace
+
+TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
+{
+    // Before, memory followed the longest line: a 2 GiB line took 2.1 GB with
+    // --quiet, 4.2 GB as text, 14.7 GB as JSON. A line over 1 MiB is now
+    // judged from counts taken as it streams by, its start kept and marked.
+    const std::string zeros = "head -c 200000000 /dev/zero";
+    const std::string cut = "[...cut: 200000000 bytes in all]";
+    const std::string reason = "expected 13 characters, got 200000000";
+    const LongLineCase cases[] = {
+        {"quiet", zeros, "validate --quiet --summary", "1 checked, 0 valid, 1 invalid\n", 1},
+        {"text", zeros, "validate", cut + "\tinvalid\t" + reason + "\n", 1},
+        {"json", zeros, "validate --format json",
+         cut + "\",\"valid\":false,\"reason\":\"" + reason +
+             "\",\"sex\":null,\"sex_text\":null,\"birth_date\":null,\"year\":null,\"month\":null,"
+             "\"month_name\":null,\"day\":null,\"county_code\":null,\"county\":null,"
+             "\"registry_number\":null,\"control_digit\":null}\n",
+         1},
+        {"csv", zeros, "validate --format csv", cut + ",false,\"" + reason + "\",,,,,,,,,,,\n", 1},
+        {"decode", zeros, "decode", cut + "\n------------------\nNot decoded: " + reason + " (CNP INVALID)\n", 1},
+        {"spaces that --compact removes, then a CNP",
+         "(head -c 50000000 /dev/zero | tr \"\\0\" \" \"; echo 1800101221144)", "validate",
+         "[...cut: 50000013 bytes in all]\tinvalid\texpected 13 characters, got 50000013; "
+         "--compact would remove the 50000000 spaces, tabs and dashes\n",
+         1},
+        {"the same with --compact: the CNP itself",
+         "(head -c 50000000 /dev/zero | tr \"\\0\" \" \"; echo 1800101221144)", "validate --compact",
+         "1800101221144\tvalid\n", 0},
+        {"a column: the record is too long to judge", zeros, "validate --column 1 --no-header --quiet --summary",
+         "0 checked, 0 valid, 0 invalid\n", 2},
+        {"a column, annotated: written back as it streams by",
+         "(echo cnp; head -c 50000000 /dev/zero; echo; echo 1800101221144)", "validate --column cnp --annotate",
+         std::string(8, '\0') + "\ntrue,,1800101221144\n", 2},
+    };
+    const std::string peakPath = scratchDirectory() + "/peak";
+    for (const LongLineCase& c : cases) {
+        const ShellRun run = runShellOutput(
+            c.source + " | timeout 20 /usr/bin/time -o " + peakPath + " -f %M $CNP " + c.arguments +
+            " | tail -c " + std::to_string(c.outEnd.size()) + "; echo \" ${PIPESTATUS[1]}\"");
+        EXPECT_EQ(run.out, c.outEnd + " " + std::to_string(c.status) + "\n") << c.name;
+        // time writes "Command exited with non-zero status N" first then.
+        std::ifstream peak(peakPath);
+        std::string line;
+        unsigned long kilobytes = 0;
+        while (std::getline(peak, line))
+            kilobytes = std::strtoul(line.c_str(), nullptr, 10);
+        EXPECT_GT(kilobytes, 0u) << c.name;
+#if !defined(__SANITIZE_ADDRESS__)  // whose shadow memory is not the program's
+        EXPECT_LT(kilobytes, 20u * 1024) << c.name;
+#endif
     }
 }
