@@ -257,6 +257,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     std::uint64_t checked = 0;
     std::uint64_t invalid = 0;
     Progress progress(streams.terminal, checked);
+    out.shareTerminalWith(progress);
     bool allRead = true;
     if (options.columns.column) {
         if (!options.quiet && !options.annotate)
@@ -369,6 +370,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
     Progress progress(streams.terminal, decoded);
+    out.shareTerminalWith(progress);
     writeHeader(out, options.format);
     bool allRead = true;
     if (options.columns.column) {

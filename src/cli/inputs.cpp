@@ -93,7 +93,9 @@ void reportInputError(std::ostream& errors, const std::string& argument, int err
                       Progress* progress)
 {
     const char* const reason =
-        error == truncatedWhileRead ? "file truncated while being read" : std::strerror(error);
+        error == truncatedWhileRead ? "file truncated while being read"
+        : error == spreadsheetFile  ? "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV"
+                                    : std::strerror(error);
     if (progress)
         progress->erase();
     errors << "cnp: " << inputName(argument) << ": " << reason << '\n';

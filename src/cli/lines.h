@@ -288,9 +288,44 @@ private:
     bool decided = false;
 };
 
+// An input error of our own, beside the errno values: the input is a
+// spreadsheet's own file (xlsx and ods are zip files, xls an OLE file),
+// whose bytes mean nothing as lines.
+inline constexpr int spreadsheetFile = -2;
+
+namespace detail {
+
+inline bool startsAsSpreadsheet(std::string_view start)
+{
+    constexpr std::string_view zip("PK\x03\x04", 4);
+    constexpr std::string_view ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    return start.substr(0, zip.size()) == zip || start.substr(0, ole.size()) == ole;
+}
+
+// Reads into buffer[have, size) until at least `wanted` bytes are there or
+// the input ends; returns the bytes there, or -1 with errno set.
+inline ssize_t readAtLeast(int fd, char* buffer, std::size_t size, std::size_t wanted)
+{
+    std::size_t have = 0;
+    do {
+        const ssize_t got = read(fd, buffer + have, size - have);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        have += static_cast<std::size_t>(got);
+    } while (have < wanted);
+    return static_cast<ssize_t>(have);
+}
+
+}  // namespace detail
+
 // Reads a file descriptor to its end, passing every block to `reader` (a
 // splitter with feed and finish) and telling `progress`, when there is one.
-// Returns 0, or the errno of the read that failed.
+// Returns 0, spreadsheetFile, or the errno of the read that failed.
 template <typename Reader>
 int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
 {
@@ -299,18 +334,21 @@ int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
     constexpr std::size_t blockSize = 128 * 1024;
     const std::unique_ptr<char[]> block(new char[blockSize]);
     WithoutByteOrderMark<Reader> withoutMark(reader);
-    for (;;) {
-        const ssize_t got = read(fd, block.get(), blockSize);
-        if (got == 0)
-            break;
+    // The first bytes tell a spreadsheet's file, even from a pipe that
+    // delivers them one at a time.
+    ssize_t got = detail::readAtLeast(fd, block.get(), blockSize, 8);
+    if (got > 0 && detail::startsAsSpreadsheet(std::string_view(block.get(), static_cast<std::size_t>(got))))
+        return spreadsheetFile;
+    while (got != 0) {
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
+            if (errno != EINTR)
+                return errno;
+        } else {
+            withoutMark.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
+            if (progress)
+                progress->blockRead(static_cast<std::uint64_t>(got));
         }
-        withoutMark.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
-        if (progress)
-            progress->blockRead(static_cast<std::uint64_t>(got));
+        got = read(fd, block.get(), blockSize);
     }
     withoutMark.finish();
     return 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -56,6 +57,21 @@ bool knownCommand(int argc, char** argv)
         std::cerr << "; did you mean " << *near << "?";
     std::cerr << " (commands: validate, decode, generate, counties)\n";
     return false;
+}
+
+// "--" ends the options: every argument after it is an input, even one
+// that starts with a dash. They are taken out before the parser sees them
+// (it takes no inputs after "--" once some came before it).
+std::vector<std::string> argumentsAfterOptions(int& argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--")
+            continue;
+        std::vector<std::string> after(argv + i + 1, argv + argc);
+        argc = i;
+        return after;
+    }
+    return {};
 }
 
 const CLI::App* parsedCommand(const CLI::App* app)
@@ -170,6 +186,9 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", "cnp " CNP_VERSION);
     app.require_subcommand(1);
     app.failure_message(failureMessage);
+    // An option given twice takes its last value, as most tools do, so that
+    // a script can append an option to override one before it.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.footer(
         "Exit status: 0 success (validate, decode: every CNP valid), 1 some CNP invalid, "
         "2 usage or input error.");
@@ -245,6 +264,7 @@ int main(int argc, char** argv)
 
     if (!knownCommand(argc, argv))
         return cli::failed;
+    const std::vector<std::string> afterOptions = argumentsAfterOptions(argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -253,6 +273,13 @@ int main(int argc, char** argv)
         return helpWritten() && status == 0 ? 0 : cli::failed;
     }
 
+    if (!afterOptions.empty() && !validateCommand->parsed() && !decodeCommand->parsed()) {
+        std::cerr << "cnp: unexpected argument: " << afterOptions.front() << " (see `cnp "
+                  << parsedCommand(&app)->get_name() << " --help`)\n";
+        return cli::failed;
+    }
+    validate.inputs.insert(validate.inputs.end(), afterOptions.begin(), afterOptions.end());
+    decode.inputs.insert(decode.inputs.end(), afterOptions.begin(), afterOptions.end());
     try {
         if (validateCommand->parsed())
             return readFormat(validateFormat, validate.format) ? cli::runValidate(validate) : cli::failed;

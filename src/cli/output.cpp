@@ -17,8 +17,16 @@ Output::Output(int descriptor)
 {
 }
 
+void Output::shareTerminalWith(Progress& progress)
+{
+    if (isatty(fd) == 1)
+        progressLine = &progress;
+}
+
 void Output::writeOut(const char* data, std::size_t size)
 {
+    if (progressLine && size > 0)
+        progressLine->erase();
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {

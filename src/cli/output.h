@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "progress.h"
+
 namespace cli {
 
 struct WriteFailed {
@@ -17,6 +19,11 @@ struct WriteFailed {
 class Output {
 public:
     explicit Output(int fd);
+
+    // When the output is the terminal that `progress` draws on, the
+    // progress line is erased before each write, so that no verdict lands
+    // after it on its line; it is drawn again below.
+    void shareTerminalWith(Progress& progress);
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
@@ -35,6 +42,7 @@ private:
     void writeOut(const char* data, std::size_t size);
 
     int fd;
+    Progress* progressLine = nullptr;
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
 };

@@ -328,3 +328,37 @@ TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
 #endif
     }
 }
+
+TEST(HostileInput, SmallerFaults)
+{
+    const std::string zip = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "\x1b[2J1800101221144\n";
+    const std::string ole = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\x1b[2J\n";
+    const std::string spreadsheet = "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV\n";
+    const std::string xlsx = writeFile("export.xlsx", zip);
+    const std::string xls = writeFile("export.xls", ole);
+    const CommandCase cases[] = {
+        // Before: "unexpected argument: 1800101221145".
+        {"-- ends the options, inputs after it", {"validate", "1800101221144", "--", "1800101221145", "-q"}, "",
+         "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n",
+         "cnp: -q: No such file or directory", 2},
+        {"-- first, then a dash: standard input", {"validate", "--", "-"}, "1800101221144\n",
+         "1800101221144\tvalid\n", "", 0},
+        {"-- for a command without inputs", {"generate", "--", "x"}, "", "",
+         "cnp: unexpected argument: x (see `cnp generate --help`)", 2},
+        // Before: "--count: At Most 1 required but received 2".
+        {"an option given twice: the last wins", {"generate", "-n", "2", "-n", "3", "--seed", "1"}, "",
+         runCnp({"generate", "-n", "3", "--seed", "1"}).out, "", 0},
+        {"a format given twice: the last wins", {"validate", "--format", "json", "--format", "text", "1800101221144"},
+         "", "1800101221144\tvalid\n", "", 0},
+        // Before: the zip's bytes were echoed to the terminal as texts.
+        {"an xlsx file", {"validate", xlsx, "1800101221144"}, "", "1800101221144\tvalid\n",
+         "cnp: " + xlsx + ": " + spreadsheet, 2},
+        {"an xls file read as a column", {"validate", "--column", "1", xls}, "", "",
+         "cnp: " + xls + ": " + spreadsheet, 2},
+        {"a spreadsheet on standard input, to decode", {"decode"}, zip, "",
+         "cnp: standard input: " + spreadsheet, 2},
+        {"\"PK\" alone is text", {"validate"}, "PK\n", "PK\tinvalid\texpected 13 characters, got 2\n", "", 1},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
