@@ -80,10 +80,11 @@ Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std:
         shown.assign(text.compacted);
         return recordOf(shown, cnp::check(shown), line);
     }
-    LongText whole{text.bytes, text.characters, text.separators};
+    LongText whole{text.bytes, text.characters, text.separators, text.separatorBytes,
+                   text.asciiSeparators};
     if (compact) {
         shown = cnp::compact(text.start);
-        whole = LongText{text.bytes - text.separators, text.characters - text.separators, 0};
+        whole = LongText{text.bytes - text.separatorBytes, text.characters - text.separators, 0, 0, true};
     } else {
         shown.assign(text.start);
     }

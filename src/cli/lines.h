@@ -26,6 +26,8 @@
 
 #include <cnp/compact.h>
 
+#include "utf8.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -75,13 +77,92 @@ inline constexpr std::size_t lineBound = 1024 * 1024;
 // A line longer than lineBound, as far as it is kept: its start and what
 // the whole of it holds, counted while it streamed by.
 struct LongLine {
-    std::string_view start;         // the first bytes, cut at a UTF-8 character's start
-    std::uint64_t bytes = 0;        // in the whole line
-    std::uint64_t characters = 0;   // UTF-8 characters, as reasons count them
-    std::uint64_t separators = 0;   // spaces, tabs and dashes (cnp::isSeparator)
-    std::string_view compacted;     // its first bytes other than separators
-    bool compactedWhole = false;    // compacted holds all of them
+    std::string_view start;            // the first bytes, cut at a UTF-8 character's start
+    std::uint64_t bytes = 0;           // in the whole line
+    std::uint64_t characters = 0;      // as the reasons count them (cnp::detail::characterLength)
+    std::uint64_t separators = 0;      // what --compact removes (cnp::separatorLength)
+    std::uint64_t separatorBytes = 0;
+    bool asciiSeparators = true;       // spaces, tabs and dashes only
+    std::string_view compacted;        // its first bytes other than separators
+    bool compactedWhole = false;       // compacted holds all of them
 };
+
+namespace detail {
+
+// Counts the characters and separators of a line as its bytes stream by,
+// by the library's rules. A character cut between two blocks waits for the
+// next: the last bytes, too few to hold any character whole, are carried.
+class LineCounter {
+public:
+    static constexpr std::size_t compactedKept = 64;
+
+    void start()
+    {
+        line = LongLine{};
+        carry.clear();
+        compacted.clear();
+        nonSeparators = 0;
+    }
+
+    void add(std::string_view bytes)
+    {
+        line.bytes += bytes.size();
+        count(bytes, false);
+    }
+
+    // The line ends; a CR before its LF is the line end's, not the line's
+    // (it is always among the bytes carried).
+    const LongLine& end(bool endedByLineFeed)
+    {
+        if (endedByLineFeed && !carry.empty() && carry.back() == '\r') {
+            carry.pop_back();
+            --line.bytes;
+        }
+        count({}, true);
+        line.compacted = compacted;
+        line.compactedWhole = nonSeparators <= compactedKept;
+        return line;
+    }
+
+private:
+    void count(std::string_view bytes, bool atEnd)
+    {
+        std::string_view text = bytes;
+        if (!carry.empty()) {
+            carry.append(bytes.data(), bytes.size());
+            text = carry;
+        }
+        constexpr std::size_t longestCharacter = 4;
+        std::size_t at = 0;
+        while (at < text.size() && (atEnd || text.size() - at >= longestCharacter))
+            at += step(text, at);
+        std::string rest(text.substr(at));
+        carry.swap(rest);
+    }
+
+    std::size_t step(std::string_view text, std::size_t at)
+    {
+        ++line.characters;
+        if (const std::size_t separator = cnp::separatorLength(text, at)) {
+            ++line.separators;
+            line.separatorBytes += separator;
+            line.asciiSeparators = line.asciiSeparators && separator == 1 && text[at] != '\r' && text[at] != '\n';
+            return separator;
+        }
+        const std::size_t character = cnp::detail::characterLength(text, at);
+        nonSeparators += character;
+        if (nonSeparators <= compactedKept)
+            compacted.append(text.substr(at, character));
+        return character;
+    }
+
+    LongLine line;
+    std::string carry;
+    std::string compacted;
+    std::uint64_t nonSeparators = 0;
+};
+
+}  // namespace detail
 
 // Cuts a stream of blocks into lines. Blocks may end anywhere, even between
 // the CR and the LF of one line end.
@@ -92,7 +173,6 @@ struct LongLine {
 template <typename Handler>
 class BasicLineSplitter {
     static constexpr bool boundsLines = std::is_invocable_v<Handler&, const LongLine&>;
-    static constexpr std::size_t compactedKept = 64;
 
 public:
     explicit BasicLineSplitter(Handler& lineHandler) : handler(lineHandler) {}
@@ -150,12 +230,11 @@ private:
         if constexpr (boundsLines) {
             if (!inLongLine && pending.size() + size > lineBound) {
                 inLongLine = true;
-                longLine = LongLine{};
-                compacted.clear();
-                count(pending.data(), pending.data() + pending.size());
+                counter.start();
+                counter.add(pending);
             }
             if (inLongLine) {
-                count(from, to);
+                counter.add(std::string_view(from, size));
                 pending.append(from, std::min(size, lineBound - std::min(lineBound, pending.size())));
                 return;
             }
@@ -173,61 +252,35 @@ private:
         pending.clear();
     }
 
-    void count(const char* from, const char* to)
-    {
-        longLine.bytes += static_cast<std::uint64_t>(to - from);
-        if (to > from)
-            last = to[-1];
-        for (; from < to; ++from) {
-            const char c = *from;
-            longLine.characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-            if (cnp::isSeparator(c)) {
-                ++longLine.separators;
-            } else if (++nonSeparators <= compactedKept) {
-                compacted += c;
-            }
-        }
-    }
-
-    // A CR before the LF is the line end's, not the line's.
     void passOnLongLine(bool endedByLineFeed)
     {
-        if (endedByLineFeed && last == '\r') {
-            --longLine.bytes;
-            --longLine.characters;
-            if (nonSeparators-- <= compactedKept)
-                compacted.pop_back();
-        }
-        longLine.start = startOfCharacters(std::string_view(pending).substr(0, longLine.bytes));
-        longLine.compacted = compacted;
-        longLine.compactedWhole = nonSeparators <= compactedKept;
+        LongLine line = counter.end(endedByLineFeed);
+        line.start = startOfCharacters(std::string_view(pending).substr(0, line.bytes));
         if constexpr (boundsLines)
-            handler(static_cast<const LongLine&>(longLine));
+            handler(static_cast<const LongLine&>(line));
         inLongLine = false;
-        nonSeparators = 0;
         pending.clear();
     }
 
-    // The kept bytes without a last character cut in two.
+    // The kept bytes without a last character that the cut split: a lead
+    // byte among the last three whose sequence runs past the end.
     static std::string_view startOfCharacters(std::string_view kept)
     {
-        std::size_t lead = kept.size();
-        while (lead > 0 && kept.size() - lead < 4 && (static_cast<unsigned char>(kept[lead - 1]) & 0xC0) == 0x80)
-            --lead;
-        if (lead == 0)
-            return kept;
-        const auto c = static_cast<unsigned char>(kept[lead - 1]);
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return kept.size() - (lead - 1) < length ? kept.substr(0, lead - 1) : kept;
+        for (std::size_t back = 1; back <= 3 && back <= kept.size(); ++back) {
+            const auto c = static_cast<unsigned char>(kept[kept.size() - back]);
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+            if (length > back)
+                return kept.substr(0, kept.size() - back);
+            if (c < 0x80 || c >= 0xC0)
+                break;
+        }
+        return kept;
     }
 
     Handler& handler;
     std::string pending;  // start of a line that the next block continues
     bool inLongLine = false;
-    LongLine longLine;
-    std::string compacted;
-    std::uint64_t nonSeparators = 0;
-    char last = 0;
+    detail::LineCounter counter;
 };
 
 using LineSplitter = BasicLineSplitter<const LineHandler>;

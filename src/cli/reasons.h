@@ -9,6 +9,8 @@
 
 #include <cnp/validity.h>
 
+#include "record.h"
+
 namespace cli {
 
 // Room that writeReason needs at most.
@@ -24,8 +26,7 @@ std::size_t writeReason(const cnp::Check& check, std::string_view text, char* ou
 
 // The reason of a text too long to keep whole, from its counts: its
 // length, with the hint of --compact when the separators are to blame.
-std::size_t writeLongTextReason(std::uint64_t characters, std::uint64_t bytes,
-                                std::uint64_t separators, char* out);
+std::size_t writeLongTextReason(const LongText& text, char* out);
 
 std::string reasonFor(const cnp::Check& check, std::string_view text);
 

@@ -292,9 +292,9 @@ TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
          cut + "\",\"valid\":false,\"reason\":\"" + reason +
              "\",\"sex\":null,\"sex_text\":null,\"birth_date\":null,\"year\":null,\"month\":null,"
              "\"month_name\":null,\"day\":null,\"county_code\":null,\"county\":null,"
-             "\"registry_number\":null,\"control_digit\":null}\n",
+             "\"registry_number\":null,\"control_digit\":null,\"year_of_century\":null}\n",
          1},
-        {"csv", zeros, "validate --format csv", cut + ",false,\"" + reason + "\",,,,,,,,,,,\n", 1},
+        {"csv", zeros, "validate --format csv", cut + ",false,\"" + reason + "\",,,,,,,,,,,,\n", 1},
         {"decode", zeros, "decode", cut + "\n------------------\nNot decoded: " + reason + " (CNP INVALID)\n", 1},
         {"spaces that --compact removes, then a CNP",
          "(head -c 50000000 /dev/zero | tr \"\\0\" \" \"; echo 1800101221144)", "validate",
