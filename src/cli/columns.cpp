@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "escaping.h"
 
 namespace cli {
 namespace {
@@ -102,7 +101,7 @@ std::string namesOf(const std::vector<std::string>& header)
     for (const std::string& name : header) {
         if (!names.empty())
             names += ", ";
-        names += "\"" + escapedText(name) + "\"";
+        names += "\"" + name + "\"";
     }
     return names;
 }

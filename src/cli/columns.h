@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "delimited.h"
-#include "escaping.h"
+#include "messages.h"
 #include "inputs.h"
 #include "progress.h"
 
@@ -161,7 +161,7 @@ public:
     void end()
     {
         if (faultsInInput > faultsNamed)
-            message() << std::to_string(faultsInInput - faultsNamed) + " more faulty rows\n";
+            message(std::to_string(faultsInInput - faultsNamed) + " more faulty rows");
     }
 
     // Whether any record or header of any input was faulty.
@@ -210,10 +210,10 @@ private:
         if (!index || *index >= header.size()) {
             faulty = true;
             const std::string wanted = choice.name.empty() ? std::to_string(choice.index + 1)
-                                                           : "\"" + escapedText(choice.name) + "\"";
+                                                           : "\"" + choice.name + "\"";
             columnMissing = "no column " + wanted + " in the header (row 1)";
-            message() << columnMissing << ", which has " << header.size()
-                      << (header.size() == 1 ? " column: " : " columns: ") << namesOf(header) << '\n';
+            message(columnMissing + ", which has " + std::to_string(header.size()) +
+                    (header.size() == 1 ? " column: " : " columns: ") + namesOf(header));
             sink.header(record, delimiter, header.size());
             return;
         }
@@ -229,7 +229,7 @@ private:
         faulty = true;
         if (++faultsInInput > faultsNamed)
             return;
-        message() << "row " + std::to_string(record.row) + ": " + std::string(reason) + "\n";
+        message("row " + std::to_string(record.row) + ": " + std::string(reason));
     }
 
     // A record without a field to judge: reported, and handed to the sink.
@@ -239,11 +239,9 @@ private:
         sink.fault(record, reason, delimiter);
     }
 
-    std::ostream& message()
+    void message(const std::string& text)
     {
-        if (progress)
-            progress->erase();
-        return errors << "cnp: " + name + ": ";
+        reportError(errors, name + ": " + text, progress);
     }
 
     const ColumnChoice& choice;

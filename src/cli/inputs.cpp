@@ -8,7 +8,7 @@
 
 #include <cnp/tables.h>
 
-#include "escaping.h"
+#include "messages.h"
 
 namespace cli {
 namespace {
@@ -86,7 +86,7 @@ int shrinkError(int fd, const struct stat& atStart)
 
 std::string inputName(const std::string& argument)
 {
-    return argument == "-" ? "standard input" : escapedText(argument);
+    return argument == "-" ? "standard input" : argument;
 }
 
 void reportInputError(std::ostream& errors, const std::string& argument, int error,
@@ -96,9 +96,7 @@ void reportInputError(std::ostream& errors, const std::string& argument, int err
         error == truncatedWhileRead ? "file truncated while being read"
         : error == spreadsheetFile  ? "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV"
                                     : std::strerror(error);
-    if (progress)
-        progress->erase();
-    errors << "cnp: " << inputName(argument) << ": " << reason << '\n';
+    reportError(errors, inputName(argument) + ": " + reason, progress);
 }
 
 }  // namespace cli

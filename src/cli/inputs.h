@@ -40,8 +40,7 @@ int readableError(int fd, struct stat& atStart);
 // truncatedWhileRead when a regular file is now shorter than it was at the
 // start: its end was lost while it was read. Else 0, or the errno of fstat.
 int shrinkError(int fd, const struct stat& atStart);
-// The name of an input in messages: "standard input" for "-", control
-// bytes escaped as in text output.
+// The name of an input in messages: "standard input" for "-".
 std::string inputName(const std::string& argument);
 // "cnp: NAME: REASON" on the error stream, the progress line erased first.
 void reportInputError(std::ostream& errors, const std::string& argument, int error,
