@@ -282,9 +282,20 @@ TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
     // Before, memory followed the longest line: a 2 GiB line took 2.1 GB with
     // --quiet, 4.2 GB as text, 14.7 GB as JSON. A line over 1 MiB is now
     // judged from counts taken as it streams by, its start kept and marked.
-    const std::string zeros = "head -c 200000000 /dev/zero";
-    const std::string cut = "[...cut: 200000000 bytes in all]";
-    const std::string reason = "expected 13 characters, got 200000000";
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized build reads a byte in hundreds of nanoseconds: the same
+    // cases, on lines of a few MB, still past the 1 MiB kept.
+    const std::string size = "5000000";
+    const std::string spaces = "4000000";
+#else
+    const std::string size = "200000000";
+    const std::string spaces = "50000000";
+#endif
+    const std::string zeros = "head -c " + size + " /dev/zero";
+    const std::string cut = "[...cut: " + size + " bytes in all]";
+    const std::string reason = "expected 13 characters, got " + size;
+    const std::string spacesThenCnp = "(head -c " + spaces + " /dev/zero | tr \"\\0\" \" \"; echo 1800101221144)";
+    const std::string spacedLength = std::to_string(std::stoul(spaces) + 13);
     const LongLineCase cases[] = {
         {"quiet", zeros, "validate --quiet --summary", "1 checked, 0 valid, 1 invalid\n", 1},
         {"text", zeros, "validate", cut + "\tinvalid\t" + reason + "\n", 1},
@@ -296,18 +307,16 @@ TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
          1},
         {"csv", zeros, "validate --format csv", cut + ",false,\"" + reason + "\",,,,,,,,,,,,\n", 1},
         {"decode", zeros, "decode", cut + "\n------------------\nNot decoded: " + reason + " (CNP INVALID)\n", 1},
-        {"spaces that --compact removes, then a CNP",
-         "(head -c 50000000 /dev/zero | tr \"\\0\" \" \"; echo 1800101221144)", "validate",
-         "[...cut: 50000013 bytes in all]\tinvalid\texpected 13 characters, got 50000013; "
-         "--compact would remove the 50000000 spaces, tabs and dashes\n",
+        {"spaces that --compact removes, then a CNP", spacesThenCnp, "validate",
+         "[...cut: " + spacedLength + " bytes in all]\tinvalid\texpected 13 characters, got " + spacedLength +
+             "; --compact would remove the " + spaces + " spaces, tabs and dashes\n",
          1},
-        {"the same with --compact: the CNP itself",
-         "(head -c 50000000 /dev/zero | tr \"\\0\" \" \"; echo 1800101221144)", "validate --compact",
+        {"the same with --compact: the CNP itself", spacesThenCnp, "validate --compact",
          "1800101221144\tvalid\n", 0},
         {"a column: the record is too long to judge", zeros, "validate --column 1 --no-header --quiet --summary",
          "0 checked, 0 valid, 0 invalid\n", 2},
         {"a column, annotated: written back as it streams by",
-         "(echo cnp; head -c 50000000 /dev/zero; echo; echo 1800101221144)", "validate --column cnp --annotate",
+         "(echo cnp; " + zeros + "; echo; echo 1800101221144)", "validate --column cnp --annotate",
          std::string(8, '\0') + "\ntrue,,1800101221144\n", 2},
     };
     const std::string peakPath = scratchDirectory() + "/peak";
