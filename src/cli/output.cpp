@@ -53,8 +53,11 @@ char* Output::reserve(std::size_t size)
     return buffer.get() + used;
 }
 
+// An empty view may have no data at all, which memcpy must not be given.
 void Output::write(std::string_view text)
 {
+    if (text.empty())
+        return;
     if (used + text.size() > bufferSize) {
         flush();
         if (text.size() > bufferSize) {
