@@ -18,6 +18,7 @@ packages=(
   python3 python3-stdnum time
   dpkg-dev file appstream desktop-file-utils man-db
   libcsv-dev
+  abigail-tools
 )
 
 as_root() {

@@ -18,6 +18,7 @@
 #include "messages.h"
 #include "output.h"
 #include "texts.h"
+#include "verdict.h"
 
 namespace cli {
 namespace {

@@ -11,6 +11,7 @@
 #include "escaping.h"
 #include "reasons.h"
 #include "texts.h"
+#include "verdict.h"
 
 namespace cli {
 namespace {
@@ -198,7 +199,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         auto count = Overloaded{
             [&](std::string_view text, std::uint64_t) {
                 ++checked;
-                invalid += !cnp::isValid(options.compact ? (compacted = cnp::compact(text)) : text);
+                invalid += !cnp::detail::fastIsValid(options.compact ? (compacted = cnp::compact(text)) : text);
             },
             [&](const LongLine& text, std::uint64_t) {
                 ++checked;
