@@ -79,6 +79,9 @@ SlowRun runSlowly(bool terminal, bool verdictsToTerminal = false)
         EXPECT_EQ(unlockpt(master), 0);
         slaveName = ptsname(master);
     }
+    // The terminal is held open here until the program has ended, so that
+    // reading it does not end before the program has opened it.
+    const int heldSlave = terminal ? open(slaveName.c_str(), O_RDWR | O_NOCTTY) : -1;
     int input[2];
     EXPECT_EQ(pipe(input), 0);
     const std::string outPath = scratchDirectory() + "/slow-stdout";
@@ -92,6 +95,8 @@ SlowRun runSlowly(bool terminal, bool verdictsToTerminal = false)
         close(input[1]);
         if (master >= 0)
             close(master);
+        if (heldSlave >= 0)
+            close(heldSlave);
         alarm(hangSeconds);
         if (verdictsToTerminal)
             execl(CNP_PROGRAM, CNP_PROGRAM, "validate", static_cast<char*>(nullptr));
@@ -110,12 +115,13 @@ SlowRun runSlowly(bool terminal, bool verdictsToTerminal = false)
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     writeAll(input[1], lines(verdictsToTerminal ? 20000 : 1000));
     close(input[1]);
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
     if (terminal) {
+        close(heldSlave);
         reader.join();
         close(master);
     }
-    int waitStatus = 0;
-    waitpid(child, &waitStatus, 0);
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
     if (!terminal) {
         const int err = open(slaveName.c_str(), O_RDONLY);
