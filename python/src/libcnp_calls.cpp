@@ -1,0 +1,139 @@
+#include "libcnp_calls.h"
+
+#include <cnp/cnp.h>
+
+#include "reasons.h"
+
+namespace cnp_python {
+namespace {
+
+std::size_t faultIndex(cnp::Fault fault)
+{
+    return static_cast<std::size_t>(fault);
+}
+
+// A decoded date is a birth date once a century is known and the day lies
+// in that month of that year.
+bool dateExists(int month, int day, int year)
+{
+    return month >= 1 && month <= 12 && day >= 1 && day <= cnp::daysInMonth(month, year);
+}
+
+}  // namespace
+
+const std::vector<std::string>& faultNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> byFault(faultIndex(cnp::Fault::controlDigit) + 1);
+        byFault[faultIndex(cnp::Fault::none)] = "none";
+        byFault[faultIndex(cnp::Fault::length)] = "length";
+        byFault[faultIndex(cnp::Fault::nonDigit)] = "non_digit";
+        byFault[faultIndex(cnp::Fault::firstDigitZero)] = "first_digit_zero";
+        byFault[faultIndex(cnp::Fault::month)] = "month";
+        byFault[faultIndex(cnp::Fault::day)] = "day";
+        byFault[faultIndex(cnp::Fault::controlDigit)] = "control_digit";
+        return byFault;
+    }();
+    return names;
+}
+
+Verdict judge(std::string_view text)
+{
+    const cnp::Check check = cnp::check(text);
+    Verdict verdict;
+    verdict.fault = faultIndex(check.fault);
+    verdict.length = check.length;
+    if (check.fault == cnp::Fault::length)
+        return verdict;
+    if (check.fault == cnp::Fault::nonDigit) {
+        verdict.position = check.position;
+        return verdict;
+    }
+    verdict.year = check.year;
+    verdict.month = check.month;
+    verdict.day = check.day;
+    verdict.controlDigit = check.controlDigit;
+    verdict.expectedControlDigit = check.expectedControlDigit;
+    return verdict;
+}
+
+bool isValid(std::string_view text)
+{
+    return cnp::isValid(text);
+}
+
+std::size_t writeReason(std::string_view text, char* out)
+{
+    static_assert(reasonCapacity >= cli::reasonCapacity);
+    return cli::writeReason(cnp::check(text), text, out);
+}
+
+Record decode(std::string_view text)
+{
+    const cnp::Decoded decoded = cnp::decode(text);
+    Record record;
+    record.valid = decoded.valid();
+    if (!decoded.fields)
+        return record;
+    const cnp::Fields& fields = *decoded.fields;
+    const cnp::Date& date = fields.birthDate;
+    if (fields.sex) {
+        record.male = *fields.sex == cnp::Sex::male;
+        record.year = date.year;
+        record.birthDateExists = dateExists(date.month, date.day, date.year);
+    }
+    if (date.month >= 1 && date.month <= 12)
+        record.month = date.month;
+    if (date.day >= 1 && date.day <= 31)
+        record.day = date.day;
+    record.countyCode = fields.countyCode;
+    record.countyName = cnp::countyName(fields.countyCode);
+    record.registryNumber = fields.registryNumber;
+    record.controlDigit = fields.controlDigit;
+    return record;
+}
+
+std::string compact(std::string_view text)
+{
+    return cnp::compact(text);
+}
+
+int controlDigit(std::string_view twelve)
+{
+    return cnp::controlDigit(twelve);
+}
+
+const char* countyName(int code)
+{
+    return cnp::countyName(code);
+}
+
+std::vector<std::pair<int, std::string>> countyTable()
+{
+    std::vector<std::pair<int, std::string>> table;
+    for (const cnp::County& county : cnp::countyTable)
+        table.emplace_back(county.code, county.name);
+    return table;
+}
+
+struct Generator::State {
+    explicit State(std::uint32_t seed) : generator(seed) {}
+    cnp::Generator generator;
+};
+
+Generator::Generator(std::uint32_t seed) : state(std::make_unique<State>(seed)) {}
+
+Generator::~Generator() = default;
+
+std::string Generator::next(const Choice& choice)
+{
+    cnp::Choice libraryChoice;
+    if (choice.male)
+        libraryChoice.sex = *choice.male ? cnp::Sex::male : cnp::Sex::female;
+    if (choice.year)
+        libraryChoice.birthDate = cnp::Date{*choice.year, *choice.month, *choice.day};
+    libraryChoice.countyCode = choice.countyCode;
+    return state->generator.next(libraryChoice);
+}
+
+}  // namespace cnp_python

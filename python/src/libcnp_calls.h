@@ -1,0 +1,85 @@
+// Everything the Python module asks of libcnp goes through these calls, so
+// that a change of the library's interface is met in libcnp_calls.cpp alone.
+// Nothing here holds a Python object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cnp_python {
+
+// Room that writeReason needs at most.
+inline constexpr std::size_t reasonCapacity = 128;
+
+// The library's faults in its own order; names are in Python's snake_case,
+// "none" first.
+const std::vector<std::string>& faultNames();
+
+// The first rule a text breaks with its facts. `fault` indexes faultNames():
+// 0 for a valid text. Facts a fault has not reached are absent.
+struct Verdict {
+    std::size_t fault = 0;
+    std::size_t length = 0;
+    std::optional<std::size_t> position;   // first non-digit, from 0
+    std::optional<int> year, month, day;
+    std::optional<int> controlDigit, expectedControlDigit;
+};
+
+Verdict judge(std::string_view text);
+bool isValid(std::string_view text);
+
+// Writes why `text` is not a valid CNP, as `cnp validate` words it, to
+// out[0..reasonCapacity) and returns its length; 0 for a valid text.
+std::size_t writeReason(std::string_view text, char* out);
+
+// One text decoded into the record `cnp decode` writes: a field is absent
+// when that record's key is null.
+struct Record {
+    bool valid = false;
+    std::optional<bool> male;
+    std::optional<int> year, month, day;
+    bool birthDateExists = false;   // year, month and day make a real date
+    std::optional<int> countyCode;
+    const char* countyName = nullptr;   // nullptr for a code without county
+    std::optional<int> registryNumber, controlDigit;
+};
+
+Record decode(std::string_view text);
+
+std::string compact(std::string_view text);
+// The control digit of twelve ASCII digits.
+int controlDigit(std::string_view twelve);
+// nullptr for a code without county.
+const char* countyName(int code);
+std::vector<std::pair<int, std::string>> countyTable();
+
+// Generation, as the library offers it: each field left out is drawn.
+struct Choice {
+    std::optional<bool> male;
+    std::optional<int> year, month, day;
+    std::optional<int> countyCode;
+};
+
+class Generator {
+public:
+    explicit Generator(std::uint32_t seed);
+    ~Generator();
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
+
+    // Throws std::invalid_argument naming the field for a choice that no
+    // CNP can carry.
+    std::string next(const Choice& choice);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+}  // namespace cnp_python
