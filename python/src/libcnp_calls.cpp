@@ -1,5 +1,7 @@
 #include "libcnp_calls.h"
 
+#include <array>
+
 #include <cnp/cnp.h>
 
 #include "reasons.h"
@@ -68,11 +70,12 @@ std::size_t writeReason(std::string_view text, char* out)
     return cli::writeReason(cnp::check(text), text, out);
 }
 
-Record decode(std::string_view text)
+Record decode(std::string_view text, char* reason, std::size_t* reasonLength)
 {
     const cnp::Decoded decoded = cnp::decode(text);
     Record record;
     record.valid = decoded.valid();
+    *reasonLength = record.valid ? 0 : cli::writeReason(decoded.check, text, reason);
     if (!decoded.fields)
         return record;
     const cnp::Fields& fields = *decoded.fields;
@@ -87,7 +90,7 @@ Record decode(std::string_view text)
     if (date.day >= 1 && date.day <= 31)
         record.day = date.day;
     record.countyCode = fields.countyCode;
-    record.countyName = cnp::countyName(fields.countyCode);
+    record.countyName = countyName(fields.countyCode);
     record.registryNumber = fields.registryNumber;
     record.controlDigit = fields.controlDigit;
     return record;
@@ -103,9 +106,17 @@ int controlDigit(std::string_view twelve)
     return cnp::controlDigit(twelve);
 }
 
+// The table by code, so that a column of a million finds each name
+// without a search.
 const char* countyName(int code)
 {
-    return cnp::countyName(code);
+    static const std::array<const char*, 100> byCode = [] {
+        std::array<const char*, 100> names{};
+        for (const cnp::County& county : cnp::countyTable)
+            names[static_cast<std::size_t>(county.code)] = county.name;
+        return names;
+    }();
+    return code >= 0 && code < 100 ? byCode[static_cast<std::size_t>(code)] : nullptr;
 }
 
 std::vector<std::pair<int, std::string>> countyTable()

@@ -50,7 +50,10 @@ struct Record {
     std::optional<int> registryNumber, controlDigit;
 };
 
-Record decode(std::string_view text);
+// Decodes the text and, when it is not valid, writes its reason to
+// reason[0..reasonCapacity), its length in *reasonLength (0 when valid):
+// the text is judged once for both.
+Record decode(std::string_view text, char* reason, std::size_t* reasonLength);
 
 std::string compact(std::string_view text);
 // The control digit of twelve ASCII digits.

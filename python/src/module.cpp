@@ -264,14 +264,19 @@ py::tuple decodeOne(py::handle value)
 {
     TextOf reader;
     const std::string_view text = textArgument(reader, value, "cnp");
-    const cnp_python::Record record = cnp_python::decode(text);
+    char reason[cnp_python::reasonCapacity];
+    std::size_t reasonLength = 0;
+    const cnp_python::Record record = cnp_python::decode(text, reason, &reasonLength);
     py::object sex = py::none();
     if (record.male)
         sex = py::str(*record.male ? "M" : "F");
     py::object date = py::none();
     if (record.birthDateExists)
         date = py::make_tuple(*record.year, *record.month, *record.day);
-    return py::make_tuple(record.valid, reasonOf(text), sex, date, optional(record.year), optional(record.month),
+    py::object words = py::none();
+    if (reasonLength > 0)
+        words = py::str(reason, reasonLength);
+    return py::make_tuple(record.valid, words, sex, date, optional(record.year), optional(record.month),
                           optional(record.day), optional(record.countyCode),
                           record.countyName ? py::str(record.countyName) : py::object(py::none()),
                           optional(record.registryNumber), optional(record.controlDigit));
@@ -352,9 +357,14 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     constexpr std::int64_t notATime = INT64_MIN;
 
     Plain<bool> valid(size), validMissing(size);
-    // numpy fills a new object array with None; a reason replaces it.
+    // A new object array holds null pointers: None goes in first, and a
+    // reason replaces it.
     py::array reasonColumn(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(size)});
     PyObject** reasonSlots = static_cast<PyObject**>(reasonColumn.mutable_data());
+    for (std::size_t i = 0; i < size; ++i) {
+        Py_INCREF(Py_None);
+        reasonSlots[i] = Py_None;
+    }
     Plain<std::int8_t> sex(size), county(size);
     Plain<std::int64_t> birth(size);
     NullableColumn year(size), monthNumber(size), day(size), countyCode(size), registry(size), control(size);
@@ -369,11 +379,11 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     };
     char reason[cnp_python::reasonCapacity];
     auto visit = [&](std::size_t i, std::string_view text) {
-        const cnp_python::Record record = cnp_python::decode(text);
+        std::size_t length = 0;
+        const cnp_python::Record record = cnp_python::decode(text, reason, &length);
         valid.at[i] = record.valid;
         validMissing.at[i] = false;
-        if (!record.valid) {
-            const std::size_t length = cnp_python::writeReason(text, reason);
+        if (length > 0) {
             PyObject* words = PyUnicode_DecodeUTF8(reason, static_cast<Py_ssize_t>(length), "replace");
             if (!words)
                 throw py::error_already_set();
