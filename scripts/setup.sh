@@ -19,7 +19,7 @@ packages=(
   dpkg-dev file appstream desktop-file-utils man-db
   libcsv-dev
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest
-  python3-dask python3-distributed python3-setuptools python3-venv python3-pip
+  python3-dask python3-distributed python3-setuptools python3-wheel python3-venv python3-pip
 )
 
 as_root() {

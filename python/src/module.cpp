@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -57,12 +58,12 @@ private:
         }
         if (!bytes)
             throw py::error_already_set();
-        owned = py::reinterpret_steal<py::bytes>(bytes);
+        owned = py::reinterpret_steal<py::object>(bytes);
         text = std::string_view(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
         return true;
     }
 
-    py::bytes owned;
+    py::object owned;
 };
 
 std::string typeName(PyObject* value)
@@ -345,6 +346,35 @@ std::vector<std::int8_t> countyCategoryByCode()
     return byCode;
 }
 
+// The reasons of one column, a string object made once for each reason that
+// recurs: a column repeats few reasons ("control digit is 5, expected 4"),
+// and a string object made per row costs more than judging the row. The
+// reasons last made are kept in a small table, each in the slot its hash
+// picks; a search in a table of every reason cost more than it saved.
+class ReasonStrings {
+public:
+    // A new reference to the string of this reason.
+    PyObject* get(std::string_view reason)
+    {
+        Slot& slot = slots[std::hash<std::string_view>{}(reason) % slots.size()];
+        if (!slot.words || slot.text != reason) {
+            PyObject* words = PyUnicode_DecodeUTF8(reason.data(), static_cast<Py_ssize_t>(reason.size()), "replace");
+            if (!words)
+                throw py::error_already_set();
+            slot.words = py::reinterpret_steal<py::object>(words);
+            slot.text.assign(reason);
+        }
+        return py::object(slot.words).release().ptr();
+    }
+
+private:
+    struct Slot {
+        std::string text;
+        py::object words;
+    };
+    std::array<Slot, 1024> slots;
+};
+
 // Every column of decode_many as numpy arrays; cnp/__init__.py makes the
 // pandas columns of them without copying.
 py::dict decodeMany(py::handle values, py::tuple markers)
@@ -378,17 +408,14 @@ py::dict decodeMany(py::handle values, py::tuple markers)
             field->set(i, std::nullopt);
     };
     char reason[cnp_python::reasonCapacity];
+    ReasonStrings reasons;
     auto visit = [&](std::size_t i, std::string_view text) {
         std::size_t length = 0;
         const cnp_python::Record record = cnp_python::decode(text, reason, &length);
         valid.at[i] = record.valid;
         validMissing.at[i] = false;
-        if (length > 0) {
-            PyObject* words = PyUnicode_DecodeUTF8(reason, static_cast<Py_ssize_t>(length), "replace");
-            if (!words)
-                throw py::error_already_set();
-            Py_SETREF(reasonSlots[i], words);
-        }
+        if (length > 0)
+            Py_SETREF(reasonSlots[i], reasons.get(std::string_view(reason, length)));
         sex.at[i] = record.male ? static_cast<std::int8_t>(*record.male ? 0 : 1) : -1;
         birth.at[i] = record.birthDateExists
                           ? daysFromCivil(*record.year, *record.month, *record.day) * nanosecondsPerDay
@@ -447,57 +474,93 @@ private:
     cnp_python::Generator generator;
 };
 
+// Runs a per-value call for CPython: an error becomes the Python exception
+// it names, and nullptr.
+template <PyObject* (*call)(PyObject*)>
+PyObject* asMethod(PyObject*, PyObject* value)
+{
+    try {
+        return call(value);
+    } catch (py::error_already_set& error) {
+        error.restore();
+    } catch (py::builtin_exception& error) {
+        error.set_error();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+    return nullptr;
+}
+
+PyObject* isValidOf(PyObject* value)
+{
+    TextOf reader;
+    return PyBool_FromLong(cnp_python::isValid(textArgument(reader, value, "cnp")));
+}
+
+PyObject* reasonOfValue(PyObject* value)
+{
+    TextOf reader;
+    return reasonOf(textArgument(reader, value, "cnp")).release().ptr();
+}
+
+PyObject* compactOf(PyObject* value)
+{
+    TextOf reader;
+    const std::string compacted = cnp_python::compact(textArgument(reader, value, "cnp"));
+    const auto size = static_cast<Py_ssize_t>(compacted.size());
+    if (PyBytes_Check(value))
+        return PyBytes_FromStringAndSize(compacted.data(), size);
+    return PyUnicode_DecodeUTF8(compacted.data(), size, "surrogateescape");
+}
+
+PyMethodDef perValueMethods[] = {
+    {"is_valid", asMethod<isValidOf>, METH_O,
+     R"(is_valid(cnp, /)
+--
+
+Whether the text is a valid CNP, judged as given.
+
+>>> is_valid("1800101221144")
+True
+>>> is_valid("1800101221145")
+False
+)"},
+    {"reason", asMethod<reasonOfValue>, METH_O,
+     R"(reason(cnp, /)
+--
+
+Why the text is not a valid CNP, as `cnp validate` writes it; None when valid.
+
+>>> reason("1800101221145")
+'control digit is 5, expected 4'
+>>> reason("1800101221144") is None
+True
+)"},
+    {"compact", asMethod<compactOf>, METH_O,
+     R"(compact(cnp, /)
+--
+
+The text without the separators people put between its digits.
+
+>>> compact("1 800101-221144")
+'1800101221144'
+)"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 }  // namespace
 
 PYBIND11_MODULE(_cnp, m)
 {
     m.doc() = "The compiled calls of the cnp module; use them through `import cnp`.";
 
-    m.def(
-        "is_valid",
-        [](py::handle value) {
-            TextOf reader;
-            return cnp_python::isValid(textArgument(reader, value, "cnp"));
-        },
-        py::arg("cnp"),
-        R"(Whether the text is a valid CNP, judged as given.
-
->>> is_valid("1800101221144")
-True
->>> is_valid("1800101221145")
-False
-)");
+    // Per-value calls through CPython's own calling convention (METH_O):
+    // pybind11's dispatch took about 120 ns of a 167 ns call to is_valid,
+    // the plain C API about 20 ns of 45 ns (bench figures in the README).
+    if (PyModule_AddFunctions(m.ptr(), perValueMethods) != 0)
+        throw py::error_already_set();
     m.def("check", &checkOf, py::arg("cnp"),
           "The first rule the text breaks and its facts as a tuple, or None when valid.");
-    m.def(
-        "reason",
-        [](py::handle value) {
-            TextOf reader;
-            return reasonOf(textArgument(reader, value, "cnp"));
-        },
-        py::arg("cnp"),
-        R"(Why the text is not a valid CNP, as `cnp validate` writes it; None when valid.
-
->>> reason("1800101221145")
-'control digit is 5, expected 4'
->>> reason("1800101221144") is None
-True
-)");
-    m.def(
-        "compact",
-        [](py::handle value) -> py::object {
-            TextOf reader;
-            const std::string compacted = cnp_python::compact(textArgument(reader, value, "cnp"));
-            if (PyBytes_Check(value.ptr()))
-                return py::bytes(compacted);
-            return py::str(compacted);
-        },
-        py::arg("cnp"),
-        R"(The text without the separators people put between its digits.
-
->>> compact("1 800101-221144")
-'1800101221144'
-)");
     m.def("decode_fields", &decodeOne, py::arg("cnp"), "The fields of cnp.Decoded as a tuple.");
     m.def(
         "control_digit_of",
