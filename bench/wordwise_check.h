@@ -119,7 +119,10 @@ inline Check check(std::string_view text)
         return detail::byteOf(head, first) * 10 + detail::byteOf(head, first + 1);
     };
     const int firstDigit = detail::byteOf(head, 0);
-    result.year = centuryOf(firstDigit) + twoDigits(1);
+    result.yearOfCentury = twoDigits(1);
+    const int century = centuryOf(firstDigit);
+    result.year = century == 0 ? 0 : century + result.yearOfCentury;
+    const int ruleYear = cnp::ruleCenturyOf(firstDigit) + result.yearOfCentury;
     result.month = twoDigits(3);
     result.day = twoDigits(5);
     result.controlDigit = detail::byteOf(tail, 7);
@@ -127,7 +130,7 @@ inline Check check(std::string_view text)
 
     const bool allDigits = (headNonDigits | tailNonDigits) == 0;
     const bool monthExists = (result.month >= 1) & (result.month <= 12);
-    const bool dayExists = (result.day >= 1) & (result.day <= daysInMonth(result.month, result.year));
+    const bool dayExists = (result.day >= 1) & (result.day <= daysInMonth(result.month, ruleYear));
     // One bit per broken rule, in the order the rules are checked; the
     // lowest set bit names the fault.
     const unsigned broken = unsigned{!allDigits} | unsigned{firstDigit == 0} << 1 |

@@ -81,16 +81,22 @@ cnp::Check referenceCheck(const std::string& text)
         return expected;
     }
     const int firstDigit = digits(0, 1);
+    // 7 to 9 carry no century: a day of the 1900s or of the 2000s is
+    // accepted, and the check gives no year.
+    const bool noCentury = firstDigit >= 7;
     const int century = firstDigit == 3 || firstDigit == 4 ? 1800
                         : firstDigit == 5 || firstDigit == 6 ? 2000 : 1900;
-    expected.year = century + digits(1, 2);
+    expected.yearOfCentury = digits(1, 2);
+    expected.year = noCentury ? 0 : century + expected.yearOfCentury;
     expected.month = digits(3, 2);
     expected.day = digits(5, 2);
     if (expected.month < 1 || expected.month > 12) {
         expected.fault = cnp::Fault::month;
         return expected;
     }
-    if (expected.day < 1 || expected.day > cnp::daysInMonth(expected.month, expected.year)) {
+    const bool dayOfTheCentury = expected.day <= cnp::daysInMonth(expected.month, century + expected.yearOfCentury);
+    const bool dayOfThe2000s = expected.day <= cnp::daysInMonth(expected.month, 2000 + expected.yearOfCentury);
+    if (expected.day < 1 || !(dayOfTheCentury || (noCentury && dayOfThe2000s))) {
         expected.fault = cnp::Fault::day;
         return expected;
     }
@@ -113,8 +119,8 @@ void checkAgreesWithReference(const std::string& text)
         break;
     case cnp::Fault::month:
     case cnp::Fault::day:
-        require(actual.year == expected.year && actual.month == expected.month &&
-                actual.day == expected.day);
+        require(actual.year == expected.year && actual.yearOfCentury == expected.yearOfCentury &&
+                actual.month == expected.month && actual.day == expected.day);
         break;
     case cnp::Fault::controlDigit:
         require(actual.controlDigit == expected.controlDigit);

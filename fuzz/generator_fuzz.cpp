@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = generator.getCNP();
     require(text.size() == cnp::length);
     require(text.find_first_not_of("0123456789") == std::string::npos);
-    require(cnp::countyName(std::stoi(text.substr(7, 2))) != nullptr);
+    require(cnp::inCountyTable(std::stoi(text.substr(7, 2))));
     require(text.substr(9, 3) != "000");
     const cnp::Check check = cnp::check(text);
     require(check.fault == cnp::Fault::none || check.fault == cnp::Fault::day);

@@ -14,10 +14,13 @@ namespace cnp {
 // whether or not the CNP is valid, so that a caller can show what a wrong
 // CNP says.
 struct Fields {
-    std::optional<Sex> sex;      // absent for a first digit 0
-    Date birthDate;              // century from the first digit, as written
+    std::optional<Sex> sex;      // absent for a first digit 0 or 9 (no sex)
+    Date birthDate;              // as written; the year with the century of
+                                 // the first digit, 0 for a first digit
+                                 // without one (0, 7, 8, 9)
+    int yearOfCentury = 0;       // YY, for every first digit
     int countyCode = 0;          // JJ, 0 to 99
-    std::string countyName;      // empty for a code the county table lacks
+    std::string countyName;      // empty for a code that countyName() lacks
     int registryNumber = 0;      // NNN, 0 to 999
     int controlDigit = 0;        // C, as written
 };
@@ -38,7 +41,9 @@ struct Decoded {
 //     d.fields->countyCode == 22, d.fields->countyName == "Iasi"
 //     d.fields->registryNumber == 114, d.fields->controlDigit == 4
 //
-//     cnp::decode("1800101471141").fields->countyName == ""   (47: no county)
+//     cnp::decode("1800101491144").fields->countyName == ""   (49: no name)
+//     cnp::decode("6010720709549").fields->countyName == "Orice judet"
+//     cnp::decode("7050101400017").fields->birthDate.year == 0   (no century)
 //     cnp::decode("1800101221145").check.fault == cnp::Fault::controlDigit
 //     cnp::decode("180010122114").fields.has_value() == false   (12 digits)
 Decoded decode(std::string_view text);

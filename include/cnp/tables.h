@@ -60,6 +60,32 @@ inline constexpr std::array<County, 48> countyTable{{
     {46, "Bucuresti-6"},  {51, "Calarasi"},    {52, "Giurgiu"},
 }};
 
+// Codes that name no county but are written in real CNPs. Each has a name
+// that decoding shows; the generator draws none of them, and the window's
+// county list does not offer them.
+//
+//     47, 48   Bucharest's sectors 7 and 8, until 1979, when the city was
+//              cut into the six sectors of today.
+//     70       any county: since 8 May 2024 every CNP assigned through the
+//              integrated civil-registry system carries 70, wherever the
+//              person is registered.
+//     80-83    registrations at Romania's diplomatic missions and consular
+//              offices abroad.
+struct OtherCode {
+    int code;
+    const char* name;
+    bool issuedToday;  // false for 47 and 48, which no CNP receives any more
+};
+inline constexpr std::array<OtherCode, 7> otherCodeTable{{
+    {47, "Bucuresti-7", false},
+    {48, "Bucuresti-8", false},
+    {70, "Orice judet", true},
+    {80, "Strainatate", true},
+    {81, "Strainatate", true},
+    {82, "Strainatate", true},
+    {83, "Strainatate", true},
+}};
+
 // Month names indexed directly by month number; element 0 is never shown.
 inline constexpr std::array<const char*, 13> monthNames{{
     "", "Ianuarie", "Februarie", "Martie", "Aprilie", "Mai", "Iunie",
@@ -77,8 +103,17 @@ inline constexpr const char* errorText = "Eroare";
 // ("Braila" before "Brasov").
 std::map<std::string, int> makeCountyCodes();
 
-// Name of the county with this code, or nullptr for a code without county.
+// Name of the county with this code from countyTable or otherCodeTable, or
+// nullptr for a code that neither holds (0, 49, 50, 53 to 69, 71 to 79, 84
+// to 99).
+//
+//     countyName(22) == "Iasi", countyName(70) == "Orice judet",
+//     countyName(49) == nullptr
 const char* countyName(int code);
+
+// Whether the code is one of the 48 of countyTable, the codes the generator
+// writes.
+bool inCountyTable(int code);
 
 // Control digit of a weighted sum: its remainder by 11 (truncating toward
 // zero), a remainder of 10 giving 1.
@@ -135,14 +170,29 @@ constexpr int daysInMonth(int month, int year)
 inline constexpr int firstBirthYear = 1800;
 inline constexpr int lastBirthYear = 2099;
 
-// Century (1800, 1900 or 2000) that a first digit encodes: 3 and 4 are the
-// 1800s, 5 and 6 the 2000s, every other value, 0 and 7 to 9 included, the 1900s.
-inline constexpr int centuryOfDigit[10] = {1900, 1900, 1900, 1800, 1800, 2000, 2000, 1900, 1900, 1900};
+// Century (1800, 1900 or 2000) that a first digit encodes: 1 and 2 the
+// 1900s, 3 and 4 the 1800s, 5 and 6 the 2000s; 0 for a first digit that
+// carries no century: 0 (no person), 7 and 8 (foreign residents) and 9
+// (the tax number of a non-resident, NIF).
+inline constexpr int centuryOfDigit[10] = {0, 1900, 1900, 1800, 1800, 2000, 2000, 0, 0, 0};
 
 constexpr int centuryOf(int firstDigit)
 {
     const bool digit = (firstDigit >= 0) & (firstDigit <= 9);
     return centuryOfDigit[firstDigit * digit];
+}
+
+// The century against which the birth date is judged. Without a century
+// (7, 8, 9) a day is accepted when it exists in the 1900s or in the 2000s;
+// every day of a year 19YY exists in 20YY as well (2000 is a leap year,
+// 1900 is not), so the 2000s judge it. Python-stdnum takes 7 to 9 as the
+// 1900s and refuses 29 February of year 00.
+inline constexpr int ruleCenturyOfDigit[10] = {2000, 1900, 1900, 1800, 1800, 2000, 2000, 2000, 2000, 2000};
+
+constexpr int ruleCenturyOf(int firstDigit)
+{
+    const bool digit = (firstDigit >= 0) & (firstDigit <= 9);
+    return ruleCenturyOfDigit[firstDigit * digit];
 }
 
 // First digit written for a person of this sex born in this year.

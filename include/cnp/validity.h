@@ -28,7 +28,9 @@ struct Check {
     Fault fault = Fault::none;
     std::size_t length = 0;     // bytes in the text
     std::size_t position = 0;   // first non-digit, counted from 0
-    int year = 0;               // birth date, once read
+    int year = 0;               // birth year with its century, once read; 0 when
+                                // the first digit carries none (0, 7, 8, 9)
+    int yearOfCentury = 0;      // YY, once read
     int month = 0;
     int day = 0;
     int controlDigit = 0;       // as written in the text
@@ -40,7 +42,10 @@ struct Check {
 // Judges a text as a CNP: 13 ASCII digits, a first digit 1 to 9, a birth
 // date that exists in the Gregorian calendar and a matching control digit.
 // County and registry number are not judged: real CNPs carry county codes
-// the table lacks.
+// the table lacks. The first digits 7, 8 (foreign residents) and 9 (the tax
+// number of non-residents) carry no century: their date is accepted when it
+// exists in the 1900s or the 2000s, so 29 February of year 00 is valid
+// there (python-stdnum takes them as the 1900s and refuses it).
 //
 //     check("1800101221144").valid()                   -> true
 //     check("1800431221141").fault == Fault::day       (31 April)
@@ -67,7 +72,9 @@ inline Check check(std::string_view text)
     auto digit = [text](std::size_t i) { return text[i] - '0'; };
     auto twoDigits = [digit](Field field) { return digit(field.position) * 10 + digit(field.position + 1); };
     const int firstDigit = digit(sexField.position);
-    result.year = centuryOf(firstDigit) + twoDigits(yearField);
+    const int century = centuryOf(firstDigit);
+    result.yearOfCentury = twoDigits(yearField);
+    result.year = century == 0 ? 0 : century + result.yearOfCentury;
     result.month = twoDigits(monthField);
     result.day = twoDigits(dayField);
     result.controlDigit = digit(controlField.position);
@@ -76,7 +83,8 @@ inline Check check(std::string_view text)
         result.fault = Fault::firstDigitZero;
     else if (result.month < 1 || result.month > 12)
         result.fault = Fault::month;
-    else if (result.day < 1 || result.day > daysInMonth(result.month, result.year))
+    else if (result.day < 1 ||
+             result.day > daysInMonth(result.month, ruleCenturyOf(firstDigit) + result.yearOfCentury))
         result.fault = Fault::day;
     else if (result.controlDigit != result.expectedControlDigit)
         result.fault = Fault::controlDigit;
@@ -120,7 +128,7 @@ inline bool isValidSse2(std::string_view text)
     const __m128i pairs = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_srli_si128(digits, 1), zero),
                                          _mm_setr_epi16(10, 1, 10, 1, 10, 1, 0, 0));
     const int firstDigit = bytes[sexField.position] - '0';
-    const int year = centuryOf(firstDigit) + _mm_cvtsi128_si32(pairs);
+    const int year = ruleCenturyOf(firstDigit) + _mm_cvtsi128_si32(pairs);
     const int month = _mm_cvtsi128_si32(_mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 1, 1, 1)));
     const int day = _mm_cvtsi128_si32(_mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 2, 2, 2)));
     const int lastDay = daysInMonth(month, year);

@@ -19,7 +19,7 @@ namespace {
 
 bool isAssignedCounty(int code)
 {
-    return cnp::countyName(code) != nullptr;
+    return cnp::inCountyTable(code);
 }
 
 template <typename Number>

@@ -8,6 +8,8 @@
 
 #include <cnp/compact.h>
 
+#include "utf8.h"
+
 namespace cli {
 namespace {
 
@@ -43,34 +45,48 @@ private:
     char* next;
 };
 
-// Bytes that start a UTF-8 character: all but the continuation bytes
-// 10xxxxxx. A byte of broken UTF-8 counts as a character of its own.
-std::size_t characterCount(std::string_view bytes)
-{
-    std::size_t count = 0;
-    for (char c : bytes)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
+using cnp::detail::characterCount;
 
-std::string_view nameOfRemovable(char c)
+// What a separator that --compact removes is called, by its first bytes.
+std::string_view nameOfSeparator(std::string_view text, std::size_t position)
 {
-    switch (c) {
+    const std::size_t bytes = cnp::separatorLength(text, position);
+    const char first = text[position];
+    if (bytes == 2 || (bytes == 3 && static_cast<unsigned char>(text[position + 2]) == 0xAF))
+        return "no-break space";
+    if (bytes == 3)
+        return "Unicode dash";
+    switch (first) {
     case ' ':
         return "space";
     case '\t':
         return "tab";
+    case '\r':
+    case '\n':
+        return "line end";
     default:
         return "dash";
     }
+}
+
+// A first digit without century (7, 8, 9) gives the two digits of its year
+// only: "30 February of year 05".
+Writer& writeYear(Writer& reason, const cnp::Check& check)
+{
+    if (check.year != 0)
+        return reason.number(check.year);
+    reason << "of year ";
+    if (check.yearOfCentury < 10)
+        reason << "0";
+    return reason.number(check.yearOfCentury);
 }
 
 void writeNonDigitFault(Writer& reason, std::string_view text, std::size_t position)
 {
     reason << "character ";
     reason.number(characterCount(text.substr(0, position)) + 1);
-    if (position < text.size() && cnp::isSeparator(text[position]))
-        reason << " is a " << nameOfRemovable(text[position]) << ", which --compact would remove";
+    if (cnp::separatorLength(text, position) != 0)
+        reason << " is a " << nameOfSeparator(text, position) << ", which --compact would remove";
     else
         reason << " is not a digit";
 }
@@ -83,10 +99,36 @@ std::size_t firstNonDigit(std::string_view text)
     return i;
 }
 
+struct Separators {
+    std::size_t count = 0;  // separators in the text
+    std::size_t bytes = 0;  // the bytes they take
+    std::size_t first = 0;  // byte position of the first one
+    bool allAscii = true;   // spaces, tabs and dashes only
+};
+
+Separators separatorsIn(std::string_view text)
+{
+    Separators found;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t bytes = cnp::separatorLength(text, i);
+        if (bytes == 0) {
+            ++i;
+            continue;
+        }
+        if (found.count == 0)
+            found.first = i;
+        ++found.count;
+        found.bytes += bytes;
+        found.allAscii = found.allAscii && bytes == 1 && text[i] != '\r' && text[i] != '\n';
+        i += bytes;
+    }
+    return found;
+}
+
 // Thirteen characters of which some take more than one byte are thirteen
 // characters to the reader: the first that is not a digit is the fault.
-// The hint is given only when the spaces, tabs and dashes are what makes
-// the length wrong: without them the text would have 13 bytes.
+// The hint is given only when the separators are what makes the length
+// wrong: without them the text would have 13 bytes.
 void writeLengthFault(Writer& reason, std::string_view text)
 {
     const std::size_t characters = characterCount(text);
@@ -96,15 +138,15 @@ void writeLengthFault(Writer& reason, std::string_view text)
     }
     reason << "expected 13 characters, got ";
     reason.number(characters);
-    const auto removable = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), cnp::isSeparator));
-    if (removable == 0 || text.size() - removable != cnp::length)
+    const Separators separators = separatorsIn(text);
+    if (separators.count == 0 || text.size() - separators.bytes != cnp::length)
         return;
-    if (removable == 1) {
-        const char removed = text[text.find_first_of(" \t-")];
-        reason << "; --compact would remove the " << nameOfRemovable(removed);
+    if (separators.count == 1) {
+        reason << "; --compact would remove the " << nameOfSeparator(text, separators.first);
         return;
     }
-    (reason << "; --compact would remove the ").number(removable) << " spaces, tabs and dashes";
+    (reason << "; --compact would remove the ").number(separators.count)
+        << (separators.allAscii ? " spaces, tabs and dashes" : " separators");
 }
 
 }  // namespace
@@ -130,7 +172,7 @@ std::size_t writeReason(const cnp::Check& check, std::string_view text, char* ou
         break;
     case cnp::Fault::day:
         reason.number(check.day) << " " << englishMonthNames[check.month] << " ";
-        reason.number(check.year) << " does not exist";
+        writeYear(reason, check) << " does not exist";
         break;
     case cnp::Fault::controlDigit:
         reason << "control digit is ";

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view maleText = "Masculin";
 constexpr std::string_view femaleText = "Feminin";
+// The tax number of a non-resident (first digit 9) carries no sex.
+constexpr std::string_view noSexText = "nespecificat";
 
 int digitsAt(std::string_view text, cnp::Field field)
 {
@@ -47,7 +49,13 @@ std::string_view countyOf(const Record& record)
     return countyNamesByCode()[static_cast<std::size_t>(record.countyCode)];
 }
 
-bool hasSex(const Record& record) { return record.decoded && record.firstDigit != 0; }
+// 0 is no person and 9 the tax number of a non-resident: neither has a sex.
+bool hasSex(const Record& record)
+{
+    return record.decoded && record.firstDigit != 0 && record.firstDigit != 9;
+}
+// 0, 7, 8 and 9 carry no century: the check leaves the year 0.
+bool hasCentury(const Record& record) { return record.decoded && record.check.year != 0; }
 bool isMale(const Record& record) { return record.firstDigit % 2 != 0; }
 bool hasMonth(const Record& record)
 {
@@ -59,7 +67,7 @@ bool hasDay(const Record& record)
 }
 bool hasBirthDate(const Record& record)
 {
-    return hasSex(record) && hasMonth(record) && record.check.day >= 1 &&
+    return hasCentury(record) && hasMonth(record) && record.check.day >= 1 &&
            record.check.day <= cnp::daysInMonth(record.check.month, record.check.year);
 }
 
@@ -110,6 +118,16 @@ char* putYear(char* out, const Record& record)
     const int century = record.check.year / 100;
     *out++ = static_cast<char>('0' + century / 10);
     *out++ = static_cast<char>('0' + century % 10);
+    *out++ = record.cnp[cnp::yearField.position];
+    *out++ = record.cnp[cnp::yearField.position + 1];
+    return out;
+}
+
+// The two digits of the year of a first digit without century (0, 7, 8, 9),
+// marked so that no reader takes them for a year of the first century.
+char* putYearWithoutCentury(char* out, const Record& record)
+{
+    out = put(out, "(secol nescris) ");
     *out++ = record.cnp[cnp::yearField.position];
     *out++ = record.cnp[cnp::yearField.position + 1];
     return out;
@@ -197,7 +215,7 @@ char* putJsonFields(char* out, const Record& r)
         out = put(out, "null");
     }
     out = put(out, ",\"year\":");
-    out = sex ? putYear(out, r) : put(out, "null");
+    out = hasCentury(r) ? putYear(out, r) : put(out, "null");
     const bool month = hasMonth(r);
     out = put(out, ",\"month\":");
     out = putJsonField(out, month, r, cnp::monthField);
@@ -213,7 +231,9 @@ char* putJsonFields(char* out, const Record& r)
     out = put(out, ",\"registry_number\":");
     out = putJsonField(out, r.decoded, r, cnp::registryField);
     out = put(out, ",\"control_digit\":");
-    return putJsonField(out, r.decoded, r, cnp::controlField);
+    out = putJsonField(out, r.decoded, r, cnp::controlField);
+    out = put(out, ",\"year_of_century\":");
+    return putJsonField(out, r.decoded, r, cnp::yearField);
 }
 
 void writeJson(Output& output, const Record& record)
@@ -255,7 +275,7 @@ char* putCsvFields(char* out, const Record& r)
     if (hasBirthDate(r))
         out = putIsoDate(out, r);
     *out++ = ',';
-    if (sex)
+    if (hasCentury(r))
         out = putYear(out, r);
     const bool month = hasMonth(r);
     out = putCsvField(out, month, r, cnp::monthField);
@@ -264,7 +284,8 @@ char* putCsvFields(char* out, const Record& r)
     out = putCsvField(out, r.decoded, r, cnp::countyField);
     out = putCsvName(out, r.decoded, r.decoded ? countyOf(r) : std::string_view());
     out = putCsvField(out, r.decoded, r, cnp::registryField);
-    return putCsvField(out, r.decoded, r, cnp::controlField);
+    out = putCsvField(out, r.decoded, r, cnp::controlField);
+    return putCsvField(out, r.decoded, r, cnp::yearField);
 }
 
 void writeCsv(Output& output, const Record& record)
@@ -308,13 +329,13 @@ char* putReportFields(char* out, const Record& r)
 {
     const std::string_view text = r.cnp;
     out = put(out, "Sex: ");
-    out = put(out, r.firstDigit == 0 ? cnp::errorText : isMale(r) ? maleText : femaleText);
+    out = put(out, r.firstDigit == 0 ? cnp::errorText : !hasSex(r) ? noSexText : isMale(r) ? maleText : femaleText);
     out = put(out, "\nData nasterii: ");
     out = put(out, textAt(text, cnp::dayField) == "00" ? cnp::errorText : textAt(text, cnp::dayField));
     *out++ = ' ';
     out = put(out, hasMonth(r) ? monthNameOf(r) : cnp::errorText);
     *out++ = ' ';
-    out = putYear(out, r);
+    out = hasCentury(r) ? putYear(out, r) : putYearWithoutCentury(out, r);
     out = put(out, "\nJudet: ");
     const std::string_view county = countyOf(r);
     out = put(out, county.empty() ? cnp::errorText : county);
@@ -360,7 +381,7 @@ void writeHeader(Output& out, Format format)
 {
     if (format == Format::csv)
         out.write("line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,"
-                  "county_code,county,registry_number,control_digit\n");
+                  "county_code,county,registry_number,control_digit,year_of_century\n");
 }
 
 void writeRecord(Output& out, const Record& record, Format format, TextForm text)

@@ -13,10 +13,13 @@
 //     cnp              string  the text as given
 //     valid            bool
 //     reason           string  why it is invalid; null when valid
-//     sex              "M"/"F" null for a first digit 0
+//     sex              "M"/"F" null for a first digit 0 or 9 (no sex)
 //     sex_text         string  "Masculin"/"Feminin", null with sex
 //     birth_date       string  YYYY-MM-DD; null when no such date exists
-//     year             number  with its century; null for a first digit 0
+//                              or the first digit carries no century
+//     year             number  with its century; null for a first digit
+//                              without one: 0, 7, 8 (foreign residents),
+//                              9 (a non-resident's tax number)
 //     month            number  1 to 12; null otherwise
 //     month_name       string  Romanian month name, null with month
 //     day              number  1 to 31; null otherwise
@@ -24,6 +27,8 @@
 //     county           string  name of the code; null when not in the table
 //     registry_number  number
 //     control_digit    number  as written
+//     year_of_century  number  YY, 0 to 99, also without a century (last,
+//                              so that the columns before keep their place)
 //
 // Only a text of 13 ASCII digits is decoded: for any other text every key
 // from sex on is null.

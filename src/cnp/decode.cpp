@@ -14,9 +14,10 @@ int number(std::string_view text, Field field)
     return value;
 }
 
+// 0 is no person and 9 a non-resident's tax number, which carries no sex.
 std::optional<Sex> sexOf(int firstDigit)
 {
-    if (firstDigit == 0)
+    if (firstDigit == 0 || firstDigit == 9)
         return std::nullopt;
     return firstDigit % 2 != 0 ? Sex::male : Sex::female;
 }
@@ -26,7 +27,9 @@ Fields readFields(std::string_view digits)
     Fields fields;
     const int firstDigit = number(digits, sexField);
     fields.sex = sexOf(firstDigit);
-    fields.birthDate = {centuryOf(firstDigit) + number(digits, yearField),
+    const int century = centuryOf(firstDigit);
+    fields.yearOfCentury = number(digits, yearField);
+    fields.birthDate = {century == 0 ? 0 : century + fields.yearOfCentury,
                         number(digits, monthField), number(digits, dayField)};
     fields.countyCode = number(digits, countyField);
     if (const char* name = countyName(fields.countyCode))

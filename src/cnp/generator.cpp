@@ -27,7 +27,7 @@ void requireWritable(const Choice& choice)
             date->day > daysInMonth(date->month, date->year))
             throw std::invalid_argument("birth date " + dateText(*date) + " does not exist");
     }
-    if (choice.countyCode && !countyName(*choice.countyCode))
+    if (choice.countyCode && !inCountyTable(*choice.countyCode))
         throw std::invalid_argument("county code " + std::to_string(*choice.countyCode) +
                                     " is not in the county table (1 to 46, 51 or 52)");
     if (choice.registryNumber && (*choice.registryNumber < 1 || *choice.registryNumber > 999))

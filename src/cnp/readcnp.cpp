@@ -74,10 +74,14 @@ std::string readCNP::getSex() const
     return digit % 2 != 0 ? "Masculin" : "Feminin";
 }
 
+// The window's own first-digit table: 3 and 4 the 1800s, 5 and 6 the
+// 2000s, every other value the 1900s, 7 to 9 included. The library gives
+// 7 to 9 no century; the window keeps showing "19" for them.
 std::string readCNP::getBirthYear() const
 {
-    const int century = cnp::centuryOf(fieldNumber(cnp, cnp::sexField));
-    return std::to_string(century / 100) + fieldText(cnp, cnp::yearField);
+    const int digit = fieldNumber(cnp, cnp::sexField);
+    const char* century = digit == 3 || digit == 4 ? "18" : digit == 5 || digit == 6 ? "20" : "19";
+    return century + fieldText(cnp, cnp::yearField);
 }
 
 std::string readCNP::getBirthMonth() const
@@ -100,6 +104,11 @@ std::string readCNP::getCounty() const
     for (const auto& [name, countyCode] : countyCodes)
         if (countyCode == code)
             return name;
+    // Codes still given today name their meaning, so that a valid CNP of
+    // today never reads "Eroare"; Bucharest's former sectors 7 and 8 do.
+    for (const cnp::OtherCode& other : cnp::otherCodeTable)
+        if (other.code == code && other.issuedToday)
+            return other.name;
     return cnp::errorText;
 }
 

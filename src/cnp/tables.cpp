@@ -15,7 +15,18 @@ const char* countyName(int code)
     for (const County& county : countyTable)
         if (county.code == code)
             return county.name;
+    for (const OtherCode& other : otherCodeTable)
+        if (other.code == code)
+            return other.name;
     return nullptr;
+}
+
+bool inCountyTable(int code)
+{
+    for (const County& county : countyTable)
+        if (county.code == code)
+            return true;
+    return false;
 }
 
 int firstDigitFor(bool male, int year)

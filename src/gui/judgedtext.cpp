@@ -8,19 +8,19 @@ namespace gui {
 
 namespace {
 
-// Besides the separators the library's compact removes, a paste brings
-// the line ends and other white space of the cell or line it came from.
-bool isDropped(char c)
+// Besides the separators the library's compact removes, a paste brings the
+// vertical tabs and form feeds of the text it came from.
+bool isOtherWhiteSpace(char c)
 {
-    return cnp::isSeparator(c) || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return c == '\v' || c == '\f';
 }
 
 }  // namespace
 
 std::string judgedText(std::string_view typed)
 {
-    std::string judged(typed);
-    judged.erase(std::remove_if(judged.begin(), judged.end(), isDropped), judged.end());
+    std::string judged = cnp::compact(typed);
+    judged.erase(std::remove_if(judged.begin(), judged.end(), isOtherWhiteSpace), judged.end());
     return judged;
 }
 

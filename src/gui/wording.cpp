@@ -2,23 +2,13 @@
 
 #include "gencnp.h"
 #include "tables.h"
+#include "utf8.h"
 
 namespace gui {
 
 namespace {
 
-bool continuesCharacter(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-std::size_t charactersIn(std::string_view text)
-{
-    std::size_t count = 0;
-    for (char byte : text)
-        count += !continuesCharacter(byte);
-    return count;
-}
+using cnp::detail::characterCount;
 
 bool isDigit(char byte)
 {
@@ -28,10 +18,7 @@ bool isDigit(char byte)
 // The whole character that starts at byte `position`.
 std::string_view characterAt(std::string_view text, std::size_t position)
 {
-    std::size_t end = position + 1;
-    while (end < text.size() && continuesCharacter(text[end]))
-        ++end;
-    return text.substr(position, end - position);
+    return text.substr(position, cnp::detail::characterLength(text, position));
 }
 
 std::string twoDigits(int number)
@@ -57,7 +44,7 @@ std::string monthAndYear(int month, int year)
 
 std::string notADigit(std::string_view judged, std::size_t bytePosition)
 {
-    const std::size_t character = charactersIn(judged.substr(0, bytePosition)) + 1;
+    const std::size_t character = characterCount(judged.substr(0, bytePosition)) + 1;
     return "Caracterul " + std::to_string(character) + ", \"" +
            std::string(characterAt(judged, bytePosition)) + "\", nu este o cifra.";
 }
@@ -66,7 +53,7 @@ std::string wrongLength(std::string_view judged)
 {
     if (judged.empty())
         return "Nu este scris niciun CNP: un CNP are 13 cifre.";
-    const std::size_t characters = charactersIn(judged);
+    const std::size_t characters = characterCount(judged);
     // Thirteen characters in more bytes: one of them is not a digit.
     if (characters == cnp::length) {
         std::size_t position = 0;
@@ -78,10 +65,24 @@ std::string wrongLength(std::string_view judged)
            ", iar un CNP are 13 cifre.";
 }
 
+// The first digits 7, 8 and 9 carry no century: the date is judged by the
+// two digits of the year, against the 2000s, where every day of the 1900s
+// exists too.
+std::string missingDayWithoutCentury(const cnp::Check& check)
+{
+    const std::string year = twoDigits(check.yearOfCentury);
+    const int days = cnp::daysInMonth(check.month, 2000 + check.yearOfCentury);
+    return "Data " + std::to_string(check.day) + " " + cnp::monthNames[check.month] + ", anul " + year +
+           ", nu exista: " + cnp::monthNames[check.month] + " are " + counted(days, "o zi", "zile") +
+           " in anul " + year + ".";
+}
+
 std::string missingDay(const cnp::Check& check)
 {
     if (check.day == 0)
         return "Ziua 00 nu exista: zilele incep de la 01.";
+    if (check.year == 0)
+        return missingDayWithoutCentury(check);
     return "Data " + std::to_string(check.day) + " " + monthAndYear(check.month, check.year) +
            " nu exista: " + monthAndYear(check.month, check.year) + " are " +
            counted(cnp::daysInMonth(check.month, check.year), "o zi", "zile") + ".";

@@ -91,20 +91,20 @@ TEST(Commands, Decode)
          "{\"line\":null,\"cnp\":\"1800101221144\",\"valid\":true,\"reason\":null,\"sex\":\"M\","
          "\"sex_text\":\"Masculin\",\"birth_date\":\"1980-01-01\",\"year\":1980,\"month\":1,"
          "\"month_name\":\"Ianuarie\",\"day\":1,\"county_code\":22,\"county\":\"Iasi\","
-         "\"registry_number\":114,\"control_digit\":4}\n",
+         "\"registry_number\":114,\"control_digit\":4,\"year_of_century\":80}\n",
          "", 0},
         {"json of an impossible date", {"decode", "--format", "json", "1750431221141"}, "",
          "{\"line\":null,\"cnp\":\"1750431221141\",\"valid\":false,"
          "\"reason\":\"31 April 1975 does not exist\",\"sex\":\"M\",\"sex_text\":\"Masculin\","
          "\"birth_date\":null,\"year\":1975,\"month\":4,\"month_name\":\"Aprilie\",\"day\":31,"
-         "\"county_code\":22,\"county\":\"Iasi\",\"registry_number\":114,\"control_digit\":1}\n",
+         "\"county_code\":22,\"county\":\"Iasi\",\"registry_number\":114,\"control_digit\":1,\"year_of_century\":75}\n",
          "", 1},
         {"csv with header and quoting", {"decode", "--format", "csv"},
          "5000229400019\n1800,01221144\n",
          "line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,county_code,"
-         "county,registry_number,control_digit\n"
-         "1,5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9\n"
-         "2,\"1800,01221144\",false,character 5 is not a digit,,,,,,,,,,,\n",
+         "county,registry_number,control_digit,year_of_century\n"
+         "1,5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9,0\n"
+         "2,\"1800,01221144\",false,character 5 is not a digit,,,,,,,,,,,,\n",
          "", 1},
         {"unknown format", {"decode", "--format", "xml", "1800101221144"}, "", "", "xml", 2},
     };
@@ -129,7 +129,7 @@ TEST(Commands, GenerateAndCounties)
          "{\"line\":null,\"cnp\":\"4500315120455\",\"valid\":true,\"reason\":null,\"sex\":\"F\","
          "\"sex_text\":\"Feminin\",\"birth_date\":\"1850-03-15\",\"year\":1850,\"month\":3,"
          "\"month_name\":\"Martie\",\"day\":15,\"county_code\":12,\"county\":\"Cluj\","
-         "\"registry_number\":45,\"control_digit\":5}\n",
+         "\"registry_number\":45,\"control_digit\":5,\"year_of_century\":50}\n",
          "", 0},
         {"year out of range", {"generate", "--born", "2100-01-01"}, "",
          "", "--born 2100-01-01: a CNP encodes birth years 1800 to 2099", 2},
@@ -196,24 +196,24 @@ TEST(Commands, BadInput)
          "{\"line\":1,\"cnp\":\"\xef\xbf\xbd\",\"valid\":false,\"reason\":\"expected 13 characters, got 1\","
          "\"sex\":null,\"sex_text\":null,\"birth_date\":null,\"year\":null,\"month\":null,"
          "\"month_name\":null,\"day\":null,\"county_code\":null,\"county\":null,"
-         "\"registry_number\":null,\"control_digit\":null}\n",
+         "\"registry_number\":null,\"control_digit\":null,\"year_of_century\":null}\n",
          "", 1},
         {"missing file", {"decode", "missing.txt"}, "", "", "cnp: missing.txt: No such file or directory", 2},
         {"empty input, text", {"decode"}, "", "", "", 0},
         {"empty input, CSV is the header alone", {"decode", "--format", "csv"}, "",
          "line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,county_code,"
-         "county,registry_number,control_digit\n",
+         "county,registry_number,control_digit,year_of_century\n",
          "", 0},
         {"NUL byte escaped in JSON, CRLF and missing final newline", {"decode", "--format", "json"},
          std::string("18001\0" "1221144\r\n1800101221144", 28),
          "{\"line\":1,\"cnp\":\"18001\\u00001221144\",\"valid\":false,"
          "\"reason\":\"character 6 is not a digit\",\"sex\":null,\"sex_text\":null,\"birth_date\":null,"
          "\"year\":null,\"month\":null,\"month_name\":null,\"day\":null,\"county_code\":null,"
-         "\"county\":null,\"registry_number\":null,\"control_digit\":null}\n"
+         "\"county\":null,\"registry_number\":null,\"control_digit\":null,\"year_of_century\":null}\n"
          "{\"line\":2,\"cnp\":\"1800101221144\",\"valid\":true,\"reason\":null,\"sex\":\"M\","
          "\"sex_text\":\"Masculin\",\"birth_date\":\"1980-01-01\",\"year\":1980,\"month\":1,"
          "\"month_name\":\"Ianuarie\",\"day\":1,\"county_code\":22,\"county\":\"Iasi\","
-         "\"registry_number\":114,\"control_digit\":4}\n",
+         "\"registry_number\":114,\"control_digit\":4,\"year_of_century\":80}\n",
          "", 1},
         {"empty line and 1 MB line, text reports", {"decode"}, "\n" + megabyteLine,
          "CNP: \n"
@@ -261,17 +261,21 @@ std::string stdnumVerdicts(const std::string& inputPath)
     // stdnum. Otherwise the two rules agree, checked by hand: both read 13
     // ASCII digits (stdnum matches [0-9], not str.isdigit), refuse a first
     // digit 0, take 1 and 2 as the 1900s, 3 and 4 as the 1800s, 5 and 6 as
-    // the 2000s and 7 to 9 as the 1900s, require the date to exist, leave
+    // the 2000s, require the date to exist, leave
     // the county unjudged, and weigh the control digit by 279146358279 with
-    // a remainder of 10 counting as 1. Bytes are read as Latin-1 so that
-    // each byte is one character, as cnp counts them.
+    // a remainder of 10 counting as 1. They differ on 7 to 9, which carry no
+    // century: stdnum takes them as the 1900s, cnp accepts a day of the
+    // 1900s or the 2000s, so 29 February of year 00 is valid to cnp alone.
+    // Bytes are read as Latin-1 so that each byte is one character.
     const std::string script = writeFile("stdnum_verdicts.py", R"(
-import sys
+import re, sys
 from stdnum.ro import cnp
 with open(sys.argv[1], encoding="latin-1", newline="") as lines:
     for line in lines:
         text = line[:-1]
-        valid = cnp.compact(text) == text and cnp.is_valid(text)
+        leap_day_00 = re.fullmatch("[789]000229[0-9]{6}", text) is not None and \
+            cnp.calc_check_digit(text[:12]) == text[12]
+        valid = cnp.compact(text) == text and (cnp.is_valid(text) or leap_day_00)
         print("valid" if valid else "invalid")
 )");
     std::string verdicts;
@@ -310,6 +314,10 @@ TEST(Commands, ValidateAgreesWithTheDomain)
         if (bytes.find_first_of("\r\n") == std::string::npos)
             texts.push_back(bytes);
     }
+    // First digits without century, the leap day of year 00 among them.
+    for (const char* text : {"7050101400017", "8000229400014", "9000229400016", "7010229400010",
+                             "6010720709549", "1800101831149"})
+        texts.push_back(text);
     std::string input;
     for (const std::string& text : texts)
         input += text + "\n";

@@ -177,4 +177,64 @@ TEST(MessyInput, CompactAgreesWithPythonStdnum)
     EXPECT_EQ(verdicts, expected);
 }
 
+// Separators pasted from word processors and web pages: the no-break
+// spaces U+00A0 and U+202F, the Unicode hyphens and dashes U+2010 to U+2015,
+// the minus sign U+2212, and the line ends inside a quoted cell. Before,
+// --compact left them, and "1800101221144" with a no-break space was
+// "expected 13 characters, got 14" even with --compact. Python-stdnum's
+// compact removes none of them, so the verdicts are worked out by hand.
+TEST(MessyInput, SeparatorsPeoplePaste)
+{
+    const std::string nbsp = "\u00A0";
+    const CommandCase cases[] = {
+        {"no-break space after, --compact", {"validate", "--compact"}, "1800101221144" + nbsp + "\n",
+         "1800101221144\tvalid\n", 0},
+        {"narrow no-break spaces between groups, --compact", {"validate", "--compact"},
+         "1\u202F800101\u202F221144\n", "1800101221144\tvalid\n", 0},
+        {"every Unicode dash and the minus sign, --compact", {"validate", "--compact"},
+         "1\u20108\u20110\u20120\u20131\u20140\u20151\u2212221144\n", "1800101221144\tvalid\n", 0},
+        {"no-break space without --compact: named, counted as one character", {"validate"},
+         "1800101221144" + nbsp + "\n",
+         "1800101221144" + nbsp + "\tinvalid\texpected 13 characters, got 14; --compact would remove "
+         "the no-break space\n", 1},
+        {"en dash inside", {"validate"}, "1800101\u2013221144\n",
+         "1800101\u2013221144\tinvalid\texpected 13 characters, got 14; --compact would remove the "
+         "Unicode dash\n", 1},
+        {"a no-break space inside 13 bytes", {"validate"}, "18001" + nbsp + "221144\n",
+         "18001" + nbsp + "221144\tinvalid\tcharacter 6 is a no-break space, which --compact would remove\n", 1},
+        {"a space and a no-break space", {"validate"}, " 1800101221144" + nbsp + "\n",
+         " 1800101221144" + nbsp + "\tinvalid\texpected 13 characters, got 15; --compact would remove "
+         "the 2 separators\n", 1},
+        {"a line end inside a quoted cell, --compact", {"validate", "--column", "cnp", "--compact"},
+         "id,cnp\n1,\"18001\r\n01221144\"\n", "2\t1800101221144\tvalid\n", 0},
+    };
+    for (const CommandCase& c : cases) {
+        const CommandRun run = runCnp(c.arguments, c.input);
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
+    }
+}
+
+// Bytes that start no UTF-8 character count one character each. Before,
+// continuation bytes were not counted: "\xa0\xa1" was "got 0".
+TEST(MessyInput, StrayBytesCountOneCharacterEach)
+{
+    const CommandCase cases[] = {
+        {"two continuation bytes", {"validate"}, "\xa0\xa1\n",
+         "\xa0\xa1\tinvalid\texpected 13 characters, got 2\n", 1},
+        {"a lead byte without its continuation", {"validate"}, "\xc3" "1800101221144\n",
+         "\xc3" "1800101221144\tinvalid\texpected 13 characters, got 14\n", 1},
+        {"an overlong slash", {"validate"}, "\xc0\xaf\n", "\xc0\xaf\tinvalid\texpected 13 characters, got 2\n", 1},
+        {"a four-byte emoji is one", {"validate"}, "\xf0\x9f\x98\x80\n",
+         "\xf0\x9f\x98\x80\tinvalid\texpected 13 characters, got 1\n", 1},
+        {"twelve digits and a stray byte are thirteen", {"validate"}, "180010122114\xa0\n",
+         "180010122114\xa0\tinvalid\tcharacter 13 is not a digit\n", 1},
+    };
+    for (const CommandCase& c : cases) {
+        const CommandRun run = runCnp(c.arguments, c.input);
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
+    }
+}
+
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 const std::string decodeHeader =
     "line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,county_code,county,"
-    "registry_number,control_digit\n";
+    "registry_number,control_digit,year_of_century\n";
 
 // One text of each kind a row can be, with its JSON line and CSV row (the
 // line number left out), worked out by hand.
@@ -34,55 +34,97 @@ const RowCase rowCases[] = {
     {"valid, man, 1900s", "1800101221144",
      R"("cnp":"1800101221144","valid":true,"reason":null,"sex":"M","sex_text":"Masculin",)"
      R"("birth_date":"1980-01-01","year":1980,"month":1,"month_name":"Ianuarie","day":1,)"
-     R"("county_code":22,"county":"Iasi","registry_number":114,"control_digit":4})",
-     "1800101221144,true,,M,Masculin,1980-01-01,1980,1,Ianuarie,1,22,Iasi,114,4"},
+     R"("county_code":22,"county":"Iasi","registry_number":114,"control_digit":4,"year_of_century":80})",
+     "1800101221144,true,,M,Masculin,1980-01-01,1980,1,Ianuarie,1,22,Iasi,114,4,80"},
     // 5000229400019 is valid; a first digit of 6 adds 2 to the weighted
     // sum, so the control digit goes from 9 to 0.
     {"valid, woman, 2000s, leap day", "6000229400010",
      R"("cnp":"6000229400010","valid":true,"reason":null,"sex":"F","sex_text":"Feminin",)"
      R"("birth_date":"2000-02-29","year":2000,"month":2,"month_name":"Februarie","day":29,)"
-     R"("county_code":40,"county":"Bucuresti","registry_number":1,"control_digit":0})",
-     "6000229400010,true,,F,Feminin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,0"},
+     R"("county_code":40,"county":"Bucuresti","registry_number":1,"control_digit":0,"year_of_century":0})",
+     "6000229400010,true,,F,Feminin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,0,0"},
     {"wrong control digit", "1800101221145",
      R"("cnp":"1800101221145","valid":false,"reason":"control digit is 5, expected 4",)"
      R"("sex":"M","sex_text":"Masculin","birth_date":"1980-01-01","year":1980,"month":1,)"
      R"("month_name":"Ianuarie","day":1,"county_code":22,"county":"Iasi","registry_number":114,)"
-     R"("control_digit":5})",
+     R"("control_digit":5,"year_of_century":80})",
      "1800101221145,false,\"control digit is 5, expected 4\",M,Masculin,1980-01-01,1980,1,"
-     "Ianuarie,1,22,Iasi,114,5"},
+     "Ianuarie,1,22,Iasi,114,5,80"},
     {"first digit 0: no sex, no century", "0800101221144",
      R"("cnp":"0800101221144","valid":false,"reason":"first digit is 0","sex":null,)"
      R"("sex_text":null,"birth_date":null,"year":null,"month":1,"month_name":"Ianuarie","day":1,)"
-     R"("county_code":22,"county":"Iasi","registry_number":114,"control_digit":4})",
-     "0800101221144,false,first digit is 0,,,,,1,Ianuarie,1,22,Iasi,114,4"},
+     R"("county_code":22,"county":"Iasi","registry_number":114,"control_digit":4,"year_of_century":80})",
+     "0800101221144,false,first digit is 0,,,,,1,Ianuarie,1,22,Iasi,114,4,80"},
     {"12 digits: nothing decoded", "180010122114",
      R"("cnp":"180010122114","valid":false,"reason":"expected 13 characters, got 12",)"
      R"("sex":null,"sex_text":null,"birth_date":null,"year":null,"month":null,"month_name":null,)"
-     R"("day":null,"county_code":null,"county":null,"registry_number":null,"control_digit":null})",
-     "180010122114,false,\"expected 13 characters, got 12\",,,,,,,,,,,"},
+     R"("day":null,"county_code":null,"county":null,"registry_number":null,"control_digit":null,"year_of_century":null})",
+     "180010122114,false,\"expected 13 characters, got 12\",,,,,,,,,,,,"},
     {"a letter among the digits: nothing decoded", "18001O1221144",
      R"("cnp":"18001O1221144","valid":false,"reason":"character 6 is not a digit",)"
      R"("sex":null,"sex_text":null,"birth_date":null,"year":null,"month":null,"month_name":null,)"
-     R"("day":null,"county_code":null,"county":null,"registry_number":null,"control_digit":null})",
-     "18001O1221144,false,character 6 is not a digit,,,,,,,,,,,"},
-    // County 22 to 47: weights 5 and 8 add 2*5 + 5*8 = 50 to the sum, a
-    // remainder of 4 + 50 = 54, 10 by 11, so the control digit is 1. County
-    // codes are not judged: the CNP is valid.
-    {"county code not in the table", "1800101471141",
+     R"("day":null,"county_code":null,"county":null,"registry_number":null,"control_digit":null,"year_of_century":null})",
+     "18001O1221144,false,character 6 is not a digit,,,,,,,,,,,,"},
+    // County 22 to 49: weights 5 and 8 add 2*5 + 7*8 = 66 to the sum, a
+    // remainder of 4 + 66 = 70, 4 by 11, so the control digit is 4. County
+    // codes are not judged: the CNP is valid, its code names nothing.
+    {"county code without name", "1800101491144",
+     R"("cnp":"1800101491144","valid":true,"reason":null,"sex":"M","sex_text":"Masculin",)"
+     R"("birth_date":"1980-01-01","year":1980,"month":1,"month_name":"Ianuarie","day":1,)"
+     R"("county_code":49,"county":null,"registry_number":114,"control_digit":4,"year_of_century":80})",
+     "1800101491144,true,,M,Masculin,1980-01-01,1980,1,Ianuarie,1,49,,114,4,80"},
+    // Codes beside the 48 counties, named since they are written in real
+    // CNPs: 47 Bucharest's former sector 7; 70 any county, given since May
+    // 2024 (the CNP is a real one); 83 abroad. Before, "county" was null.
+    {"Bucharest's former sector 7", "1800101471141",
      R"("cnp":"1800101471141","valid":true,"reason":null,"sex":"M","sex_text":"Masculin",)"
      R"("birth_date":"1980-01-01","year":1980,"month":1,"month_name":"Ianuarie","day":1,)"
-     R"("county_code":47,"county":null,"registry_number":114,"control_digit":1})",
-     "1800101471141,true,,M,Masculin,1980-01-01,1980,1,Ianuarie,1,47,,114,1"},
+     R"("county_code":47,"county":"Bucuresti-7","registry_number":114,"control_digit":1,"year_of_century":80})",
+     "1800101471141,true,,M,Masculin,1980-01-01,1980,1,Ianuarie,1,47,Bucuresti-7,114,1,80"},
+    {"county code 70", "6010720709549",
+     R"("cnp":"6010720709549","valid":true,"reason":null,"sex":"F","sex_text":"Feminin",)"
+     R"("birth_date":"2001-07-20","year":2001,"month":7,"month_name":"Iulie","day":20,)"
+     R"("county_code":70,"county":"Orice judet","registry_number":954,"control_digit":9,"year_of_century":1})",
+     "6010720709549,true,,F,Feminin,2001-07-20,2001,7,Iulie,20,70,Orice judet,954,9,1"},
+    {"county code 83, abroad", "1800101831149",
+     R"("cnp":"1800101831149","valid":true,"reason":null,"sex":"M","sex_text":"Masculin",)"
+     R"("birth_date":"1980-01-01","year":1980,"month":1,"month_name":"Ianuarie","day":1,)"
+     R"("county_code":83,"county":"Strainatate","registry_number":114,"control_digit":9,"year_of_century":80})",
+     "1800101831149,true,,M,Masculin,1980-01-01,1980,1,Ianuarie,1,83,Strainatate,114,9,80"},
+    // First digits 7 and 8 (foreign residents) and 9 (a non-resident's tax
+    // number) carry no century: no year, no birth date, the two digits of
+    // the year given apart; 9 carries no sex. Before, 7 read as born 1905,
+    // 9 as a man, and 8000229400014 was refused as 29 February 1900.
+    {"foreign resident, man", "7050101400017",
+     R"("cnp":"7050101400017","valid":true,"reason":null,"sex":"M","sex_text":"Masculin",)"
+     R"("birth_date":null,"year":null,"month":1,"month_name":"Ianuarie","day":1,)"
+     R"("county_code":40,"county":"Bucuresti","registry_number":1,"control_digit":7,"year_of_century":5})",
+     "7050101400017,true,,M,Masculin,,,1,Ianuarie,1,40,Bucuresti,1,7,5"},
+    {"foreign resident, woman, 29 February of year 00", "8000229400014",
+     R"("cnp":"8000229400014","valid":true,"reason":null,"sex":"F","sex_text":"Feminin",)"
+     R"("birth_date":null,"year":null,"month":2,"month_name":"Februarie","day":29,)"
+     R"("county_code":40,"county":"Bucuresti","registry_number":1,"control_digit":4,"year_of_century":0})",
+     "8000229400014,true,,F,Feminin,,,2,Februarie,29,40,Bucuresti,1,4,0"},
+    {"tax number of a non-resident: no sex", "9000229400016",
+     R"("cnp":"9000229400016","valid":true,"reason":null,"sex":null,"sex_text":null,)"
+     R"("birth_date":null,"year":null,"month":2,"month_name":"Februarie","day":29,)"
+     R"("county_code":40,"county":"Bucuresti","registry_number":1,"control_digit":6,"year_of_century":0})",
+     "9000229400016,true,,,,,,2,Februarie,29,40,Bucuresti,1,6,0"},
+    {"no century, a day of no year", "7010229400010",
+     R"("cnp":"7010229400010","valid":false,"reason":"29 February of year 01 does not exist",)"
+     R"("sex":"M","sex_text":"Masculin","birth_date":null,"year":null,"month":2,"month_name":"Februarie",)"
+     R"("day":29,"county_code":40,"county":"Bucuresti","registry_number":1,"control_digit":0,"year_of_century":1})",
+     "7010229400010,false,29 February of year 01 does not exist,M,Masculin,,,2,Februarie,29,40,Bucuresti,1,0,1"},
     {"month 13", "1801301221144",
      R"("cnp":"1801301221144","valid":false,"reason":"month 13 does not exist","sex":"M",)"
      R"("sex_text":"Masculin","birth_date":null,"year":1980,"month":null,"month_name":null,)"
-     R"("day":1,"county_code":22,"county":"Iasi","registry_number":114,"control_digit":4})",
-     "1801301221144,false,month 13 does not exist,M,Masculin,,1980,,,1,22,Iasi,114,4"},
+     R"("day":1,"county_code":22,"county":"Iasi","registry_number":114,"control_digit":4,"year_of_century":80})",
+     "1801301221144,false,month 13 does not exist,M,Masculin,,1980,,,1,22,Iasi,114,4,80"},
     {"31 April: day and month known, no date", "1750431221141",
      R"("cnp":"1750431221141","valid":false,"reason":"31 April 1975 does not exist","sex":"M",)"
      R"("sex_text":"Masculin","birth_date":null,"year":1975,"month":4,"month_name":"Aprilie",)"
-     R"("day":31,"county_code":22,"county":"Iasi","registry_number":114,"control_digit":1})",
-     "1750431221141,false,31 April 1975 does not exist,M,Masculin,,1975,4,Aprilie,31,22,Iasi,114,1"},
+     R"("day":31,"county_code":22,"county":"Iasi","registry_number":114,"control_digit":1,"year_of_century":75})",
+     "1750431221141,false,31 April 1975 does not exist,M,Masculin,,1975,4,Aprilie,31,22,Iasi,114,1,75"},
 };
 
 TEST(Schema, DecodeRowsOfEveryKind)
@@ -116,8 +158,9 @@ TEST(Schema, ValidateVerdictRows)
 {
     const std::string nothingDecodedJson =
         R"("sex":null,"sex_text":null,"birth_date":null,"year":null,"month":null,"month_name":null,)"
-        R"("day":null,"county_code":null,"county":null,"registry_number":null,"control_digit":null})";
-    const std::string nothingDecodedCsv = ",,,,,,,,,,";
+        R"("day":null,"county_code":null,"county":null,"registry_number":null,"control_digit":null,)"
+        R"("year_of_century":null})";
+    const std::string nothingDecodedCsv = ",,,,,,,,,,,";
     const std::string input = "1800101221144\n\n\"1,2\"\n1800101221145\n";
     const CommandRun json = runCnp({"validate", "--format", "json"}, input);
     EXPECT_EQ(json.out,
@@ -146,7 +189,7 @@ TEST(Schema, ValidateVerdictRows)
               "1," + rowCases[0].csv + "\n" +
               "2," + rowCases[2].csv + "\n" +
               "1,180010122114,false,\"expected 13 characters, got 12\"," + nothingDecodedCsv + "\n" +
-              ",5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9\n");
+              ",5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9,0\n");
 }
 
 TEST(Schema, GenerateAndCounties)
@@ -154,7 +197,7 @@ TEST(Schema, GenerateAndCounties)
     const CommandRun csv = runCnp({"generate", "--format", "csv", "--sex", "f", "--born",
                                    "1850-03-15", "--county", "12", "--registry", "45"});
     EXPECT_EQ(csv.out, decodeHeader +
-                           ",4500315120455,true,,F,Feminin,1850-03-15,1850,3,Martie,15,12,Cluj,45,5\n");
+                           ",4500315120455,true,,F,Feminin,1850-03-15,1850,3,Martie,15,12,Cluj,45,5,50\n");
     const CommandRun none = runCnp({"generate", "-n", "0", "--format", "Json"});
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.status, 0);
@@ -187,9 +230,31 @@ TEST(Schema, NotDecodedTextSaysWhy)
               "Cifra control: 4 (CNP VALID)\n");
 }
 
+// The window's report where cnp's differs on purpose: the first digits 0,
+// 7, 8 and 9 carry no century, 9 no sex, and Bucharest's former sectors 47
+// and 48 have their names (the window keeps "19", "Masculin" and "Eroare").
+std::string reportWithoutWindowTables(const std::string& digits, std::string report)
+{
+    const auto replace = [&report](const std::string& from, const std::string& to) {
+        const std::size_t at = report.find(from);
+        if (at != std::string::npos)
+            report.replace(at, from.size(), to);
+    };
+    const char first = digits[0];
+    if (first == '0' || first >= '7')
+        replace(" 19" + digits.substr(1, 2) + "\n", " (secol nescris) " + digits.substr(1, 2) + "\n");
+    if (first == '9')
+        replace("Sex: Masculin\n", "Sex: nespecificat\n");
+    const std::string county = digits.substr(7, 2);
+    if (county == "47" || county == "48")
+        replace("Judet: Eroare\n", "Judet: Bucuresti-" + county.substr(1) + "\n");
+    return report;
+}
+
 // A text of 13 digits gets the library's own report, field for field:
 // readCNP::printReport is the oracle, on digits of every kind (first digit
-// 0, months and days out of range, counties the table lacks).
+// 0, months and days out of range, counties the table lacks), but for the
+// differences above.
 TEST(Schema, ReportOfThirteenDigitsIsTheLibrarys)
 {
     std::mt19937 random(13);
@@ -206,7 +271,7 @@ TEST(Schema, ReportOfThirteenDigitsIsTheLibrarys)
         input += digits + "\n";
         std::ostringstream report;
         readCNP(digits).printReport(report);
-        expected += (i > 0 ? "\n" : "") + report.str();
+        expected += (i > 0 ? "\n" : "") + reportWithoutWindowTables(digits, report.str());
     }
     EXPECT_EQ(runCnp({"decode"}, input).out, expected);
 }
@@ -353,7 +418,8 @@ TEST(Schema, PythonReadsTheTextBack)
 import csv, json, sys
 lines = open(sys.argv[1], "rb").read().split(b"\n")[:-1]
 keys = ["line", "cnp", "valid", "reason", "sex", "sex_text", "birth_date", "year", "month",
-        "month_name", "day", "county_code", "county", "registry_number", "control_digit"]
+        "month_name", "day", "county_code", "county", "registry_number", "control_digit",
+        "year_of_century"]
 with open(sys.argv[2], encoding="utf-8") as records:
     for number, (line, record) in enumerate(zip(lines, records), 1):
         row = json.loads(record)

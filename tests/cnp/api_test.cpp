@@ -26,6 +26,11 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ(cnp::compact("1 800101 221144"), "1800101221144");
     EXPECT_EQ(cnp::compact("180-01-01\t22-1144"), "1800101221144");
     EXPECT_EQ(cnp::compact("18001O1221144"), "18001O1221144");
+    EXPECT_EQ(cnp::compact("1800101221144\u00A0"), "1800101221144");
+    EXPECT_EQ(cnp::separatorLength("1 8", 1), 1u);
+    EXPECT_EQ(cnp::separatorLength("1\u00A08", 1), 2u);
+    EXPECT_EQ(cnp::separatorLength("1\u20138", 1), 3u);
+    EXPECT_EQ(cnp::separatorLength("1\u00A08", 2), 0u);
 
     // decode.h
     const cnp::Decoded d = cnp::decode("1800101221144");
@@ -37,7 +42,9 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ(d.fields->countyName, "Iasi");
     EXPECT_EQ(d.fields->registryNumber, 114);
     EXPECT_EQ(d.fields->controlDigit, 4);
-    EXPECT_EQ(cnp::decode("1800101471141").fields->countyName, "");
+    EXPECT_EQ(cnp::decode("1800101491144").fields->countyName, "");
+    EXPECT_EQ(cnp::decode("6010720709549").fields->countyName, "Orice judet");
+    EXPECT_EQ(cnp::decode("7050101400017").fields->birthDate.year, 0);
     EXPECT_EQ(cnp::decode("1800101221145").check.fault, cnp::Fault::controlDigit);
     EXPECT_FALSE(cnp::decode("180010122114").fields.has_value());
 
@@ -78,8 +85,26 @@ TEST(PublicApi, CountyTable)
     EXPECT_STREQ(cnp::countyName(46), "Bucuresti-6");
     EXPECT_STREQ(cnp::countyName(51), "Calarasi");
     EXPECT_STREQ(cnp::countyName(52), "Giurgiu");
-    for (int code : {0, 47, 48, 49, 50, 53, 99})
+    for (int code : {0, 49, 50, 53, 69, 71, 79, 84, 99})
         EXPECT_EQ(cnp::countyName(code), nullptr) << code;
+}
+
+// The codes real CNPs carry beside the 48 counties are named by decoding,
+// but are no county of the table: the generator and the window's county
+// list keep to the 48.
+TEST(PublicApi, CodesBesideTheCountyTable)
+{
+    const std::pair<int, const char*> named[] = {
+        {47, "Bucuresti-7"}, {48, "Bucuresti-8"}, {70, "Orice judet"}, {80, "Strainatate"},
+        {81, "Strainatate"}, {82, "Strainatate"}, {83, "Strainatate"},
+    };
+    for (const auto& [code, name] : named) {
+        EXPECT_STREQ(cnp::countyName(code), name) << code;
+        EXPECT_FALSE(cnp::inCountyTable(code)) << code;
+    }
+    EXPECT_EQ(cnp::otherCodeTable.size(), 7u);
+    for (const cnp::County& county : cnp::countyTable)
+        EXPECT_TRUE(cnp::inCountyTable(county.code)) << county.code;
 }
 
 TEST(PublicApi, DecodeReadsEveryFieldOfThirteenDigits)
@@ -96,11 +121,16 @@ TEST(PublicApi, DecodeReadsEveryFieldOfThirteenDigits)
     using cnp::Sex;
     const Case cases[] = {
         {"1800101221144", Sex::male, {1980, 1, 1}, 22, "Iasi", Fault::none},
-        {"0800101221144", std::nullopt, {1980, 1, 1}, 22, "Iasi", Fault::firstDigitZero},
+        {"0800101221144", std::nullopt, {0, 1, 1}, 22, "Iasi", Fault::firstDigitZero},
         {"3800101221144", Sex::male, {1880, 1, 1}, 22, "Iasi", Fault::controlDigit},
         {"6051231510009", Sex::female, {2005, 12, 31}, 51, "Calarasi", Fault::controlDigit},
-        {"7800101221144", Sex::male, {1980, 1, 1}, 22, "Iasi", Fault::controlDigit},
-        {"8800101221144", Sex::female, {1980, 1, 1}, 22, "Iasi", Fault::controlDigit},
+        {"7800101221144", Sex::male, {0, 1, 1}, 22, "Iasi", Fault::controlDigit},
+        {"8800101221144", Sex::female, {0, 1, 1}, 22, "Iasi", Fault::controlDigit},
+        {"7050101400017", Sex::male, {0, 1, 1}, 40, "Bucuresti", Fault::none},
+        {"8000229400014", Sex::female, {0, 2, 29}, 40, "Bucuresti", Fault::none},
+        {"9000229400016", std::nullopt, {0, 2, 29}, 40, "Bucuresti", Fault::none},
+        {"6010720709549", Sex::female, {2001, 7, 20}, 70, "Orice judet", Fault::none},
+        {"1800101831149", Sex::male, {1980, 1, 1}, 83, "Strainatate", Fault::none},
         {"1801301001144", Sex::male, {1980, 13, 1}, 0, "", Fault::month},
         {"5000229400019", Sex::male, {2000, 2, 29}, 40, "Bucuresti", Fault::none},
         {"1000229400011", Sex::male, {1900, 2, 29}, 40, "Bucuresti", Fault::day},
@@ -114,6 +144,7 @@ TEST(PublicApi, DecodeReadsEveryFieldOfThirteenDigits)
         EXPECT_EQ(decoded.fields->birthDate, c.birthDate);
         EXPECT_EQ(decoded.fields->countyCode, c.countyCode);
         EXPECT_EQ(decoded.fields->countyName, c.countyName);
+        EXPECT_EQ(decoded.fields->yearOfCentury, (c.text[1] - '0') * 10 + (c.text[2] - '0'));
     }
 }
 

@@ -95,6 +95,22 @@ TEST(ReadCNP, MonthDayAndCounty)
     EXPECT_EQ(decode("1800101400070").registry, "007");
 }
 
+// The codes still given today name what they mean, so that a valid CNP of
+// today never reads "Eroare" in the window; before, 70 and 80 to 83 read
+// "Eroare" like 47 to 50, which keep it.
+TEST(ReadCNP, CodesGivenTodayBesideTheCountyTable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"6010720709549", "Orice judet"}, {"1800101801147", "Strainatate"},
+        {"1800101831149", "Strainatate"}, {"1800101471141", "Eroare"},
+        {"1800101481147", "Eroare"},      {"1800101491144", "Eroare"},
+        {"1800101501143", "Eroare"},      {"1800101841146", "Eroare"},
+    };
+    for (const auto& [text, county] : cases)
+        EXPECT_EQ(decode(text).county, county) << text;
+    EXPECT_TRUE(readCNP("6010720709549").isValid());
+}
+
 std::string heldText(const readCNP& decoder)
 {
     std::ostringstream report;

@@ -40,7 +40,7 @@ TEST(CountyTable, CodesOfSelectedCounties)
 
 TEST(CountyTable, CodesWithoutCounty)
 {
-    for (int code : {0, 47, 48, 49, 50, 53, 99, -1})
+    for (int code : {0, 49, 50, 53, 69, 71, 79, 84, 99, -1})
         EXPECT_EQ(cnp::countyName(code), nullptr) << code;
     EXPECT_STREQ(cnp::countyName(51), "Calarasi");
     EXPECT_STREQ(cnp::countyName(52), "Giurgiu");
@@ -106,10 +106,16 @@ TEST(Century, FirstDigitTable)
     struct Case {
         int digit, century;
     };
-    const Case cases[] = {{0, 1900}, {1, 1900}, {2, 1900}, {3, 1800}, {4, 1800},
-                          {5, 2000}, {6, 2000}, {7, 1900}, {8, 1900}, {9, 1900}};
+    // 0, 7, 8 and 9 carry no century (0); their dates are judged against
+    // the 2000s, which hold every day of the 1900s.
+    const Case cases[] = {{0, 0}, {1, 1900}, {2, 1900}, {3, 1800}, {4, 1800},
+                          {5, 2000}, {6, 2000}, {7, 0}, {8, 0}, {9, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(cnp::centuryOf(c.digit), c.century) << c.digit;
+    const Case ruleCases[] = {{1, 1900}, {2, 1900}, {3, 1800}, {4, 1800}, {5, 2000},
+                              {6, 2000}, {7, 2000}, {8, 2000}, {9, 2000}};
+    for (const Case& c : ruleCases)
+        EXPECT_EQ(cnp::ruleCenturyOf(c.digit), c.century) << c.digit;
 }
 
 TEST(Century, FirstDigitWrittenForSexAndYear)

@@ -35,7 +35,7 @@ TEST(Validity, VerdictAndFirstFailingRule)
         {"5000229400019", Fault::none},            // 29 February 2000
         {"1800101470017", Fault::none},            // county 47 has no name, still valid
         {"3500315120453", Fault::none},            // 15 March 1850
-        {"7800101221145", Fault::none},            // 7 counts as the 1900s
+        {"7800101221145", Fault::none},            // 1 January of year 80, a foreign resident
         {"1000229400011", Fault::day},             // 29 February 1900 never was
         {"1800431221141", Fault::day},             // 31 April
         {"1800100221140", Fault::day},             // day 00
@@ -78,6 +78,44 @@ TEST(Validity, FactsOfTheFailingRule)
     const cnp::Check control = cnp::check("1800101221145");
     EXPECT_EQ(control.controlDigit, 5);
     EXPECT_EQ(control.expectedControlDigit, 4);
+}
+
+// The first digits 7 and 8 (foreign residents) and 9 (a non-resident's tax
+// number) carry no century: a day is accepted when it exists in the 1900s
+// or the 2000s. Verdicts from python-stdnum's is_valid, which takes them as
+// the 1900s, except where marked: 29 February of year 00, which 1900 lacks
+// and 2000 has, was refused as if the century were known.
+TEST(Validity, FirstDigitsWithoutCentury)
+{
+    struct Case {
+        const char* text;
+        Fault fault;
+        int yearOfCentury;
+    };
+    const Case cases[] = {
+        {"7050101400017", Fault::none, 5},   // stdnum: valid
+        {"8010228400011", Fault::none, 1},   // stdnum: valid
+        {"9050131400017", Fault::none, 5},   // stdnum: valid
+        {"9040229400019", Fault::none, 4},   // stdnum: valid
+        {"8000229400014", Fault::none, 0},   // stdnum: invalid, the 1900s taken
+        {"9000229400016", Fault::none, 0},   // stdnum: invalid, the 1900s taken
+        {"7010229400010", Fault::day, 1},    // stdnum: invalid; neither 1901 nor 2001 is leap
+        {"7900229400011", Fault::day, 90},   // stdnum: invalid; nor 1990, 2090
+        {"7000230400013", Fault::day, 0},    // stdnum: invalid; 30 February never is
+    };
+    for (const Case& c : cases) {
+        const cnp::Check result = cnp::check(c.text);
+        EXPECT_EQ(result.fault, c.fault) << c.text;
+        EXPECT_EQ(result.year, 0) << c.text;
+        EXPECT_EQ(result.yearOfCentury, c.yearOfCentury) << c.text;
+        for (const VerdictJudge& judge : verdictJudges)
+            EXPECT_EQ(judge.isValid(c.text), c.fault == Fault::none) << judge.name << ' ' << c.text;
+    }
+    // The centuries that first digits do carry are as before.
+    EXPECT_EQ(cnp::check("1000229400011").fault, Fault::day);
+    EXPECT_EQ(cnp::check("1000229400011").year, 1900);
+    EXPECT_EQ(cnp::check("5000229400019").year, 2000);
+    EXPECT_EQ(cnp::check("3500315120453").year, 1850);
 }
 
 // Every byte value at every position of a valid CNP: any byte that is not a
@@ -136,7 +174,8 @@ TEST(Validity, VerdictAloneAgreesWithTheCheck)
 {
     for (const VerdictJudge& judge : verdictJudges) {
         for (const std::string valid : {"1800101221144", "5000229400019", "3500315120453", "4500315120455",
-                                        "6000229400010", "2900517120070", "3500315120090"}) {
+                                        "6000229400010", "2900517120070", "3500315120090",
+                                        "7050101400017", "8000229400014", "9000229400016"}) {
             ASSERT_TRUE(judge.isValid(valid)) << judge.name << ' ' << valid;
             for (std::size_t at = 0; at < valid.size(); ++at) {
                 for (int byte = 0; byte < 256; ++byte) {

@@ -459,6 +459,26 @@ TEST(ValidatePanel, ShowsTheDecodedFieldsAndTheColouredVerdict)
         // The control digit matches, but 29 February 1900 never existed.
         {"1000229400011", "<span foreground=\"#0000FF\">Masculin</span>", "29 Februarie 1900",
          "Bucuresti", "001", false},
+        // Codes given today beside the 48 counties: 70 any county (a real
+        // CNP of 2024), 80 to 83 abroad. They read "Eroare" before, beside
+        // "CNP valid!".
+        {"6010720709549", "<span foreground=\"#F52887\">Feminin</span>", "20 Iulie 2001",
+         "Orice judet", "954", true},
+        {"1800101801147", "<span foreground=\"#0000FF\">Masculin</span>", "01 Ianuarie 1980",
+         "Strainatate", "114", true},
+        {"1800101831149", "<span foreground=\"#0000FF\">Masculin</span>", "01 Ianuarie 1980",
+         "Strainatate", "114", true},
+        // 47 to 50 keep the window's "Eroare".
+        {"1800101471141", "<span foreground=\"#0000FF\">Masculin</span>", "01 Ianuarie 1980",
+         "Eroare", "114", true},
+        {"1800101501143", "<span foreground=\"#0000FF\">Masculin</span>", "01 Ianuarie 1980",
+         "Eroare", "114", true},
+        // The window keeps its first-digit table for 7, 8 and 9: "19" and
+        // the sex by parity; the verdict is the library's.
+        {"8000229400014", "<span foreground=\"#F52887\">Feminin</span>", "29 Februarie 1900",
+         "Bucuresti", "001", true},
+        {"9050131400017", "<span foreground=\"#0000FF\">Masculin</span>", "31 Ianuarie 1905",
+         "Bucuresti", "001", true},
     };
     runWindow([&cases] {
         for (const Decoded& expected : cases) {
@@ -574,6 +594,17 @@ TEST(ValidatePanel, SpacesTabsLineEndsAndDashesAreDroppedBeforeJudging)
                       (std::vector<std::string>{"1750305120458",
                                                 "<span foreground=\"#0000FF\">Masculin</span>",
                                                 "05 Martie 1975", "Cluj", "045"}));
+        }
+        // Pasted from a word processor or a web page: no-break spaces,
+        // Unicode dashes, the minus sign. Before, a no-break space after the
+        // digits showed "CNP introdus: 1750305120458" beside "Are 14 caractere".
+        for (const std::string& pasted :
+             {std::string("1750305120458\u00A0"), std::string("1750305\u202F120458"),
+              std::string("1750\u2013305\u2014120\u2212458"), std::string("\u2010\u2011\u2012\u2015" "1750305120458")}) {
+            SCOPED_TRACE("\"" + pasted + "\"");
+            ASSERT_EQ(validate("0000000000000"), invalidMarkup);
+            EXPECT_EQ(validate(pasted.c_str()), validMarkup);
+            EXPECT_EQ(labelOf("label10"), "1750305120458");
         }
         // Pasted from a terminal, with the line's end.
         ASSERT_TRUE(paste("entry2", "2850315120451\n"));

@@ -1,9 +1,11 @@
 // The window's sentences and the text it judges, without a window.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "commandline.h"
 #include "judgedtext.h"
 #include "validity.h"
 #include "wording.h"
@@ -101,4 +103,75 @@ TEST(JudgedText, DropsSpacesTabsLineEndsAndDashesAnywhere)
     EXPECT_EQ(gui::judgedText("1750305_120458"), "1750305_120458");
     EXPECT_EQ(gui::judgedText("1750305.120458"), "1750305.120458");
     EXPECT_EQ(gui::judgedText("\xc8\x99 1"), "\xc8\x99" "1");
+}
+
+// What a word processor or a web page puts between the groups: before,
+// these stayed and made the text 14 or more bytes long.
+TEST(JudgedText, DropsNoBreakSpacesAndUnicodeDashes)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"1750305120458\u00A0", "1750305120458"},
+        {"1750\u202F305\u202F120458", "1750305120458"},
+        {"1\u20107\u20115\u20120\u20133\u20140\u20155\u2212" "120458", "1750305120458"},
+        {"\v1750305120458\f", "1750305120458"},
+        // Other characters stay: a thin space U+2009, a lone C2 byte.
+        {"1750305\u2009120458", "1750305\u2009120458"},
+        {"1750305120458\xc2", "1750305120458\xc2"},
+    };
+    for (const auto& [typed, judged] : cases)
+        EXPECT_EQ(gui::judgedText(typed), judged) << typed;
+}
+
+// A reader counts a byte that starts no character as a character of its
+// own; before, stray continuation bytes were not counted at all.
+TEST(ReasonText, StrayBytesCountOneCharacterEach)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xa0\xa1", "Are 2 caractere, iar un CNP are 13 cifre."},
+        {"\xc0\xaf", "Are 2 caractere, iar un CNP are 13 cifre."},
+        {"180010122114\xa0", "Caracterul 13, \"\xa0\", nu este o cifra."},
+        {"\xf0\x9f\x98\x80", "Are un singur caracter, iar un CNP are 13 cifre."},
+    };
+    for (const auto& [judged, reason] : cases)
+        EXPECT_EQ(gui::reasonText(cnp::check(judged), judged), reason) << judged;
+}
+
+// First digits 7, 8 and 9 carry no century: the date is judged by the two
+// digits of the year, in the 1900s or the 2000s.
+TEST(ReasonText, ADayOfNoYearWithoutCentury)
+{
+    EXPECT_EQ(gui::reasonText(cnp::check("7010229400010"), "7010229400010"),
+              "Data 29 Februarie, anul 01, nu exista: Februarie are 28 de zile in anul 01.");
+    EXPECT_TRUE(cnp::check("8000229400014").valid());
+}
+
+// The program's own options are answered before the toolkit starts; every
+// other argument is the toolkit's.
+TEST(OwnOptions, HelpAndVersionAnswerAndEverythingElseGoesToTheToolkit)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool answered;
+        const char* start;
+    };
+    const Case cases[] = {
+        {{"cnp-gui", "--help"}, true, "Usage: cnp-gui"},
+        {{"cnp-gui", "-h"}, true, "Usage: cnp-gui"},
+        {{"cnp-gui", "--display=:1", "--version"}, true, "cnp-gui "},
+        {{"cnp-gui"}, false, ""},
+        {{"cnp-gui", "--display=:1"}, false, ""},
+        {{"cnp-gui", "--help-gtk"}, false, ""},
+        {{"cnp-gui", "--", "--help"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        const auto status = gui::answerOwnOption(static_cast<int>(c.arguments.size()), c.arguments.data(), out);
+        EXPECT_EQ(status.has_value(), c.answered) << c.arguments.back();
+        if (c.answered) {
+            EXPECT_EQ(*status, 0);
+            EXPECT_EQ(out.str().rfind(c.start, 0), 0u) << out.str();
+        } else {
+            EXPECT_EQ(out.str(), "");
+        }
+    }
 }
