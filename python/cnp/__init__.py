@@ -52,7 +52,9 @@ compact = _cnp.compact
 #: The names of the rules a text can break, in the order they are judged.
 FAULTS: tuple[str, ...] = tuple(_cnp.fault_names()[1:])
 
+# The counties a CNP is generated for, and every name decoding gives.
 _COUNTIES: tuple[tuple[int, str], ...] = tuple(_cnp.county_table())
+_COUNTY_NAMES: list[str] = _cnp.county_categories()
 
 
 @dataclass(frozen=True, slots=True)
@@ -74,7 +76,12 @@ class Check:
 class Decoded:
     """A text decoded: the verdict and the fields its digits carry. Only a
     text of 13 ASCII digits is decoded; for any other every field from
-    ``sex`` on is None. ``birth_date`` is None when the date does not exist."""
+    ``sex`` on is None. ``sex`` is None for a first digit 0 or 9 (a
+    non-resident's tax number); ``year`` and ``birth_date`` are None for a
+    first digit that carries no century (0, 7, 8, 9), whose two year digits
+    are ``year_of_century``; ``birth_date`` is None when the date does not
+    exist; ``county`` names codes outside the county table too (47, 48, 70,
+    80 to 83) and is None for a code without name."""
 
     valid: bool
     reason: Optional[str]
@@ -87,6 +94,7 @@ class Decoded:
     county: Optional[str]
     registry_number: Optional[int]
     control_digit: Optional[int]
+    year_of_century: Optional[int]
 
 
 def check(cnp: str | bytes) -> Optional[Check]:
@@ -135,7 +143,7 @@ def county_name(code: int) -> Optional[str]:
 
     >>> county_name(12)
     'Cluj'
-    >>> county_name(47) is None
+    >>> county_name(49) is None
     True
     """
     if not isinstance(code, int) or isinstance(code, bool):
@@ -177,7 +185,8 @@ def decode_many(values: Any) -> "pandas.DataFrame":  # noqa: F821
     """Every field of a whole column in one call, as a pandas DataFrame with
     the fields of ``Decoded`` as columns: ``valid`` (boolean), ``reason``
     (object), ``sex`` and ``county`` (category), ``birth_date``
-    (datetime64[ns]), the numbers as Int16. A missing value (None, NaN,
+    (datetime64[ns]), the numbers as Int16. The county category lists every
+    name decoding gives, in code order. A missing value (None, NaN,
     pandas' NA) gives a row of missing fields. A Series keeps its index.
 
     >>> import pandas as pd
@@ -207,9 +216,10 @@ def decode_many(values: Any) -> "pandas.DataFrame":  # noqa: F821
         "month": numbers("month"),
         "day": numbers("day"),
         "county_code": numbers("county_code"),
-        "county": categories("county", [name for _, name in _COUNTIES]),
+        "county": categories("county", _COUNTY_NAMES),
         "registry_number": numbers("registry_number"),
         "control_digit": numbers("control_digit"),
+        "year_of_century": numbers("year_of_century"),
     }
     if index is None:
         index = pandas.RangeIndex(len(arrays["reason"]))

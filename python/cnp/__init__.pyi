@@ -35,10 +35,12 @@ class Decoded:
     county: Optional[str]
     registry_number: Optional[int]
     control_digit: Optional[int]
+    year_of_century: Optional[int]
     def __init__(self, valid: bool, reason: Optional[str], sex: Optional[str],
                  birth_date: Optional[datetime.date], year: Optional[int], month: Optional[int],
                  day: Optional[int], county_code: Optional[int], county: Optional[str],
-                 registry_number: Optional[int], control_digit: Optional[int]) -> None: ...
+                 registry_number: Optional[int], control_digit: Optional[int],
+                 year_of_century: Optional[int]) -> None: ...
 
 def is_valid(cnp: _Text) -> bool: ...
 def check(cnp: _Text) -> Optional[Check]: ...

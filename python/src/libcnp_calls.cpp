@@ -80,11 +80,14 @@ Record decode(std::string_view text, char* reason, std::size_t* reasonLength)
         return record;
     const cnp::Fields& fields = *decoded.fields;
     const cnp::Date& date = fields.birthDate;
-    if (fields.sex) {
+    if (fields.sex)
         record.male = *fields.sex == cnp::Sex::male;
+    // The library writes year 0 for a first digit without century.
+    if (date.year != 0) {
         record.year = date.year;
         record.birthDateExists = dateExists(date.month, date.day, date.year);
     }
+    record.yearOfCentury = fields.yearOfCentury;
     if (date.month >= 1 && date.month <= 12)
         record.month = date.month;
     if (date.day >= 1 && date.day <= 31)
@@ -106,14 +109,14 @@ int controlDigit(std::string_view twelve)
     return cnp::controlDigit(twelve);
 }
 
-// The table by code, so that a column of a million finds each name
-// without a search.
+// The library's names by code, asked once, so that a column of a million
+// finds each name without the library's search.
 const char* countyName(int code)
 {
     static const std::array<const char*, 100> byCode = [] {
         std::array<const char*, 100> names{};
-        for (const cnp::County& county : cnp::countyTable)
-            names[static_cast<std::size_t>(county.code)] = county.name;
+        for (std::size_t known = 0; known < names.size(); ++known)
+            names[known] = cnp::countyName(static_cast<int>(known));
         return names;
     }();
     return code >= 0 && code < 100 ? byCode[static_cast<std::size_t>(code)] : nullptr;

@@ -42,8 +42,9 @@ std::size_t writeReason(std::string_view text, char* out);
 // when that record's key is null.
 struct Record {
     bool valid = false;
-    std::optional<bool> male;
-    std::optional<int> year, month, day;
+    std::optional<bool> male;       // absent for a first digit 0 or 9
+    std::optional<int> year;        // absent for a first digit without century
+    std::optional<int> yearOfCentury, month, day;
     bool birthDateExists = false;   // year, month and day make a real date
     std::optional<int> countyCode;
     const char* countyName = nullptr;   // nullptr for a code without county
@@ -58,8 +59,9 @@ Record decode(std::string_view text, char* reason, std::size_t* reasonLength);
 std::string compact(std::string_view text);
 // The control digit of twelve ASCII digits.
 int controlDigit(std::string_view twelve);
-// nullptr for a code without county.
+// The name decoding gives a code, nullptr for a code without one.
 const char* countyName(int code);
+// The counties a CNP is generated for, (code, name) in code order.
 std::vector<std::pair<int, std::string>> countyTable();
 
 // Generation, as the library offers it: each field left out is drawn.

@@ -280,7 +280,8 @@ py::tuple decodeOne(py::handle value)
     return py::make_tuple(record.valid, words, sex, date, optional(record.year), optional(record.month),
                           optional(record.day), optional(record.countyCode),
                           record.countyName ? py::str(record.countyName) : py::object(py::none()),
-                          optional(record.registryNumber), optional(record.controlDigit));
+                          optional(record.registryNumber), optional(record.controlDigit),
+                          optional(record.yearOfCentury));
 }
 
 py::array_t<bool> isValidMany(py::handle values, py::tuple markers)
@@ -335,14 +336,27 @@ struct Plain {
     Value* at;
 };
 
-// Category codes of the county of each code 0 to 99: its place in the
-// county table, -1 for a code without county.
+// The names decoding gives, each once, in the order of their first code.
+std::vector<std::string> countyCategories()
+{
+    std::vector<std::string> names;
+    for (int code = 0; code < 100; ++code)
+        if (const char* name = cnp_python::countyName(code))
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.emplace_back(name);
+    return names;
+}
+
+// Category codes of the county name of each code 0 to 99: its place among
+// countyCategories(), -1 for a code without name.
 std::vector<std::int8_t> countyCategoryByCode()
 {
+    const std::vector<std::string> names = countyCategories();
     std::vector<std::int8_t> byCode(100, -1);
-    const auto table = cnp_python::countyTable();
-    for (std::size_t place = 0; place < table.size(); ++place)
-        byCode[static_cast<std::size_t>(table[place].first)] = static_cast<std::int8_t>(place);
+    for (int code = 0; code < 100; ++code)
+        if (const char* name = cnp_python::countyName(code))
+            byCode[static_cast<std::size_t>(code)] =
+                static_cast<std::int8_t>(std::find(names.begin(), names.end(), name) - names.begin());
     return byCode;
 }
 
@@ -397,14 +411,15 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     }
     Plain<std::int8_t> sex(size), county(size);
     Plain<std::int64_t> birth(size);
-    NullableColumn year(size), monthNumber(size), day(size), countyCode(size), registry(size), control(size);
+    NullableColumn year(size), yearOfCentury(size), monthNumber(size), day(size), countyCode(size), registry(size),
+        control(size);
 
     auto missing = [&](std::size_t i) {
         valid.at[i] = false;
         validMissing.at[i] = true;
         sex.at[i] = county.at[i] = -1;
         birth.at[i] = notATime;
-        for (NullableColumn* field : {&year, &monthNumber, &day, &countyCode, &registry, &control})
+        for (NullableColumn* field : {&year, &yearOfCentury, &monthNumber, &day, &countyCode, &registry, &control})
             field->set(i, std::nullopt);
     };
     char reason[cnp_python::reasonCapacity];
@@ -427,6 +442,7 @@ py::dict decodeMany(py::handle values, py::tuple markers)
         countyCode.set(i, record.countyCode);
         registry.set(i, record.registryNumber);
         control.set(i, record.controlDigit);
+        yearOfCentury.set(i, record.yearOfCentury);
     };
     column.walk(visit, missing);
 
@@ -442,6 +458,7 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     columns["county"] = county.array;
     columns["registry_number"] = registry.pair();
     columns["control_digit"] = control.pair();
+    columns["year_of_century"] = yearOfCentury.pair();
     return columns;
 }
 
@@ -571,10 +588,13 @@ PYBIND11_MODULE(_cnp, m)
 
 >>> county_name(12)
 'Cluj'
->>> county_name(47) is None
+>>> county_name(49) is None
 True
 )");
-    m.def("county_table", &cnp_python::countyTable, "The county table as (code, name) pairs in code order.");
+    m.def("county_table", &cnp_python::countyTable,
+          "The counties a CNP is generated for, (code, name) pairs in code order.");
+    m.def("county_categories", &countyCategories,
+          "The names decoding gives, each once, in the order of their first code.");
     m.def("fault_names", &cnp_python::faultNames, "The library's faults in its order, 'none' first.");
     m.def("is_valid_many", &isValidMany, py::arg("values"), py::arg("missing_markers"),
           "Verdicts of a whole column; a missing value is False.");

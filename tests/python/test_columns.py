@@ -13,10 +13,11 @@ TEXTS = [
     "1800101221144", "1800101221145", "5000229400019", "1000229400011", "0000000000000",
     "180010122114", "1 800101221144", "18001O1221144", "1800431221141", "2991231470013",
     "1ă00101221144", "😀", "", "1" * 300,
+    "6010720709549", "7000229400011", "9800101221143", "1800101491141", "1 800101\u00a0221144",
 ]
 MISSING = [None, float("nan"), pd.NA, pd.NaT, np.nan]
 FIELDS = ["valid", "reason", "sex", "birth_date", "year", "month", "day", "county_code", "county",
-          "registry_number", "control_digit"]
+          "registry_number", "control_digit", "year_of_century"]
 
 
 def with_missing():
@@ -86,10 +87,11 @@ def test_decode_many_types():
     assert dtypes == {
         "valid": "boolean", "reason": "object", "sex": "category", "birth_date": "datetime64[ns]",
         "year": "Int16", "month": "Int16", "day": "Int16", "county_code": "Int16", "county": "category",
-        "registry_number": "Int16", "control_digit": "Int16",
+        "registry_number": "Int16", "control_digit": "Int16", "year_of_century": "Int16",
     }
     assert list(frame["sex"].cat.categories) == ["M", "F"]
-    assert list(frame["county"].cat.categories) == [n for n in (cnp.county_name(c) for c in range(100)) if n]
+    names = [cnp.county_name(code) for code in range(100)]
+    assert list(frame["county"].cat.categories) == list(dict.fromkeys(name for name in names if name))
     # 1800-01-01 and 2099-12-31 fit in datetime64[ns].
     edges = cnp.decode_many(["3000101400012", "6991231400016"])
     assert edges["birth_date"].tolist() == [pd.Timestamp("1800-01-01"), pd.Timestamp("2099-12-31")]

@@ -7,11 +7,18 @@ Where the rules differ, by design:
   them, so a text with separators is compared as `is_valid(compact(text))`;
 - county codes: neither judges the county, so code 70 (2024) and codes the
   table lacks are valid in both; only decoding names the county;
-- foreign residents (first digit 7, 8 or 9): both read the date in the 1900s.
+- foreign residents (first digits 7 and 8) and non-residents' tax numbers
+  (9) carry no century: libcnp accepts a day that exists in the 1900s or the
+  2000s, stdnum reads them as the 1900s, so 29 February of year 00 is valid
+  in libcnp alone;
+- separators beyond spaces and ASCII dashes (tabs, line ends, no-break
+  spaces, Unicode dashes) are removed by cnp.compact, not by stdnum; the
+  mutations here type spaces and dashes only.
 """
 
 import random
 
+import pandas as pd
 import pytest
 from stdnum.ro import cnp as stdnum_cnp
 
@@ -57,18 +64,25 @@ def texts():
     return strings(100_000)
 
 
+def without_century_on_29_february_00(text: str) -> bool:
+    return len(text) == 13 and text[0] in "789" and text[1:7] == "000229"
+
+
 def test_verdicts_agree_with_stdnum(texts):
     disagreements = []
     for text in texts:
         judged = cnp.compact(text) if any(s in text for s in SEPARATORS) else text
         if cnp.is_valid(judged) != stdnum_cnp.is_valid(text):
-            disagreements.append(text)
-    assert disagreements == []
+            disagreements.append(judged)
+    # The one difference of rules: these are valid for libcnp alone.
+    assert all(without_century_on_29_february_00(text) and cnp.is_valid(text) for text in disagreements)
+    assert len(disagreements) < len(texts) // 1000
     assert 20_000 < sum(map(stdnum_cnp.is_valid, texts)) < 80_000
 
 
 def test_column_verdicts_agree_with_stdnum(texts):
-    plain = [text for text in texts if not any(s in text for s in SEPARATORS)]
+    plain = [text for text in texts
+             if not any(s in text for s in SEPARATORS) and not without_century_on_29_february_00(text)]
     assert cnp.is_valid_many(plain).tolist() == [stdnum_cnp.is_valid(text) for text in plain]
 
 
@@ -76,5 +90,9 @@ def test_fields_agree_with_stdnum(texts):
     valid = [text for text in texts if stdnum_cnp.is_valid(text) and text.isdigit()]
     frame = cnp.decode_many(valid)
     for text, birth_date, control in zip(valid, frame["birth_date"], frame["control_digit"]):
-        assert birth_date.date() == stdnum_cnp.get_birth_date(text)
+        # stdnum gives 7 to 9 a date in the 1900s; libcnp no century.
+        if text[0] in "789":
+            assert pd.isna(birth_date)
+        else:
+            assert birth_date.date() == stdnum_cnp.get_birth_date(text)
         assert str(control) == stdnum_cnp.calc_check_digit(text[:12])

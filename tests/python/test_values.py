@@ -31,6 +31,12 @@ FAULT_TABLE = [
     ("1000229400011", "day", "29 February 1900 does not exist"),
     ("1800100221144", "day", "0 January 1980 does not exist"),
     ("1800101221145", "control_digit", "control digit is 5, expected 4"),
+    # 7, 8 and 9 carry no century: a day is judged in the 2000s, where every
+    # day of 19YY exists too.
+    ("7000229400012", None, None),
+    ("7010229400019", "day", "29 February of year 01 does not exist"),
+    ("1800101\u00a0221144", "length", "expected 13 characters, got 14; --compact would remove the no-break space"),
+    ("1800101\u2013221144", "length", "expected 13 characters, got 14; --compact would remove the Unicode dash"),
 ]
 
 
@@ -66,7 +72,8 @@ ODD_TEXTS = [
     "-1800101221144", "1800101221144-", "18001-01-22-1144", "1\t800101221144", "1ă00101221144",
     "1800101221144ă", "18001012211😀", "😀", "\x01800101221144", "1800101221144\x7f",
     "9999999999999", "7000229400011", "8040229400012", "3991231470013", "2991231700011",
-    "1" * 5000, "1800101221144" * 3,
+    "1" * 5000, "1800101221144" * 3, "6010720709549", "7050101400017", "9800101221143",
+    "1800101491141", "1800101\u00a0221144", "1\u2212800101221144",
 ]
 
 
@@ -85,15 +92,21 @@ def test_decode_equals_the_program(decode_by_program):
         birth = decoded.birth_date.isoformat() if decoded.birth_date else None
         assert (decoded.valid, decoded.reason, decoded.sex, birth, decoded.year, decoded.month,
                 decoded.day, decoded.county_code, decoded.county, decoded.registry_number,
-                decoded.control_digit) == (
+                decoded.control_digit, decoded.year_of_century) == (
             record["valid"], record["reason"], record["sex"], record["birth_date"], record["year"],
             record["month"], record["day"], record["county_code"], record["county"],
-            record["registry_number"], record["control_digit"]), text
+            record["registry_number"], record["control_digit"], record["year_of_century"]), text
 
 
 def test_decode_of_hand_worked_cnps():
     assert cnp.decode("2900517120070") == cnp.Decoded(
-        True, None, "F", datetime.date(1990, 5, 17), 1990, 5, 17, 12, "Cluj", 7, 0)
+        True, None, "F", datetime.date(1990, 5, 17), 1990, 5, 17, 12, "Cluj", 7, 0, 90)
+    # A foreign resident's CNP: no century, so no year and no birth date.
+    assert cnp.decode("7050101400017") == cnp.Decoded(
+        True, None, "M", None, None, 1, 1, 40, "Bucuresti", 1, 7, 5)
+    # A non-resident's tax number carries no sex; 70 is "any county" since 2024.
+    assert cnp.decode("9800101221143").sex is None
+    assert (cnp.decode("6010720709549").county_code, cnp.decode("6010720709549").county) == (70, "Orice judet")
     assert cnp.decode("5000229400019").birth_date == datetime.date(2000, 2, 29)
     # A date that does not exist keeps its numbers but no birth date.
     no_such_day = cnp.decode("1000229400011")
@@ -116,6 +129,8 @@ def test_compact():
     assert cnp.compact("18001O1221144") == "18001O1221144"
     assert cnp.compact(b"1 800101221144") == b"1800101221144"
     assert cnp.compact("") == ""
+    assert cnp.compact("1800101\u00a0221144\r\n") == "1800101221144"
+    assert cnp.compact("180\u20130101\u2212221144") == "1800101221144"
 
 
 @pytest.mark.parametrize("first12,digit", [
@@ -129,14 +144,16 @@ def test_control_digit(first12, digit):
     assert cnp.control_digit(first12) == digit
 
 
-def test_county_table_equals_the_programs(run_cnp):
+def test_county_names_equal_the_programs(run_cnp, decode_by_program):
     rows = run_cnp("counties", "--format", "csv").decode().splitlines()[1:]
     for row in rows:
         code, name = row.split(",", 1)
         assert cnp.county_name(int(code)) == name.strip('"')
-    listed = {int(row.split(",", 1)[0]) for row in rows}
-    assert [code for code in range(-1, 101) if cnp.county_name(code) is not None] == sorted(listed)
-    assert cnp.county_name(2**40) is None
+    # Every code as decoding names it, the codes outside the table included.
+    texts = [f"1800101{code:02d}1144" for code in range(100)]
+    for code, record in enumerate(decode_by_program(texts)):
+        assert cnp.county_name(code) == record["county"], code
+    assert (cnp.county_name(-1), cnp.county_name(100), cnp.county_name(2**40)) == (None, None, None)
 
 
 @pytest.mark.parametrize("call", [cnp.is_valid, cnp.check, cnp.reason, cnp.compact, cnp.decode])
