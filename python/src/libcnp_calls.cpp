@@ -21,6 +21,49 @@ bool dateExists(int month, int day, int year)
     return month >= 1 && month <= 12 && day >= 1 && day <= cnp::daysInMonth(month, year);
 }
 
+// The sex cnp::decode gives each first digit, asked of it once per digit
+// (the rest of the text does not change it).
+const std::array<std::optional<bool>, 10>& malenessOfFirstDigits()
+{
+    static const std::array<std::optional<bool>, 10> byDigit = [] {
+        std::array<std::optional<bool>, 10> maleness{};
+        for (std::size_t digit = 0; digit < maleness.size(); ++digit) {
+            std::string text(cnp::length, '0');
+            text[cnp::sexField.position] = static_cast<char>('0' + digit);
+            const cnp::Decoded decoded = cnp::decode(text);
+            if (decoded.fields && decoded.fields->sex)
+                maleness[digit] = *decoded.fields->sex == cnp::Sex::male;
+        }
+        return maleness;
+    }();
+    return byDigit;
+}
+
+// The number written in a field of a text of 13 digits.
+int digitsAt(std::string_view text, cnp::Field field)
+{
+    int value = 0;
+    for (std::size_t i = field.position; i < field.position + field.width; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// The fields of a record that the check's facts give, the same in decode
+// and decodeRow.
+void putCheckedFields(Record& record, int year, int yearOfCentury, int month, int day)
+{
+    // The library writes year 0 for a first digit without century.
+    if (year != 0) {
+        record.year = year;
+        record.birthDateExists = dateExists(month, day, year);
+    }
+    record.yearOfCentury = yearOfCentury;
+    if (month >= 1 && month <= 12)
+        record.month = month;
+    if (day >= 1 && day <= 31)
+        record.day = day;
+}
+
 }  // namespace
 
 const std::vector<std::string>& faultNames()
@@ -82,20 +125,30 @@ Record decode(std::string_view text, char* reason, std::size_t* reasonLength)
     const cnp::Date& date = fields.birthDate;
     if (fields.sex)
         record.male = *fields.sex == cnp::Sex::male;
-    // The library writes year 0 for a first digit without century.
-    if (date.year != 0) {
-        record.year = date.year;
-        record.birthDateExists = dateExists(date.month, date.day, date.year);
-    }
-    record.yearOfCentury = fields.yearOfCentury;
-    if (date.month >= 1 && date.month <= 12)
-        record.month = date.month;
-    if (date.day >= 1 && date.day <= 31)
-        record.day = date.day;
+    putCheckedFields(record, date.year, fields.yearOfCentury, date.month, date.day);
     record.countyCode = fields.countyCode;
     record.countyName = countyName(fields.countyCode);
     record.registryNumber = fields.registryNumber;
     record.controlDigit = fields.controlDigit;
+    return record;
+}
+
+Record decodeRow(std::string_view text, char* reason, std::size_t* reasonLength)
+{
+    const cnp::Check check = cnp::check(text);
+    Record record;
+    record.valid = check.valid();
+    *reasonLength = record.valid ? 0 : cli::writeReason(check, text, reason);
+    // Length and digits are the first rules judged: any later fault still
+    // means 13 digits, which cnp::decode reads.
+    if (check.fault == cnp::Fault::length || check.fault == cnp::Fault::nonDigit)
+        return record;
+    record.male = malenessOfFirstDigits()[static_cast<std::size_t>(text[cnp::sexField.position] - '0')];
+    putCheckedFields(record, check.year, check.yearOfCentury, check.month, check.day);
+    record.countyCode = digitsAt(text, cnp::countyField);
+    record.countyName = countyName(*record.countyCode);
+    record.registryNumber = digitsAt(text, cnp::registryField);
+    record.controlDigit = check.controlDigit;
     return record;
 }
 

@@ -56,6 +56,13 @@ struct Record {
 // the text is judged once for both.
 Record decode(std::string_view text, char* reason, std::size_t* reasonLength);
 
+// The same record for a row of a column, made from cnp::check and from what
+// cnp::decode gives each first digit and county code, asked of it once:
+// cnp::decode itself spends most of its time finding the county's name by a
+// search of the table and copying it, several times the check's time. The
+// column calls are tested equal to the per-value calls, which use decode.
+Record decodeRow(std::string_view text, char* reason, std::size_t* reasonLength);
+
 std::string compact(std::string_view text);
 // The control digit of twelve ASCII digits.
 int controlDigit(std::string_view twelve);

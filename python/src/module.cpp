@@ -426,7 +426,7 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     ReasonStrings reasons;
     auto visit = [&](std::size_t i, std::string_view text) {
         std::size_t length = 0;
-        const cnp_python::Record record = cnp_python::decode(text, reason, &length);
+        const cnp_python::Record record = cnp_python::decodeRow(text, reason, &length);
         valid.at[i] = record.valid;
         validMissing.at[i] = false;
         if (length > 0)

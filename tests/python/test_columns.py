@@ -2,6 +2,7 @@
 per-value calls give, for every kind of column, missing values included."""
 
 import math
+import random
 
 import numpy as np
 import pandas as pd
@@ -141,3 +142,26 @@ def test_column_type_errors(column, message):
 def test_two_dimensions_are_refused():
     with pytest.raises(ValueError, match="values: expected one dimension, got 2"):
         cnp.is_valid_many(np.array([["1800101221144"]]))
+
+
+def every_first_digit_and_county():
+    """Texts of every first digit and county code with their right control
+    digit, generated CNPs, and random digits."""
+    draw = random.Random(5)
+    texts = []
+    for first in "0123456789":
+        for code in range(100):
+            twelve = f"{first}{draw.randrange(100):02d}{draw.randrange(1, 13):02d}{draw.randrange(1, 32):02d}" \
+                     f"{code:02d}{draw.randrange(1000):03d}"
+            texts.append(twelve + str(cnp.control_digit(twelve)))
+    texts += cnp.Generator(6).generate(5000)
+    texts += ["".join(draw.choice("0123456789") for _ in range(13)) for _ in range(5000)]
+    return texts
+
+
+def test_decode_many_equals_decode_on_every_first_digit_and_county():
+    texts = every_first_digit_and_county()
+    frame = cnp.decode_many(texts)
+    for text, row in zip(texts, frame.itertuples(index=False), strict=True):
+        found = tuple(None if pd.isna(value) else value for value in row)
+        assert found == expected_row(text), text
