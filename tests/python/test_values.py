@@ -186,3 +186,13 @@ def test_doctests_run():
     for module in (cnp, cnp._cnp):
         failed, attempted = doctest.testmod(module)
         assert attempted > 0 and failed == 0, module.__name__
+
+
+def test_stubs_declare_every_public_name(source_dir):
+    import ast
+
+    stub = ast.parse((source_dir / "python/cnp/__init__.pyi").read_text())
+    declared = {node.name for node in stub.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+    declared |= {node.target.id for node in stub.body if isinstance(node, ast.AnnAssign)}
+    assert set(cnp.__all__) <= declared
+    assert (source_dir / "python/cnp/py.typed").exists()
