@@ -11,6 +11,26 @@ from setuptools import Extension, setup
 HERE = Path(__file__).parent
 
 
+def project_version() -> str:
+    """The version of the project() call of the top CMakeLists.txt."""
+    cmake = (HERE / "CMakeLists.txt").read_text()
+    return re.search(r"project\(cnp-tools VERSION ([0-9.]+)", cmake).group(1)
+
+
+def generated_headers() -> str:
+    """<cnp/version.h> made from its template as CMake makes it; the folder
+    that holds it."""
+    major, minor, patch = project_version().split(".")
+    text = (HERE / "cmake/version.h.in").read_text()
+    for name, value in (("PROJECT_VERSION_MAJOR", major), ("PROJECT_VERSION_MINOR", minor),
+                        ("PROJECT_VERSION_PATCH", patch), ("PROJECT_VERSION", project_version())):
+        text = text.replace(f"@{name}@", value)
+    folder = HERE / "build-pip/generated"
+    (folder / "cnp").mkdir(parents=True, exist_ok=True)
+    (folder / "cnp/version.h").write_text(text)
+    return str(folder.relative_to(HERE))
+
+
 def library_sources() -> list[str]:
     cmake = (HERE / "src/cnp/CMakeLists.txt").read_text()
     listed = re.search(r"add_library\(cnp_objects OBJECT(.*?)\)", cmake, re.S).group(1).split()
@@ -19,13 +39,15 @@ def library_sources() -> list[str]:
 
 extension = Extension(
     "cnp._cnp",
-    sources=["python/src/module.cpp", "python/src/libcnp_calls.cpp", "src/cli/reasons.cpp", *library_sources()],
-    include_dirs=["include", "include/cnp", "src/cnp", "src/cli", "python/src"],
+    sources=["python/src/module.cpp", "python/src/libcnp_calls.cpp", *library_sources()],
+    include_dirs=["include", generated_headers(), "src/cnp", "python/src"],
+    define_macros=[("CNP_VERSION_TEXT", f'"{project_version()}"')],
     extra_compile_args=["-std=c++17", "-O2", "-fvisibility=hidden"],
     language="c++",
 )
 
 setup(
+    version=project_version(),
     packages=["cnp"],
     package_dir={"cnp": "python/cnp"},
     package_data={"cnp": ["py.typed", "*.pyi"]},

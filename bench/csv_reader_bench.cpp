@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "delimited.h"
-#include "validity.h"
+#include <cnp/validity.h>
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "compose.h"
 #include "distinct.h"
-#include "randomsource.h"
+#include <cnp/randomsource.h>
 
 namespace {
 

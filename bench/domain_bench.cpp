@@ -16,10 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include <cnp/tables.h>
+#include <cnp/validity.h>
+
 #include "compose.h"
 #include "gencnp.h"
 #include "readcnp.h"
-#include "validity.h"
+#include "verdict.h"
 #include "wordwise_check.h"
 
 namespace {
@@ -33,7 +36,7 @@ std::string madeLines()
         const int year = 1800 + static_cast<int>(random() % 213);
         const int month = 1 + static_cast<int>(random() % 12);
         const int day = 1 + static_cast<int>(random() % cnp::daysInMonth(month, year));
-        cnp::composeCNP(digits, cnp::firstDigitFor(random() % 2 == 0, year), year, month, day,
+        cnp::composeCNP(digits, cnp::firstDigitFor(random() % 2 == 0 ? cnp::Sex::male : cnp::Sex::female, year), year, month, day,
                         1 + static_cast<int>(random() % 46), 1 + static_cast<int>(random() % 999));
         const std::string valid(digits, 13);
         std::string other(13, '0');
@@ -83,7 +86,7 @@ void judgeLines(benchmark::State& state)
 BENCHMARK_TEMPLATE(judgeLines, cnp::check)->Name("judge/plain")->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK_TEMPLATE(judgeLines, wordwise::check)->Name("judge/wordwise")->Repetitions(7)->ReportAggregatesOnly();
 
-#if defined(__SSE2__)
+#if defined(CNP_SSE2_VERDICT)
 // The verdict alone with the digits judged together in one SSE2 register,
 // beside judge/plain, the rules one by one; with random interleaving, as
 // above.

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "tables.h"
-#include "validity.h"
+#include <cnp/validity.h>
+
+#include "rules.h"
 
 namespace wordwise {
 
@@ -17,7 +18,7 @@ using cnp::Fault;
 using cnp::centuryOf;
 using cnp::controlDigitOfSum;
 using cnp::controlKey;
-using cnp::daysInMonth;
+using cnp::monthLength;
 using cnp::length;
 
 namespace detail {
@@ -121,7 +122,8 @@ inline Check check(std::string_view text)
     const int firstDigit = detail::byteOf(head, 0);
     result.yearOfCentury = twoDigits(1);
     const int century = centuryOf(firstDigit);
-    result.year = century == 0 ? 0 : century + result.yearOfCentury;
+    if (century != 0)
+        result.year = century + result.yearOfCentury;
     const int ruleYear = cnp::ruleCenturyOf(firstDigit) + result.yearOfCentury;
     result.month = twoDigits(3);
     result.day = twoDigits(5);
@@ -130,7 +132,7 @@ inline Check check(std::string_view text)
 
     const bool allDigits = (headNonDigits | tailNonDigits) == 0;
     const bool monthExists = (result.month >= 1) & (result.month <= 12);
-    const bool dayExists = (result.day >= 1) & (result.day <= daysInMonth(result.month, ruleYear));
+    const bool dayExists = (result.day >= 1) & (result.day <= monthLength(result.month, ruleYear));
     // One bit per broken rule, in the order the rules are checked; the
     // lowest set bit names the fault.
     const unsigned broken = unsigned{!allDigits} | unsigned{firstDigit == 0} << 1 |

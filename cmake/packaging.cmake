@@ -3,7 +3,7 @@
 #   cnp-tools   the programs cnp and cnp-gui with their manual pages,
 #               gui.glade, the desktop entry, the icon and the AppStream
 #               metainfo
-#   libcnp1     the shared library
+#   libcnp2     the shared library (libcnpN for major version N)
 #   libcnp-dev  headers, libcnp.so, libcnp.a, cnp.pc and the CMake package
 #   python3-cnp the Python module cnp, where it is built
 #
@@ -80,7 +80,7 @@ set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 # dpkg-shlibdeps of programs linked to the library which package gives it.
 file(WRITE ${CMAKE_BINARY_DIR}/debian-library/shlibs
   "libcnp ${PROJECT_VERSION_MAJOR} ${cnp_package_name_library} (>= ${PROJECT_VERSION})\n")
-configure_file(${PROJECT_SOURCE_DIR}/data/debian/libcnp1.triggers
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/libcnp.triggers
   ${CMAKE_BINARY_DIR}/debian-library/triggers COPYONLY)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
   ${CMAKE_BINARY_DIR}/debian-library/shlibs ${CMAKE_BINARY_DIR}/debian-library/triggers)

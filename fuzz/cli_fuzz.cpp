@@ -23,7 +23,7 @@
 #include "escaping.h"
 #include "delimited.h"
 #include "lines.h"
-#include "validity.h"
+#include <cnp/validity.h>
 
 namespace {
 

@@ -6,9 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include <cnp/tables.h>
+#include <cnp/validity.h>
+
+#include "countycodes.h"
 #include "readcnp.h"
-#include "tables.h"
-#include "validity.h"
+#include "rules.h"
 
 namespace {
 
@@ -47,10 +50,10 @@ void checkVerdictAgreesWithFields(const readCNP& decoder)
     if (!valid)
         return;
     require(allDigits(held));
-    require(decoder.getSex() != cnp::errorText);
-    require(decoder.getBirthMonth() != cnp::errorText);
+    require(decoder.getSex() != gui::errorText);
+    require(decoder.getBirthMonth() != gui::errorText);
     const std::string day = decoder.getBirthDay();
-    require(day != cnp::errorText && allDigits(day));
+    require(day != gui::errorText && allDigits(day));
     const int year = std::stoi(decoder.getBirthYear());
     const int month = std::stoi(held.substr(3, 2));
     require(std::stoi(day) <= cnp::daysInMonth(month, year));
@@ -87,7 +90,8 @@ cnp::Check referenceCheck(const std::string& text)
     const int century = firstDigit == 3 || firstDigit == 4 ? 1800
                         : firstDigit == 5 || firstDigit == 6 ? 2000 : 1900;
     expected.yearOfCentury = digits(1, 2);
-    expected.year = noCentury ? 0 : century + expected.yearOfCentury;
+    if (!noCentury)
+        expected.year = century + expected.yearOfCentury;
     expected.month = digits(3, 2);
     expected.day = digits(5, 2);
     if (expected.month < 1 || expected.month > 12) {
@@ -101,7 +105,7 @@ cnp::Check referenceCheck(const std::string& text)
         return expected;
     }
     expected.controlDigit = digits(12, 1);
-    expected.expectedControlDigit = cnp::controlDigit(text.substr(0, 12));
+    expected.expectedControlDigit = *cnp::controlDigit(text.substr(0, 12));
     if (expected.controlDigit != expected.expectedControlDigit)
         expected.fault = cnp::Fault::controlDigit;
     return expected;

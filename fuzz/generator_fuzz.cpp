@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include <cnp/tables.h>
+#include <cnp/validity.h>
+
 #include "gencnp.h"
-#include "tables.h"
-#include "validity.h"
+#include "rules.h"
 
 namespace {
 
@@ -56,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cnp::Check check = cnp::check(text);
     require(check.fault == cnp::Fault::none || check.fault == cnp::Fault::day);
     if (check.fault == cnp::Fault::day)
-        require(check.day > cnp::daysInMonth(check.month, check.year));
+        require(check.year && check.day > cnp::daysInMonth(check.month, *check.year));
     return 0;
 }

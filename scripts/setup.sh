@@ -18,6 +18,7 @@ packages=(
   python3 python3-stdnum time
   dpkg-dev file appstream desktop-file-utils man-db
   libcsv-dev
+  abigail-tools
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest
   python3-dask python3-distributed python3-setuptools python3-wheel python3-venv python3-pip
 )

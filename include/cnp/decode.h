@@ -1,12 +1,17 @@
-// Decoding a CNP into typed fields.
+// Decoding a CNP into typed fields. Thread-safe: the call keeps no state.
+//
+// A field that a CNP does not carry is an absent std::optional, here and in
+// every header of the library: the sex of a first digit 0 or 9, the birth
+// date of a first digit without century, the name of a code without county.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "person.h"
-#include "validity.h"
+#include <cnp/export.h>
+#include <cnp/person.h>
+#include <cnp/validity.h>
 
 namespace cnp {
 
@@ -14,15 +19,19 @@ namespace cnp {
 // whether or not the CNP is valid, so that a caller can show what a wrong
 // CNP says.
 struct Fields {
-    std::optional<Sex> sex;      // absent for a first digit 0 or 9 (no sex)
-    Date birthDate;              // as written; the year with the century of
-                                 // the first digit, 0 for a first digit
-                                 // without one (0, 7, 8, 9)
-    int yearOfCentury = 0;       // YY, for every first digit
-    int countyCode = 0;          // JJ, 0 to 99
-    std::string countyName;      // empty for a code that countyName() lacks
-    int registryNumber = 0;      // NNN, 0 to 999
-    int controlDigit = 0;        // C, as written
+    std::optional<Sex> sex;                 // absent for a first digit 0 or 9
+    std::optional<Date> birthDate;          // the year with the century of the
+                                            // first digit, month and day as
+                                            // written (the date need not
+                                            // exist); absent for a first
+                                            // digit without century: 0, 7, 8, 9
+    int yearOfCentury = 0;                  // YY, for every first digit
+    int month = 0;                          // MM, as written
+    int day = 0;                            // DD, as written
+    int countyCode = 0;                     // JJ, 0 to 99
+    std::optional<std::string> countyName;  // absent for a code without name
+    int registryNumber = 0;                 // NNN, 0 to 999
+    int controlDigit = 0;                   // C, as written
 };
 
 struct Decoded {
@@ -41,11 +50,11 @@ struct Decoded {
 //     d.fields->countyCode == 22, d.fields->countyName == "Iasi"
 //     d.fields->registryNumber == 114, d.fields->controlDigit == 4
 //
-//     cnp::decode("1800101491144").fields->countyName == ""   (49: no name)
+//     cnp::decode("1800101491144").fields->countyName   -> absent (49)
 //     cnp::decode("6010720709549").fields->countyName == "Orice judet"
-//     cnp::decode("7050101400017").fields->birthDate.year == 0   (no century)
+//     cnp::decode("7050101400017").fields->birthDate    -> absent (no century)
 //     cnp::decode("1800101221145").check.fault == cnp::Fault::controlDigit
 //     cnp::decode("180010122114").fields.has_value() == false   (12 digits)
-Decoded decode(std::string_view text);
+CNP_EXPORT Decoded decode(std::string_view text);
 
 }  // namespace cnp

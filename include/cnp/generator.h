@@ -1,29 +1,16 @@
-// Making valid CNPs, from chosen fields or at random.
+// Making valid CNPs, from chosen fields or at random. A Generator holds its
+// random state: use one per thread; different generators never share state.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "person.h"
-#include "randomsource.h"
+#include <cnp/export.h>
+#include <cnp/person.h>
+#include <cnp/randomsource.h>
 
 namespace cnp {
-
-// Drawn birth years run from firstBirthYear to this year, as in the window.
-inline constexpr int lastRandomBirthYear = 2012;
-
-// A county code drawn uniformly over the 48 codes of the county table: codes
-// 1 to 52 are drawn with `inRange(low, high)` until one is not 47 to 50,
-// which belong to no county.
-template <typename InRange>
-int drawCountyCode(InRange&& inRange)
-{
-    int code = inRange(1, 52);
-    while (code >= 47 && code <= 50)
-        code = inRange(1, 52);
-    return code;
-}
 
 // The fields a caller fixes; every field left empty is drawn at random.
 // The initialisers let a caller name only the leading fields, {cnp::Sex::male},
@@ -56,14 +43,14 @@ struct Choice {
 class Generator {
 public:
     // Seeded from the clock and the process id: different on every run.
-    Generator();
-    explicit Generator(std::uint32_t seed);
+    CNP_EXPORT Generator();
+    CNP_EXPORT explicit Generator(std::uint32_t seed);
 
     // Throws std::invalid_argument, naming the field and its value, for a
     // chosen field that no CNP can carry: a date that does not exist or lies
     // outside 1800 to 2099, a county code the table lacks, a registry number
     // outside 1 to 999.
-    std::string next(const Choice& choice = {});
+    CNP_EXPORT std::string next(const Choice& choice = {});
 
 private:
     int drawSexDigit(const Choice& choice, int year);

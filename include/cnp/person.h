@@ -1,5 +1,6 @@
 // What a CNP says about its holder: sex and birth date. Shared by decoding
 // (what a CNP says) and generating (what a CNP is asked to say).
+// Plain values: nothing here is shared between threads.
 #pragma once
 
 namespace cnp {

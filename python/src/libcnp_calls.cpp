@@ -1,10 +1,11 @@
 #include "libcnp_calls.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include <cnp/cnp.h>
 
-#include "reasons.h"
 
 namespace cnp_python {
 namespace {
@@ -21,41 +22,13 @@ bool dateExists(int month, int day, int year)
     return month >= 1 && month <= 12 && day >= 1 && day <= cnp::daysInMonth(month, year);
 }
 
-// The sex cnp::decode gives each first digit, asked of it once per digit
-// (the rest of the text does not change it).
-const std::array<std::optional<bool>, 10>& malenessOfFirstDigits()
+// The fields of a record that the decoded date gives.
+void putDate(Record& record, const std::optional<cnp::Date>& birthDate, int yearOfCentury, int month, int day)
 {
-    static const std::array<std::optional<bool>, 10> byDigit = [] {
-        std::array<std::optional<bool>, 10> maleness{};
-        for (std::size_t digit = 0; digit < maleness.size(); ++digit) {
-            std::string text(cnp::length, '0');
-            text[cnp::sexField.position] = static_cast<char>('0' + digit);
-            const cnp::Decoded decoded = cnp::decode(text);
-            if (decoded.fields && decoded.fields->sex)
-                maleness[digit] = *decoded.fields->sex == cnp::Sex::male;
-        }
-        return maleness;
-    }();
-    return byDigit;
-}
-
-// The number written in a field of a text of 13 digits.
-int digitsAt(std::string_view text, cnp::Field field)
-{
-    int value = 0;
-    for (std::size_t i = field.position; i < field.position + field.width; ++i)
-        value = value * 10 + (text[i] - '0');
-    return value;
-}
-
-// The fields of a record that the check's facts give, the same in decode
-// and decodeRow.
-void putCheckedFields(Record& record, int year, int yearOfCentury, int month, int day)
-{
-    // The library writes year 0 for a first digit without century.
-    if (year != 0) {
-        record.year = year;
-        record.birthDateExists = dateExists(month, day, year);
+    // The library leaves the date out for a first digit without century.
+    if (birthDate) {
+        record.year = birthDate->year;
+        record.birthDateExists = dateExists(month, day, birthDate->year);
     }
     record.yearOfCentury = yearOfCentury;
     if (month >= 1 && month <= 12)
@@ -107,48 +80,31 @@ bool isValid(std::string_view text)
     return cnp::isValid(text);
 }
 
-std::size_t writeReason(std::string_view text, char* out)
+std::string reason(std::string_view text)
 {
-    static_assert(reasonCapacity >= cli::reasonCapacity);
-    return cli::writeReason(cnp::check(text), text, out);
+    const cnp::Check check = cnp::check(text);
+    return check.valid() ? std::string() : cnp::reason(check, text);
 }
 
-Record decode(std::string_view text, char* reason, std::size_t* reasonLength)
+Record decode(std::string_view text, std::string& reason)
 {
     const cnp::Decoded decoded = cnp::decode(text);
     Record record;
     record.valid = decoded.valid();
-    *reasonLength = record.valid ? 0 : cli::writeReason(decoded.check, text, reason);
+    if (record.valid)
+        reason.clear();
+    else
+        reason = cnp::reason(decoded.check, text);
     if (!decoded.fields)
         return record;
     const cnp::Fields& fields = *decoded.fields;
-    const cnp::Date& date = fields.birthDate;
     if (fields.sex)
         record.male = *fields.sex == cnp::Sex::male;
-    putCheckedFields(record, date.year, fields.yearOfCentury, date.month, date.day);
+    putDate(record, fields.birthDate, fields.yearOfCentury, fields.month, fields.day);
     record.countyCode = fields.countyCode;
     record.countyName = countyName(fields.countyCode);
     record.registryNumber = fields.registryNumber;
     record.controlDigit = fields.controlDigit;
-    return record;
-}
-
-Record decodeRow(std::string_view text, char* reason, std::size_t* reasonLength)
-{
-    const cnp::Check check = cnp::check(text);
-    Record record;
-    record.valid = check.valid();
-    *reasonLength = record.valid ? 0 : cli::writeReason(check, text, reason);
-    // Length and digits are the first rules judged: any later fault still
-    // means 13 digits, which cnp::decode reads.
-    if (check.fault == cnp::Fault::length || check.fault == cnp::Fault::nonDigit)
-        return record;
-    record.male = malenessOfFirstDigits()[static_cast<std::size_t>(text[cnp::sexField.position] - '0')];
-    putCheckedFields(record, check.year, check.yearOfCentury, check.month, check.day);
-    record.countyCode = digitsAt(text, cnp::countyField);
-    record.countyName = countyName(*record.countyCode);
-    record.registryNumber = digitsAt(text, cnp::registryField);
-    record.controlDigit = check.controlDigit;
     return record;
 }
 
@@ -157,7 +113,7 @@ std::string compact(std::string_view text)
     return cnp::compact(text);
 }
 
-int controlDigit(std::string_view twelve)
+std::optional<int> controlDigit(std::string_view twelve)
 {
     return cnp::controlDigit(twelve);
 }
@@ -168,8 +124,10 @@ const char* countyName(int code)
 {
     static const std::array<const char*, 100> byCode = [] {
         std::array<const char*, 100> names{};
+        // The library's names are views of its own tables, which last.
         for (std::size_t known = 0; known < names.size(); ++known)
-            names[known] = cnp::countyName(static_cast<int>(known));
+            if (const auto name = cnp::countyName(static_cast<int>(known)))
+                names[known] = name->data();
         return names;
     }();
     return code >= 0 && code < 100 ? byCode[static_cast<std::size_t>(code)] : nullptr;

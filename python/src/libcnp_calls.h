@@ -14,9 +14,6 @@
 
 namespace cnp_python {
 
-// Room that writeReason needs at most.
-inline constexpr std::size_t reasonCapacity = 128;
-
 // The library's faults in its own order; names are in Python's snake_case,
 // "none" first.
 const std::vector<std::string>& faultNames();
@@ -34,9 +31,9 @@ struct Verdict {
 Verdict judge(std::string_view text);
 bool isValid(std::string_view text);
 
-// Writes why `text` is not a valid CNP, as `cnp validate` words it, to
-// out[0..reasonCapacity) and returns its length; 0 for a valid text.
-std::size_t writeReason(std::string_view text, char* out);
+// Why `text` is not a valid CNP, as `cnp validate` words it; empty for a
+// valid text.
+std::string reason(std::string_view text);
 
 // One text decoded into the record `cnp decode` writes: a field is absent
 // when that record's key is null.
@@ -51,21 +48,13 @@ struct Record {
     std::optional<int> registryNumber, controlDigit;
 };
 
-// Decodes the text and, when it is not valid, writes its reason to
-// reason[0..reasonCapacity), its length in *reasonLength (0 when valid):
-// the text is judged once for both.
-Record decode(std::string_view text, char* reason, std::size_t* reasonLength);
-
-// The same record for a row of a column, made from cnp::check and from what
-// cnp::decode gives each first digit and county code, asked of it once:
-// cnp::decode itself spends most of its time finding the county's name by a
-// search of the table and copying it, several times the check's time. The
-// column calls are tested equal to the per-value calls, which use decode.
-Record decodeRow(std::string_view text, char* reason, std::size_t* reasonLength);
+// Decodes the text, and puts into `reason` why it is not valid (empty when
+// it is): the text is judged once for both.
+Record decode(std::string_view text, std::string& reason);
 
 std::string compact(std::string_view text);
-// The control digit of twelve ASCII digits.
-int controlDigit(std::string_view twelve);
+// The control digit of twelve characters, absent for another length.
+std::optional<int> controlDigit(std::string_view twelve);
 // The name decoding gives a code, nullptr for a code without one.
 const char* countyName(int code);
 // The counties a CNP is generated for, (code, name) in code order.

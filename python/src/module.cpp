@@ -230,11 +230,10 @@ private:
 
 py::object reasonOf(std::string_view text)
 {
-    char reason[cnp_python::reasonCapacity];
-    const std::size_t size = cnp_python::writeReason(text, reason);
-    if (size == 0)
+    const std::string reason = cnp_python::reason(text);
+    if (reason.empty())
         return py::none();
-    return py::str(reason, size);
+    return py::str(reason);
 }
 
 template <typename Value>
@@ -265,9 +264,8 @@ py::tuple decodeOne(py::handle value)
 {
     TextOf reader;
     const std::string_view text = textArgument(reader, value, "cnp");
-    char reason[cnp_python::reasonCapacity];
-    std::size_t reasonLength = 0;
-    const cnp_python::Record record = cnp_python::decode(text, reason, &reasonLength);
+    std::string reason;
+    const cnp_python::Record record = cnp_python::decode(text, reason);
     py::object sex = py::none();
     if (record.male)
         sex = py::str(*record.male ? "M" : "F");
@@ -275,8 +273,8 @@ py::tuple decodeOne(py::handle value)
     if (record.birthDateExists)
         date = py::make_tuple(*record.year, *record.month, *record.day);
     py::object words = py::none();
-    if (reasonLength > 0)
-        words = py::str(reason, reasonLength);
+    if (!reason.empty())
+        words = py::str(reason);
     return py::make_tuple(record.valid, words, sex, date, optional(record.year), optional(record.month),
                           optional(record.day), optional(record.countyCode),
                           record.countyName ? py::str(record.countyName) : py::object(py::none()),
@@ -422,15 +420,14 @@ py::dict decodeMany(py::handle values, py::tuple markers)
         for (NullableColumn* field : {&year, &yearOfCentury, &monthNumber, &day, &countyCode, &registry, &control})
             field->set(i, std::nullopt);
     };
-    char reason[cnp_python::reasonCapacity];
+    std::string reason;
     ReasonStrings reasons;
     auto visit = [&](std::size_t i, std::string_view text) {
-        std::size_t length = 0;
-        const cnp_python::Record record = cnp_python::decodeRow(text, reason, &length);
+        const cnp_python::Record record = cnp_python::decode(text, reason);
         valid.at[i] = record.valid;
         validMissing.at[i] = false;
-        if (length > 0)
-            Py_SETREF(reasonSlots[i], reasons.get(std::string_view(reason, length)));
+        if (!reason.empty())
+            Py_SETREF(reasonSlots[i], reasons.get(reason));
         sex.at[i] = record.male ? static_cast<std::int8_t>(*record.male ? 0 : 1) : -1;
         birth.at[i] = record.birthDateExists
                           ? daysFromCivil(*record.year, *record.month, *record.day) * nanosecondsPerDay
@@ -581,7 +578,7 @@ PYBIND11_MODULE(_cnp, m)
     m.def("decode_fields", &decodeOne, py::arg("cnp"), "The fields of cnp.Decoded as a tuple.");
     m.def(
         "control_digit_of",
-        [](const std::string& twelve) { return cnp_python::controlDigit(twelve); }, py::arg("first12"),
+        [](const std::string& twelve) { return cnp_python::controlDigit(twelve).value_or(-1); }, py::arg("first12"),
         "The control digit of twelve ASCII digits (checked by the caller).");
     m.def("county_name", &countyNameOrNone, py::arg("code"),
           R"(The name of the county with this code, or None for a code without county.

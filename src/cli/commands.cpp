@@ -18,6 +18,7 @@
 #include "inputs.h"
 #include "output.h"
 #include "reasons.h"
+#include "verdict.h"
 
 namespace cli {
 namespace {
@@ -212,7 +213,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         // Without verdicts to write, the verdict alone is judged.
         auto count = [&](std::string_view text, std::uint64_t) {
             ++checked;
-            invalid += !cnp::isValid(options.compact ? (compacted = cnp::compact(text)) : text);
+            invalid += !cnp::detail::fastIsValid(options.compact ? (compacted = cnp::compact(text)) : text);
         };
         allRead = printVerdicts
                       ? forEachNumberedText(options.inputs, streams.input, judge, *streams.errors, progress)

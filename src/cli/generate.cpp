@@ -8,10 +8,11 @@
 #include <limits>
 #include <utility>
 
-#include <cnp/compose.h>
 #include <cnp/generator.h>
 #include <cnp/tables.h>
 
+#include "compose.h"
+#include "draws.h"
 #include "county_names.h"
 
 namespace cli {
@@ -334,7 +335,7 @@ void Generator::next(char* out)
                                                         : draw();
     int year = 0, month = 0, day = 0;
     civilFromDays(person.day, year, month, day);
-    cnp::composeCNP(out, cnp::firstDigitFor(person.male, year), year, month, day, person.county,
+    cnp::composeCNP(out, cnp::firstDigitFor(person.male ? cnp::Sex::male : cnp::Sex::female, year), year, month, day, person.county,
                     person.registryNumber);
 }
 

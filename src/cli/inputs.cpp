@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cnp/tables.h>
+#include "rules.h"
 
 namespace cli {
 namespace {

@@ -1,5 +1,5 @@
-// Why a text is not a valid CNP, in words, from the facts that cnp::check
-// found; the verdict and its reason therefore always agree.
+// Why a text is not a valid CNP: the library's English sentence, and the
+// hint of this program's --compact where a separator is to blame.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,8 @@
 
 namespace cli {
 
-// Room that writeReason needs at most.
-inline constexpr std::size_t reasonCapacity = 128;
+// Room that writeReason needs at most: the library's sentence and the hint.
+inline constexpr std::size_t reasonCapacity = 256;
 
 // Writes the reason why `text` failed its check, e.g. "31 April 1975 does
 // not exist", to out[0..reasonCapacity) and returns its length; 0 for a

@@ -9,12 +9,15 @@
 
 #include "escaping.h"
 #include "reasons.h"
+#include "rules.h"
 
 namespace cli {
 namespace {
 
 constexpr std::string_view maleText = "Masculin";
 constexpr std::string_view femaleText = "Feminin";
+// What the report says for a field it cannot decode, as the window's does.
+constexpr std::string_view errorText = "Eroare";
 // The tax number of a non-resident (first digit 9) carries no sex.
 constexpr std::string_view noSexText = "nespecificat";
 
@@ -37,8 +40,8 @@ const std::array<std::string_view, 100>& countyNamesByCode()
     static const std::array<std::string_view, 100> names = [] {
         std::array<std::string_view, 100> byCode{};
         for (int code = 0; code < 100; ++code)
-            if (const char* name = cnp::countyName(code))
-                byCode[static_cast<std::size_t>(code)] = name;
+            if (const auto name = cnp::countyName(code))
+                byCode[static_cast<std::size_t>(code)] = *name;
         return byCode;
     }();
     return names;
@@ -54,8 +57,8 @@ bool hasSex(const Record& record)
 {
     return record.decoded && record.firstDigit != 0 && record.firstDigit != 9;
 }
-// 0, 7, 8 and 9 carry no century: the check leaves the year 0.
-bool hasCentury(const Record& record) { return record.decoded && record.check.year != 0; }
+// 0, 7, 8 and 9 carry no century: the check gives no year.
+bool hasCentury(const Record& record) { return record.decoded && record.check.year.has_value(); }
 bool isMale(const Record& record) { return record.firstDigit % 2 != 0; }
 bool hasMonth(const Record& record)
 {
@@ -68,7 +71,7 @@ bool hasDay(const Record& record)
 bool hasBirthDate(const Record& record)
 {
     return hasCentury(record) && hasMonth(record) && record.check.day >= 1 &&
-           record.check.day <= cnp::daysInMonth(record.check.month, record.check.year);
+           record.check.day <= cnp::monthLength(record.check.month, *record.check.year);
 }
 
 // The month names with their lengths, so that a record needs no strlen.
@@ -115,7 +118,7 @@ char* putFieldNumber(char* out, std::string_view text, cnp::Field field)
 // The year with its century: the century's two digits, then the text's.
 char* putYear(char* out, const Record& record)
 {
-    const int century = record.check.year / 100;
+    const int century = *record.check.year / 100;
     *out++ = static_cast<char>('0' + century / 10);
     *out++ = static_cast<char>('0' + century % 10);
     *out++ = record.cnp[cnp::yearField.position];
@@ -329,16 +332,16 @@ char* putReportFields(char* out, const Record& r)
 {
     const std::string_view text = r.cnp;
     out = put(out, "Sex: ");
-    out = put(out, r.firstDigit == 0 ? cnp::errorText : !hasSex(r) ? noSexText : isMale(r) ? maleText : femaleText);
+    out = put(out, r.firstDigit == 0 ? errorText : !hasSex(r) ? noSexText : isMale(r) ? maleText : femaleText);
     out = put(out, "\nData nasterii: ");
-    out = put(out, textAt(text, cnp::dayField) == "00" ? cnp::errorText : textAt(text, cnp::dayField));
+    out = put(out, textAt(text, cnp::dayField) == "00" ? errorText : textAt(text, cnp::dayField));
     *out++ = ' ';
-    out = put(out, hasMonth(r) ? monthNameOf(r) : cnp::errorText);
+    out = put(out, hasMonth(r) ? monthNameOf(r) : errorText);
     *out++ = ' ';
     out = hasCentury(r) ? putYear(out, r) : putYearWithoutCentury(out, r);
     out = put(out, "\nJudet: ");
     const std::string_view county = countyOf(r);
-    out = put(out, county.empty() ? cnp::errorText : county);
+    out = put(out, county.empty() ? errorText : county);
     out = put(out, "\nNumar registru: ");
     out = put(out, textAt(text, cnp::registryField));
     out = put(out, "\nCifra control: ");

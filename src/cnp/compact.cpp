@@ -1,7 +1,14 @@
-#include "compact.h"
+#include <cnp/compact.h>
 
 namespace cnp {
 namespace {
+
+// The one-byte separators people put between the groups of digits, or that
+// a pasted cell brings along.
+constexpr bool isSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '-' || c == '\r' || c == '\n';
+}
 
 bool byteAt(std::string_view text, std::size_t position, unsigned char byte)
 {

@@ -1,6 +1,6 @@
 #include "compose.h"
 
-#include "tables.h"
+#include "rules.h"
 
 namespace cnp {
 namespace {
@@ -25,7 +25,7 @@ void composeCNP(char* out, int firstDigit, int year, int month, int day,
     writeDigits(out + dayField.position, day, 2);
     writeDigits(out + countyField.position, county, 2);
     writeDigits(out + registryField.position, registryNumber, 3);
-    const int control = controlDigit(std::string_view(out, length - 1));
+    const int control = controlDigitOfTwelve(std::string_view(out, length - 1));
     writeDigits(out + controlField.position, control, 1);
 }
 

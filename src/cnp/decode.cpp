@@ -1,6 +1,8 @@
-#include "decode.h"
+#include <cnp/decode.h>
 
-#include "tables.h"
+#include <cnp/tables.h>
+
+#include "rules.h"
 
 namespace cnp {
 namespace {
@@ -27,13 +29,14 @@ Fields readFields(std::string_view digits)
     Fields fields;
     const int firstDigit = number(digits, sexField);
     fields.sex = sexOf(firstDigit);
-    const int century = centuryOf(firstDigit);
     fields.yearOfCentury = number(digits, yearField);
-    fields.birthDate = {century == 0 ? 0 : century + fields.yearOfCentury,
-                        number(digits, monthField), number(digits, dayField)};
+    fields.month = number(digits, monthField);
+    fields.day = number(digits, dayField);
+    if (const int century = centuryOf(firstDigit); century != 0)
+        fields.birthDate = Date{century + fields.yearOfCentury, fields.month, fields.day};
     fields.countyCode = number(digits, countyField);
-    if (const char* name = countyName(fields.countyCode))
-        fields.countyName = name;
+    if (const auto name = countyName(fields.countyCode))
+        fields.countyName = std::string(*name);
     fields.registryNumber = number(digits, registryField);
     fields.controlDigit = number(digits, controlField);
     return fields;

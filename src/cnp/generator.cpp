@@ -1,10 +1,12 @@
-#include "generator.h"
+#include <cnp/generator.h>
 
 #include <cstdio>
 #include <stdexcept>
 
+#include <cnp/tables.h>
+
 #include "compose.h"
-#include "tables.h"
+#include "draws.h"
 
 namespace cnp {
 namespace {
@@ -62,8 +64,8 @@ std::string Generator::next(const Choice& choice)
 int Generator::drawSexDigit(const Choice& choice, int year)
 {
     if (choice.sex)
-        return firstDigitFor(*choice.sex == Sex::male, year);
-    const int maleDigit = firstDigitFor(true, year);
+        return firstDigitFor(*choice.sex, year);
+    const int maleDigit = firstDigitFor(Sex::male, year);
     return random.inRange(maleDigit, maleDigit + 1);
 }
 

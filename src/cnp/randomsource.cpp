@@ -1,4 +1,4 @@
-#include "randomsource.h"
+#include <cnp/randomsource.h>
 
 #include <cstring>
 #include <ctime>

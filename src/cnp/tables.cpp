@@ -1,16 +1,44 @@
-#include "tables.h"
+#include <cnp/tables.h>
+
+#include "rules.h"
 
 namespace cnp {
 
-std::map<std::string, int> makeCountyCodes()
-{
-    std::map<std::string, int> codes;
-    for (const County& county : countyTable)
-        codes[county.name] = county.code;
-    return codes;
-}
+const std::array<County, 48> countyTable{{
+    {1, "Alba"},          {2, "Arad"},         {3, "Arges"},
+    {4, "Bacau"},         {5, "Bihor"},        {6, "Bistrita-Nasaud"},
+    {7, "Botosani"},      {8, "Brasov"},       {9, "Braila"},
+    {10, "Buzau"},        {11, "Caras-Severin"}, {12, "Cluj"},
+    {13, "Constanta"},    {14, "Covasna"},     {15, "Dambovita"},
+    {16, "Dolj"},         {17, "Galati"},      {18, "Gorj"},
+    {19, "Harghita"},     {20, "Hunedoara"},   {21, "Ialomita"},
+    {22, "Iasi"},         {23, "Ilfov"},       {24, "Maramures"},
+    {25, "Mehedinti"},    {26, "Mures"},       {27, "Neamt"},
+    {28, "Olt"},          {29, "Prahova"},     {30, "Satu Mare"},
+    {31, "Salaj"},        {32, "Sibiu"},       {33, "Suceava"},
+    {34, "Teleorman"},    {35, "Timis"},       {36, "Tulcea"},
+    {37, "Vaslui"},       {38, "Valcea"},      {39, "Vrancea"},
+    {40, "Bucuresti"},    {41, "Bucuresti-1"}, {42, "Bucuresti-2"},
+    {43, "Bucuresti-3"},  {44, "Bucuresti-4"}, {45, "Bucuresti-5"},
+    {46, "Bucuresti-6"},  {51, "Calarasi"},    {52, "Giurgiu"},
+}};
 
-const char* countyName(int code)
+const std::array<OtherCode, 7> otherCodeTable{{
+    {47, "Bucuresti-7", false},
+    {48, "Bucuresti-8", false},
+    {70, "Orice judet", true},
+    {80, "Strainatate", true},
+    {81, "Strainatate", true},
+    {82, "Strainatate", true},
+    {83, "Strainatate", true},
+}};
+
+const std::array<const char*, 13> monthNames{{
+    "", "Ianuarie", "Februarie", "Martie", "Aprilie", "Mai", "Iunie",
+    "Iulie", "August", "Septembrie", "Octombrie", "Noiembrie", "Decembrie",
+}};
+
+std::optional<std::string_view> countyName(int code)
 {
     for (const County& county : countyTable)
         if (county.code == code)
@@ -18,7 +46,7 @@ const char* countyName(int code)
     for (const OtherCode& other : otherCodeTable)
         if (other.code == code)
             return other.name;
-    return nullptr;
+    return std::nullopt;
 }
 
 bool inCountyTable(int code)
@@ -29,9 +57,21 @@ bool inCountyTable(int code)
     return false;
 }
 
-int firstDigitFor(bool male, int year)
+std::optional<int> controlDigit(std::string_view twelve)
 {
-    const int femaleOffset = male ? 0 : 1;
+    if (twelve.size() != controlKey.size())
+        return std::nullopt;
+    return controlDigitOfTwelve(twelve);
+}
+
+int daysInMonth(int month, int year)
+{
+    return monthLength(month, year);
+}
+
+int firstDigitFor(Sex sex, int year)
+{
+    const int femaleOffset = sex == Sex::male ? 0 : 1;
     if (year < 1900)
         return 3 + femaleOffset;
     if (year < 2000)

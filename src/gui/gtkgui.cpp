@@ -5,10 +5,12 @@
 #include <ctime>
 #include <iostream>
 
+#include <cnp/tables.h>
+
+#include "countycodes.h"
 #include "interfacefile.h"
 #include "judgedtext.h"
 #include "modelcolumns.h"
-#include "tables.h"
 #include "uifile_check.h"
 #include "wording.h"
 
@@ -147,7 +149,7 @@ Widget* GtkGUI::widget(const char* id) const
 
 void GtkGUI::fillCountyList()
 {
-    countyCodes = cnp::makeCountyCodes();
+    countyCodes = gui::makeCountyCodes();
 
     ModelColumns columns;
     // A checked cast: an object of another type under this id is skipped,

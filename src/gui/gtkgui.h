@@ -14,9 +14,10 @@
 
 #include <gtkmm.h>
 
+#include <cnp/validity.h>
+
 #include "gencnp.h"
 #include "readcnp.h"
-#include "validity.h"
 
 class GtkGUI {
 public:

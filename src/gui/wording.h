@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "validity.h"
+#include <cnp/validity.h>
 
 namespace gui {
 

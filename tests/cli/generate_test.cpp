@@ -12,7 +12,7 @@
 
 #include "generate.h"
 #include "run_cnp.h"
-#include "validity.h"
+#include <cnp/validity.h>
 
 namespace {
 

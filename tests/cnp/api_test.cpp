@@ -42,9 +42,9 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ(d.fields->countyName, "Iasi");
     EXPECT_EQ(d.fields->registryNumber, 114);
     EXPECT_EQ(d.fields->controlDigit, 4);
-    EXPECT_EQ(cnp::decode("1800101491144").fields->countyName, "");
+    EXPECT_FALSE(cnp::decode("1800101491144").fields->countyName.has_value());
     EXPECT_EQ(cnp::decode("6010720709549").fields->countyName, "Orice judet");
-    EXPECT_EQ(cnp::decode("7050101400017").fields->birthDate.year, 0);
+    EXPECT_FALSE(cnp::decode("7050101400017").fields->birthDate.has_value());
     EXPECT_EQ(cnp::decode("1800101221145").check.fault, cnp::Fault::controlDigit);
     EXPECT_FALSE(cnp::decode("180010122114").fields.has_value());
 
@@ -56,9 +56,6 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ((man[0] - '0') % 2, 1) << man;
     EXPECT_TRUE(cnp::isValid(generator.next()));
 
-    // compose.h
-    EXPECT_EQ(cnp::composeCNP(3, 1850, 3, 15, 12, 45), "3500315120453");
-
     // randomsource.h: glibc's random() after srandom(1) starts 1804289383,
     // 846930886.
     cnp::RandomSource source(1);
@@ -67,11 +64,28 @@ TEST(PublicApi, HeaderExamples)
 
     // tables.h
     EXPECT_EQ(cnp::controlDigit("000000000000"), 0);
+    EXPECT_FALSE(cnp::controlDigit("00000000000").has_value());
+    EXPECT_EQ(cnp::daysInMonth(2, 2000), 29);
+    EXPECT_EQ(cnp::daysInMonth(2, 1900), 28);
+    EXPECT_EQ(cnp::firstDigitFor(cnp::Sex::female, 2005), 6);
+
+    // reason.h
+    EXPECT_EQ(cnp::reason(cnp::check("1800101221145"), "1800101221145"), "control digit is 5, expected 4");
+    EXPECT_EQ(cnp::reason(cnp::check("1750431221141"), "1750431221141", cnp::Language::romanian),
+              "Data 31 Aprilie 1975 nu exista: Aprilie 1975 are 30 de zile.");
+    EXPECT_EQ(cnp::reason(cnp::check("18001012211"), "18001012211"), "expected 13 characters, got 11");
+    EXPECT_EQ(cnp::reason(cnp::check("1800101221144"), "1800101221144"), "");
+
+    // version.h
+    EXPECT_EQ(std::string(cnp::version()), std::to_string(CNP_VERSION_MAJOR) + "." +
+                                               std::to_string(CNP_VERSION_MINOR) + "." +
+                                               std::to_string(CNP_VERSION_PATCH));
     EXPECT_EQ(cnp::controlDigit("500000000000"), 1);
     EXPECT_EQ(cnp::controlDigit("090000000000"), 8);
 
     // validity.h
     EXPECT_TRUE(cnp::check("1800101221144").valid());
+    EXPECT_TRUE(cnp::check("8000229400014").valid());
     EXPECT_EQ(cnp::check("1800431221141").fault, cnp::Fault::day);
     EXPECT_EQ(cnp::check("0000000000000").fault, cnp::Fault::firstDigitZero);
     EXPECT_TRUE(cnp::isValid("1800101221144"));
@@ -81,12 +95,12 @@ TEST(PublicApi, HeaderExamples)
 TEST(PublicApi, CountyTable)
 {
     EXPECT_EQ(cnp::countyTable.size(), 48u);
-    EXPECT_STREQ(cnp::countyName(1), "Alba");
-    EXPECT_STREQ(cnp::countyName(46), "Bucuresti-6");
-    EXPECT_STREQ(cnp::countyName(51), "Calarasi");
-    EXPECT_STREQ(cnp::countyName(52), "Giurgiu");
+    EXPECT_EQ(cnp::countyName(1), "Alba");
+    EXPECT_EQ(cnp::countyName(46), "Bucuresti-6");
+    EXPECT_EQ(cnp::countyName(51), "Calarasi");
+    EXPECT_EQ(cnp::countyName(52), "Giurgiu");
     for (int code : {0, 49, 50, 53, 69, 71, 79, 84, 99})
-        EXPECT_EQ(cnp::countyName(code), nullptr) << code;
+        EXPECT_FALSE(cnp::countyName(code).has_value()) << code;
 }
 
 // The codes real CNPs carry beside the 48 counties are named by decoding,
@@ -99,7 +113,7 @@ TEST(PublicApi, CodesBesideTheCountyTable)
         {81, "Strainatate"}, {82, "Strainatate"}, {83, "Strainatate"},
     };
     for (const auto& [code, name] : named) {
-        EXPECT_STREQ(cnp::countyName(code), name) << code;
+        EXPECT_EQ(cnp::countyName(code), name) << code;
         EXPECT_FALSE(cnp::inCountyTable(code)) << code;
     }
     EXPECT_EQ(cnp::otherCodeTable.size(), 7u);
@@ -112,28 +126,28 @@ TEST(PublicApi, DecodeReadsEveryFieldOfThirteenDigits)
     struct Case {
         const char* text;
         std::optional<cnp::Sex> sex;
-        cnp::Date birthDate;
+        std::optional<cnp::Date> birthDate;
         int countyCode;
-        const char* countyName;
+        const char* countyName;  // nullptr: none
         cnp::Fault fault;
     };
     using cnp::Fault;
     using cnp::Sex;
     const Case cases[] = {
-        {"1800101221144", Sex::male, {1980, 1, 1}, 22, "Iasi", Fault::none},
-        {"0800101221144", std::nullopt, {0, 1, 1}, 22, "Iasi", Fault::firstDigitZero},
-        {"3800101221144", Sex::male, {1880, 1, 1}, 22, "Iasi", Fault::controlDigit},
-        {"6051231510009", Sex::female, {2005, 12, 31}, 51, "Calarasi", Fault::controlDigit},
-        {"7800101221144", Sex::male, {0, 1, 1}, 22, "Iasi", Fault::controlDigit},
-        {"8800101221144", Sex::female, {0, 1, 1}, 22, "Iasi", Fault::controlDigit},
-        {"7050101400017", Sex::male, {0, 1, 1}, 40, "Bucuresti", Fault::none},
-        {"8000229400014", Sex::female, {0, 2, 29}, 40, "Bucuresti", Fault::none},
-        {"9000229400016", std::nullopt, {0, 2, 29}, 40, "Bucuresti", Fault::none},
-        {"6010720709549", Sex::female, {2001, 7, 20}, 70, "Orice judet", Fault::none},
-        {"1800101831149", Sex::male, {1980, 1, 1}, 83, "Strainatate", Fault::none},
-        {"1801301001144", Sex::male, {1980, 13, 1}, 0, "", Fault::month},
-        {"5000229400019", Sex::male, {2000, 2, 29}, 40, "Bucuresti", Fault::none},
-        {"1000229400011", Sex::male, {1900, 2, 29}, 40, "Bucuresti", Fault::day},
+        {"1800101221144", Sex::male, cnp::Date{1980, 1, 1}, 22, "Iasi", Fault::none},
+        {"0800101221144", std::nullopt, std::nullopt, 22, "Iasi", Fault::firstDigitZero},
+        {"3800101221144", Sex::male, cnp::Date{1880, 1, 1}, 22, "Iasi", Fault::controlDigit},
+        {"6051231510009", Sex::female, cnp::Date{2005, 12, 31}, 51, "Calarasi", Fault::controlDigit},
+        {"7800101221144", Sex::male, std::nullopt, 22, "Iasi", Fault::controlDigit},
+        {"8800101221144", Sex::female, std::nullopt, 22, "Iasi", Fault::controlDigit},
+        {"7050101400017", Sex::male, std::nullopt, 40, "Bucuresti", Fault::none},
+        {"8000229400014", Sex::female, std::nullopt, 40, "Bucuresti", Fault::none},
+        {"9000229400016", std::nullopt, std::nullopt, 40, "Bucuresti", Fault::none},
+        {"6010720709549", Sex::female, cnp::Date{2001, 7, 20}, 70, "Orice judet", Fault::none},
+        {"1800101831149", Sex::male, cnp::Date{1980, 1, 1}, 83, "Strainatate", Fault::none},
+        {"1801301001144", Sex::male, cnp::Date{1980, 13, 1}, 0, nullptr, Fault::month},
+        {"5000229400019", Sex::male, cnp::Date{2000, 2, 29}, 40, "Bucuresti", Fault::none},
+        {"1000229400011", Sex::male, cnp::Date{1900, 2, 29}, 40, "Bucuresti", Fault::day},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -143,7 +157,12 @@ TEST(PublicApi, DecodeReadsEveryFieldOfThirteenDigits)
         EXPECT_EQ(decoded.fields->sex, c.sex);
         EXPECT_EQ(decoded.fields->birthDate, c.birthDate);
         EXPECT_EQ(decoded.fields->countyCode, c.countyCode);
-        EXPECT_EQ(decoded.fields->countyName, c.countyName);
+        if (c.countyName)
+            EXPECT_EQ(decoded.fields->countyName, c.countyName);
+        else
+            EXPECT_FALSE(decoded.fields->countyName.has_value());
+        EXPECT_EQ(decoded.fields->month, std::stoi(std::string(c.text).substr(3, 2)));
+        EXPECT_EQ(decoded.fields->day, std::stoi(std::string(c.text).substr(5, 2)));
         EXPECT_EQ(decoded.fields->yearOfCentury, (c.text[1] - '0') * 10 + (c.text[2] - '0'));
     }
 }

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "gencnp.h"
-#include "randomsource.h"
+#include <cnp/randomsource.h>
 
 namespace {
 

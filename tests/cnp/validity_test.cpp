@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "validity.h"
+#include <cnp/validity.h>
+
+#include "verdict.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ struct VerdictJudge {
 };
 const VerdictJudge verdictJudges[] = {
     {"isValid", cnp::isValid},
-#if defined(__SSE2__)
+#if defined(CNP_SSE2_VERDICT)
     {"isValidSse2", cnp::detail::isValidSse2},
 #endif
 };
@@ -106,7 +108,7 @@ TEST(Validity, FirstDigitsWithoutCentury)
     for (const Case& c : cases) {
         const cnp::Check result = cnp::check(c.text);
         EXPECT_EQ(result.fault, c.fault) << c.text;
-        EXPECT_EQ(result.year, 0) << c.text;
+        EXPECT_FALSE(result.year.has_value()) << c.text;
         EXPECT_EQ(result.yearOfCentury, c.yearOfCentury) << c.text;
         for (const VerdictJudge& judge : verdictJudges)
             EXPECT_EQ(judge.isValid(c.text), c.fault == Fault::none) << judge.name << ' ' << c.text;

@@ -3,6 +3,8 @@
 # - GoogleTest and Google Benchmark hidden (as on a machine without them):
 #   configuring works and says in one line each that they are skipped;
 # - asked for explicitly while hidden: configuring fails and names them;
+# - gtkmm hidden: the library, cnp and their tests configure, the window is
+#   skipped in one line, and asked for explicitly it fails naming gtkmm;
 # - pybind11 hidden: the Python module is skipped in one line, and asked
 #   for, configuring fails and names it;
 # - everything present: each pkg-config module is checked exactly once.
@@ -44,6 +46,23 @@ for asked in CNP_BUILD_TESTS:GTest CNP_BUILD_BENCHMARKS:benchmark; do
   fi
   grep -q "$package" "$scratch/asked-$option.log" || fail "-D$option=ON failed without naming $package"
 done
+
+# Without gtkmm (pkg-config finds no module at all): the library, cnp and
+# their tests are still configured, the window is skipped in one line.
+mkdir -p "$scratch/no-modules"
+PKG_CONFIG_LIBDIR="$scratch/no-modules" PKG_CONFIG_PATH= configure without-gtkmm \
+  || fail "configuring without gtkmm failed: $(tail -20 "$scratch/without-gtkmm.log")"
+count=$(grep -cxF -- "-- gtkmm-2.4 not found: the window cnp-gui is skipped" "$scratch/without-gtkmm.log" || true)
+[ "$count" -eq 1 ] || fail "the skipped window was said $count times"
+targets=$(cmake --build "$scratch/without-gtkmm" --target help)
+for target in cnp_shared cnp_cli cnp_domain_tests cnp_cli_tests cnp_window_domain_tests; do
+  grep -q "\.\.\. $target\$" <<< "$targets" || fail "$target is not configured without gtkmm"
+done
+! grep -q '\.\.\. cnp-gui$' <<< "$targets" || fail "cnp-gui is configured without gtkmm"
+if PKG_CONFIG_LIBDIR="$scratch/no-modules" PKG_CONFIG_PATH= configure asked-gui -DCNP_BUILD_GUI=ON; then
+  fail "-DCNP_BUILD_GUI=ON without gtkmm configured"
+fi
+grep -q "gtkmm-2.4" "$scratch/asked-gui.log" || fail "-DCNP_BUILD_GUI=ON failed without naming gtkmm-2.4"
 
 # The Python module without pybind11: one line says it is skipped; asked
 # for, configuring fails and names pybind11.

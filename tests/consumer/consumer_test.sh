@@ -50,7 +50,7 @@ expect_linked_to_shared_library() {
   local needed
   needed=$(readelf -d example | grep NEEDED || true)
   if [ "$1" = yes ]; then
-    grep -q 'libcnp\.so\.1' <<< "$needed" || fail "not linked to libcnp.so.1: $needed"
+    grep -q 'libcnp\.so\.2' <<< "$needed" || fail "not linked to libcnp.so.2: $needed"
   else
     ! grep -q 'libcnp' <<< "$needed" || fail "linked to the shared library: $needed"
   fi
@@ -73,10 +73,10 @@ build_with_pkg_config() {
   cp "$example" example.cpp
   if [ "$kind" = shared ]; then
     # shellcheck disable=SC2086
-    "$cxx" -Wall -Wextra -o example example.cpp $cflags $libs -Wl,-rpath,"$libdir"
+    "$cxx" -Wall -Wextra -Wshadow -Wconversion -Wpedantic -Werror -o example example.cpp $cflags $libs -Wl,-rpath,"$libdir"
   else
     # shellcheck disable=SC2086
-    "$cxx" -Wall -Wextra -o example example.cpp $cflags -Wl,-Bstatic $libs -Wl,-Bdynamic
+    "$cxx" -Wall -Wextra -Wshadow -Wconversion -Wpedantic -Werror -o example example.cpp $cflags -Wl,-Bstatic $libs -Wl,-Bdynamic
   fi
 }
 
@@ -84,17 +84,20 @@ build_with_cmake() {
   local target=$1
   cp "$here/project/CMakeLists.txt" "$example" .
   cmake -S . -B build -DCMAKE_PREFIX_PATH="$prefix" -DCNP_TARGET="$target" \
-    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="-Wall -Wextra" > configure.log
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wshadow -Wconversion -Wpedantic -Werror" > configure.log
   cmake --build build > build.log
   cp build/example .
 }
 
 # The package's version file turns down a request for another major version.
 expect_other_major_version_refused() {
-  if cmake -S . -B build-2.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=2.0 > version.log 2>&1; then
-    fail "find_package(cnp 2.0) accepted version 1"
+  if cmake -S . -B build-3.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=3.0 > version.log 2>&1; then
+    fail "find_package(cnp 3.0) accepted version 2"
   fi
-  grep -q 'cnpConfig.cmake, version: 1\.0\.0' version.log || fail "find_package(cnp 2.0) failed for another reason: $(cat version.log)"
+  grep -q 'cnpConfig.cmake, version: 2\.0\.0' version.log || fail "find_package(cnp 3.0) failed for another reason: $(cat version.log)"
+  if cmake -S . -B build-1.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=1.0 > version1.log 2>&1; then
+    fail "find_package(cnp 1.0) accepted version 2"
+  fi
 }
 
 in_fresh_directory() {

@@ -16,7 +16,7 @@
 
 #include "gtkgui.h"
 #include "display.h"
-#include "validity.h"
+#include <cnp/validity.h>
 #include "widget_finder.h"
 
 using probe::findWidget;

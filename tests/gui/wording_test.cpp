@@ -7,7 +7,7 @@
 
 #include "commandline.h"
 #include "judgedtext.h"
-#include "validity.h"
+#include <cnp/validity.h>
 #include "wording.h"
 
 namespace {

@@ -9,8 +9,10 @@ import pytest
 
 import cnp
 
-# Hand-worked cases: the text, the fault, and the reason `cnp validate`
-# gives (the README's own examples among them).
+# Hand-worked cases: the text, the fault, and the library's reason, which
+# `cnp validate` writes too (the README's own examples among them); the
+# program adds a hint about its own --compact option, which Python has no
+# use for (cnp.compact does the same).
 FAULT_TABLE = [
     ("1800101221144", None, None),
     ("5000229400019", None, None),
@@ -18,11 +20,11 @@ FAULT_TABLE = [
     ("1", "length", "expected 13 characters, got 1"),
     ("180010122114", "length", "expected 13 characters, got 12"),
     ("18001012211444", "length", "expected 13 characters, got 14"),
-    ("1 800101221144", "length", "expected 13 characters, got 14; --compact would remove the space"),
-    ("1-800101-221144", "length", "expected 13 characters, got 15; --compact would remove the 2 spaces, tabs and dashes"),
-    ("18001-1221144", "non_digit", "character 6 is a dash, which --compact would remove"),
+    ("1 800101221144", "length", "expected 13 characters, got 14"),
+    ("1-800101-221144", "length", "expected 13 characters, got 15"),
+    ("18001-1221144", "non_digit", "character 6 is a dash"),
     ("18001O1221144", "non_digit", "character 6 is not a digit"),
-    ("1800101\t21144", "non_digit", "character 8 is a tab, which --compact would remove"),
+    ("1800101\t21144", "non_digit", "character 8 is a tab"),
     ("ș800101221144", "length", "character 1 is not a digit"),   # 14 bytes, 13 characters
     ("0000000000000", "first_digit_zero", "first digit is 0"),
     ("1801301221144", "month", "month 13 does not exist"),
@@ -35,8 +37,8 @@ FAULT_TABLE = [
     # day of 19YY exists too.
     ("7000229400012", None, None),
     ("7010229400019", "day", "29 February of year 01 does not exist"),
-    ("1800101\u00a0221144", "length", "expected 13 characters, got 14; --compact would remove the no-break space"),
-    ("1800101\u2013221144", "length", "expected 13 characters, got 14; --compact would remove the Unicode dash"),
+    ("1800101\u00a0221144", "length", "expected 13 characters, got 14"),
+    ("1800101\u2013221144", "length", "expected 13 characters, got 14"),
 ]
 
 
@@ -77,12 +79,19 @@ ODD_TEXTS = [
 ]
 
 
+def without_option_hint(reason):
+    """A reason of `cnp validate` without its hint about --compact."""
+    if reason is None:
+        return None
+    return re.sub(r"(; --compact would remove .*|, which --compact would remove)$", "", reason)
+
+
 def test_reasons_equal_those_of_the_program(run_cnp):
     lines = "".join(text + "\n" for text in ODD_TEXTS).encode()
     written = run_cnp("validate", "--format", "json", stdin=lines).splitlines()
     for text, line in zip(ODD_TEXTS, written, strict=True):
         record = json.loads(line)
-        assert cnp.reason(text) == record["reason"], text
+        assert cnp.reason(text) == without_option_hint(record["reason"]), text
         assert cnp.is_valid(text) is record["valid"], text
 
 
@@ -93,7 +102,7 @@ def test_decode_equals_the_program(decode_by_program):
         assert (decoded.valid, decoded.reason, decoded.sex, birth, decoded.year, decoded.month,
                 decoded.day, decoded.county_code, decoded.county, decoded.registry_number,
                 decoded.control_digit, decoded.year_of_century) == (
-            record["valid"], record["reason"], record["sex"], record["birth_date"], record["year"],
+            record["valid"], without_option_hint(record["reason"]), record["sex"], record["birth_date"], record["year"],
             record["month"], record["day"], record["county_code"], record["county"],
             record["registry_number"], record["control_digit"], record["year_of_century"]), text
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gencnp.h"
-#include "tables.h"
-#include "validity.h"
+#include <cnp/tables.h>
+#include <cnp/validity.h>
 
 namespace {
 
@@ -206,10 +206,11 @@ TEST(RandomCNP, EveryDrawIsAValidCNPOfTheTable)
         const std::string text = generator.getRandomCNP();
         const cnp::Check check = cnp::check(text);
         ASSERT_TRUE(check.valid()) << text;  // digits, real date, control digit
-        ASSERT_GE(check.year, 1800) << text;
-        ASSERT_LE(check.year, 2012) << text;
+        ASSERT_TRUE(check.year.has_value()) << text;
+        ASSERT_GE(*check.year, 1800) << text;
+        ASSERT_LE(*check.year, 2012) << text;
         const int county = std::stoi(text.substr(7, 2));
-        ASSERT_NE(cnp::countyName(county), nullptr) << text;
+        ASSERT_TRUE(cnp::inCountyTable(county)) << text;
         ASSERT_NE(text.substr(9, 3), "000") << text;
         counties.insert(county);
         firstDigits.insert(text[0]);

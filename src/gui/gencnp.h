@@ -15,8 +15,10 @@
 #include <map>
 #include <string>
 
-#include "generator.h"
-#include "tables.h"
+#include <cnp/generator.h>
+#include <cnp/tables.h>
+
+#include "draws.h"
 
 // An integer from low to high inclusive, drawn from the C library's random().
 int randomInRange(int low, int high);

@@ -1,4 +1,6 @@
-// Writes the digits of a CNP from its field values.
+// Writes the digits of a CNP from its field values, not judged: the
+// generator judges chosen values before writing them. Not part of the
+// installed headers.
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@ namespace cnp {
 // day and county are written with two digits, the registry number with
 // three, the year by its last two digits. The values are not judged: each
 // is cut to the digits of its field, so a date that does not exist makes an
-// invalid CNP. cnp::Generator judges chosen values before writing them.
+// invalid CNP.
 //
 //     composeCNP(3, 1850, 3, 15, 12, 45) -> "3500315120453"
 std::string composeCNP(int firstDigit, int year, int month, int day, int county,

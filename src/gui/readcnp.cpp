@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
-#include "tables.h"
-#include "validity.h"
+#include <cnp/tables.h>
+#include <cnp/validity.h>
+
+#include "countycodes.h"
+#include "rules.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ readCNP::readCNP() : readCNP(sampleCNP) {}
 
 readCNP::readCNP(std::string text)
     : cnp(normalised(std::move(text))),
-      countyCodes(cnp::makeCountyCodes()),
+      countyCodes(gui::makeCountyCodes()),
       monthNames(makeMonthNames())
 {
 }
@@ -70,7 +73,7 @@ std::string readCNP::getSex() const
 {
     const int digit = fieldNumber(cnp, cnp::sexField);
     if (digit == 0)
-        return cnp::errorText;
+        return gui::errorText;
     return digit % 2 != 0 ? "Masculin" : "Feminin";
 }
 
@@ -88,14 +91,14 @@ std::string readCNP::getBirthMonth() const
 {
     const int month = fieldNumber(cnp, cnp::monthField);
     if (month < 1 || month > 12)
-        return cnp::errorText;
+        return gui::errorText;
     return monthNames[static_cast<std::size_t>(month)];
 }
 
 std::string readCNP::getBirthDay() const
 {
     const std::string day = fieldText(cnp, cnp::dayField);
-    return day == "00" ? cnp::errorText : day;
+    return day == "00" ? gui::errorText : day;
 }
 
 std::string readCNP::getCounty() const
@@ -109,7 +112,7 @@ std::string readCNP::getCounty() const
     for (const cnp::OtherCode& other : cnp::otherCodeTable)
         if (other.code == code && other.issuedToday)
             return other.name;
-    return cnp::errorText;
+    return gui::errorText;
 }
 
 std::string readCNP::getRegistryNumber() const

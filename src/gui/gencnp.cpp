@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <cnp/tables.h>
+
 #include "compose.h"
-#include "tables.h"
+#include "countycodes.h"
 
 int randomInRange(int low, int high)
 {
@@ -19,7 +21,7 @@ std::string intToString(int n)
 genCNP::genCNP()
 {
     srandom(static_cast<unsigned>(time(nullptr)));
-    countyCodes = cnp::makeCountyCodes();
+    countyCodes = gui::makeCountyCodes();
     sex = female;
     year = 1992;
     month = 7;
@@ -67,7 +69,7 @@ void genCNP::setRegistryNumber(int value)
 
 std::string genCNP::getCNP() const
 {
-    return cnp::composeCNP(cnp::firstDigitFor(sex == male, year), year, month, day,
+    return cnp::composeCNP(cnp::firstDigitFor(sex == male ? cnp::Sex::male : cnp::Sex::female, year), year, month, day,
                            countyCode, registryNumber);
 }
 
@@ -76,7 +78,7 @@ std::string genCNP::getCNP() const
 std::string genCNP::getRandomCNP() const
 {
     const int randomYear = randomInRange(firstYear, lastRandomYear);
-    const int firstDigit = cnp::firstDigitFor(true, randomYear);
+    const int firstDigit = cnp::firstDigitFor(cnp::Sex::male, randomYear);
     const int sexDigit = randomInRange(firstDigit, firstDigit + 1);
     const int randomMonth = randomInRange(1, 12);
     const int randomDay = randomInRange(1, cnp::daysInMonth(randomMonth, randomYear));
@@ -87,5 +89,5 @@ std::string genCNP::getRandomCNP() const
 
 int genCNP::computeControlDigit(const std::string& text) const
 {
-    return cnp::controlDigit(text);
+    return cnp::controlDigit(text).value_or(-1);
 }

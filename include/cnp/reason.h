@@ -1,0 +1,32 @@
+// Why a text is not a valid CNP, in words, from the facts of its check; the
+// verdict and its reason therefore always agree. Thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <cnp/export.h>
+#include <cnp/validity.h>
+
+namespace cnp {
+
+enum class Language {
+    english,   // "31 April 1975 does not exist"
+    romanian,  // "Data 31 Aprilie 1975 nu exista: Aprilie 1975 are 30 de zile."
+};
+
+// The reason why `text`, judged by `check` (check == cnp::check(text)),
+// is not a CNP: the first rule it breaks with its facts; "" when it is
+// valid. Characters are counted as a reader counts them, from 1: a UTF-8
+// character is one, and so is a byte that starts none.
+//
+//     reason(check("1800101221145"), "1800101221145")
+//         -> "control digit is 5, expected 4"
+//     reason(check("1750431221141"), "1750431221141", Language::romanian)
+//         -> "Data 31 Aprilie 1975 nu exista: Aprilie 1975 are 30 de zile."
+//     reason(check("18001012211"), "18001012211") -> "expected 13 characters, got 11"
+//     reason(check("1800101221144"), "1800101221144") -> ""
+CNP_EXPORT std::string reason(const Check& check, std::string_view text,
+                              Language language = Language::english);
+
+}  // namespace cnp

@@ -1,0 +1,230 @@
+#include <cnp/reason.h>
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+#include <cnp/compact.h>
+#include <cnp/tables.h>
+
+#include "reason_writer.h"
+#include "rules.h"
+#include "utf8.h"
+
+namespace cnp {
+namespace detail {
+namespace {
+
+// English sentences use English month names; the Romanian ones are the
+// table's.
+constexpr std::array<std::string_view, 13> englishMonthNames{{
+    "", "January", "February", "March", "April", "May", "June", "July",
+    "August", "September", "October", "November", "December",
+}};
+
+class Writer {
+public:
+    explicit Writer(char* out) : start(out), next(out) {}
+
+    Writer& operator<<(std::string_view text)
+    {
+        std::memcpy(next, text.data(), text.size());
+        next += text.size();
+        return *this;
+    }
+
+    template <typename Number>
+    Writer& number(Number value)
+    {
+        next = std::to_chars(next, start + reasonCapacity, value).ptr;
+        return *this;
+    }
+
+    // Two digits, a leading zero kept: "05".
+    Writer& twoDigits(int value)
+    {
+        if (value >= 0 && value < 10)
+            *this << "0";
+        return number(value);
+    }
+
+    // Romanian puts "de" between a number and its noun from 20 on, unless
+    // the number ends in 01 to 19: "19 caractere", "20 de caractere",
+    // "101 caractere".
+    Writer& counted(std::size_t count, std::string_view one, std::string_view many)
+    {
+        if (count == 1)
+            return *this << one;
+        const std::size_t lastTwo = count % 100;
+        number(count) << (lastTwo == 0 || lastTwo >= 20 ? " de " : " ");
+        return *this << many;
+    }
+
+    std::size_t size() const { return static_cast<std::size_t>(next - start); }
+
+private:
+    char* start;
+    char* next;
+};
+
+std::size_t firstNonDigit(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i;
+}
+
+std::string_view monthName(int month, Language language)
+{
+    const auto index = static_cast<std::size_t>(month);
+    return language == Language::english ? englishMonthNames[index] : std::string_view(monthNames[index]);
+}
+
+// The year the date rule judged by: the century of the first digit, or the
+// 2000s for a first digit without one, where every day of the 1900s exists.
+int ruleYear(const Check& check)
+{
+    return check.year ? *check.year : 2000 + check.yearOfCentury;
+}
+
+void writeNonDigit(Writer& reason, std::string_view text, std::size_t position, Language language)
+{
+    const std::size_t character = characterCount(text.substr(0, position)) + 1;
+    if (language == Language::romanian) {
+        (reason << "Caracterul ").number(character) << ", \""
+            << text.substr(position, characterLength(text, position)) << "\", nu este o cifra.";
+        return;
+    }
+    (reason << "character ").number(character);
+    if (separatorLength(text, position) != 0)
+        reason << " is a " << separatorName(text, position);
+    else
+        reason << " is not a digit";
+}
+
+// Thirteen characters of which some take more than one byte are thirteen
+// characters to the reader: the first that is not a digit is the fault.
+void writeLength(Writer& reason, std::string_view text, Language language)
+{
+    const std::size_t characters = characterCount(text);
+    if (characters == 13) {
+        writeNonDigit(reason, text, firstNonDigit(text), language);
+        return;
+    }
+    if (language == Language::english) {
+        (reason << "expected 13 characters, got ").number(characters);
+        return;
+    }
+    if (text.empty()) {
+        reason << "Nu este scris niciun CNP: un CNP are 13 cifre.";
+        return;
+    }
+    (reason << "Are ").counted(characters, "un singur caracter", "caractere") << ", iar un CNP are 13 cifre.";
+}
+
+void writeMissingDay(Writer& reason, const Check& check, Language language)
+{
+    const std::string_view month = monthName(check.month, language);
+    if (language == Language::english) {
+        reason.number(check.day) << " " << month << " ";
+        if (check.year)
+            reason.number(*check.year);
+        else
+            (reason << "of year ").twoDigits(check.yearOfCentury);
+        reason << " does not exist";
+        return;
+    }
+    if (check.day == 0) {
+        reason << "Ziua 00 nu exista: zilele incep de la 01.";
+        return;
+    }
+    const int days = monthLength(check.month, ruleYear(check));
+    if (!check.year) {
+        (reason << "Data ").number(check.day) << " " << month << ", anul ";
+        reason.twoDigits(check.yearOfCentury) << ", nu exista: " << month << " are ";
+        reason.counted(static_cast<std::size_t>(days), "o zi", "zile") << " in anul ";
+        reason.twoDigits(check.yearOfCentury) << ".";
+        return;
+    }
+    (reason << "Data ").number(check.day) << " " << month << " ";
+    reason.number(*check.year) << " nu exista: " << month << " ";
+    reason.number(*check.year) << " are ";
+    reason.counted(static_cast<std::size_t>(days), "o zi", "zile") << ".";
+}
+
+void writeFault(Writer& reason, const Check& check, std::string_view text, Language language)
+{
+    const bool english = language == Language::english;
+    switch (check.fault) {
+    case Fault::none:
+        return;
+    case Fault::length:
+        writeLength(reason, text, language);
+        return;
+    case Fault::nonDigit:
+        writeNonDigit(reason, text, check.position, language);
+        return;
+    case Fault::firstDigitZero:
+        reason << (english ? "first digit is 0"
+                           : "Prima cifra este 0, care nu arata nici sexul, nici secolul nasterii.");
+        return;
+    case Fault::month:
+        if (english)
+            (reason << "month ").number(check.month) << " does not exist";
+        else
+            (reason << "Luna ").twoDigits(check.month) << " nu exista: lunile merg de la 01 la 12.";
+        return;
+    case Fault::day:
+        writeMissingDay(reason, check, language);
+        return;
+    case Fault::controlDigit:
+        if (english) {
+            (reason << "control digit is ").number(check.controlDigit) << ", expected ";
+            reason.number(check.expectedControlDigit);
+        } else {
+            (reason << "Cifra de control este ").number(check.controlDigit) << ", dar ar trebui sa fie ";
+            reason.number(check.expectedControlDigit) << ".";
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+std::string_view separatorName(std::string_view text, std::size_t position)
+{
+    const std::size_t bytes = separatorLength(text, position);
+    if (bytes == 2 || (bytes == 3 && static_cast<unsigned char>(text[position + 2]) == 0xAF))
+        return "no-break space";
+    if (bytes == 3)
+        return "Unicode dash";
+    switch (text[position]) {
+    case ' ':
+        return "space";
+    case '\t':
+        return "tab";
+    case '\r':
+    case '\n':
+        return "line end";
+    default:
+        return "dash";
+    }
+}
+
+std::size_t writeReason(const Check& check, std::string_view text, char* out, Language language)
+{
+    Writer reason(out);
+    writeFault(reason, check, text, language);
+    return reason.size();
+}
+
+}  // namespace detail
+
+std::string reason(const Check& check, std::string_view text, Language language)
+{
+    char sentence[detail::reasonCapacity];
+    return std::string(sentence, detail::writeReason(check, text, sentence, language));
+}
+
+}  // namespace cnp

@@ -1,0 +1,19 @@
+#!/bin/bash
+# Builds the library and cnp with CNP_SIMD=OFF, the plain paths where SSE2
+# would be used, as on a machine without it (and without the window, which
+# also shows they build without gtkmm), then runs their test suites there.
+# Usage: plain_paths_test.sh SOURCE-DIR SCRATCH-DIR
+set -euo pipefail
+source_dir=$1 scratch=$2
+targets=(cnp_cli cnp_domain_tests cnp_cli_tests cnp_window_domain_tests)
+
+rm -rf "$scratch"
+cmake -S "$source_dir" -B "$scratch" -DCMAKE_BUILD_TYPE=Release -DCNP_SIMD=OFF -DCNP_BUILD_GUI=OFF \
+      -DCNP_BUILD_TESTS=ON -DCNP_BUILD_BENCHMARKS=OFF > "$scratch.configure.log" 2>&1 \
+  || { tail -20 "$scratch.configure.log"; exit 1; }
+grep -q -- '-DCNP_NO_SIMD' "$scratch/src/cnp/CMakeFiles/cnp_objects.dir/flags.make" \
+  || { echo "FAIL: CNP_SIMD=OFF did not reach the library's objects"; exit 1; }
+cmake --build "$scratch" -j2 --target "${targets[@]}" > "$scratch.build.log" 2>&1 \
+  || { tail -40 "$scratch.build.log"; exit 1; }
+ctest --test-dir "$scratch" -j2 --output-on-failure \
+      -E 'configure|consumer|packages|desktop|metainfo|licence|install|completion|library_'
