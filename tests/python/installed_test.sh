@@ -27,8 +27,8 @@ done
 compiled=$(find "$site/cnp" -name '_cnp.cpython-*.so')
 [ -n "$compiled" ] || fail "the compiled module was not installed"
 # The installed module finds libcnp beside it, not in the build tree.
-loaded=$(ldd "$compiled" | awk '$1 == "libcnp.so.1" { print $3 }')
-[ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$scratch/root/usr/lib/libcnp.so.1")" ] \
+read -r soname loaded < <(ldd "$compiled" | awk '$1 ~ /^libcnp\.so\./ { print $1, $3 }') || true
+[ -n "${loaded:-}" ] && [ "$(realpath "$loaded")" = "$(realpath "$scratch/root/usr/lib/$soname")" ] \
   || fail "the installed module does not load the installed libcnp but ${loaded:-none}"
 
 cd "$scratch/run"

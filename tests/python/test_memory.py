@@ -1,6 +1,8 @@
 """decode_many keeps no reference and no memory of its calls: over 100
-calls on a million values, reference counts and the resident set stay
-flat."""
+calls on half a million values, reference counts and the resident set stay
+flat. (A million values took 95 s on two busy cores, too long beside the
+rest of the suite; half a million still makes a leak of one reason per
+call show as hundreds of megabytes.)"""
 
 import gc
 import sys
@@ -10,7 +12,7 @@ import pandas as pd
 import cnp
 
 CALLS = 100
-VALUES = 1_000_000
+VALUES = 500_000
 
 
 def resident_bytes() -> int:
@@ -41,6 +43,6 @@ def test_decode_many_leaks_nothing():
     assert [sys.getrefcount(value) for value in samples] + [sys.getrefcount(values)] == references
     # None is shared by the whole interpreter: other code may hold a few more.
     assert abs(sys.getrefcount(None) - none_references) < 100
-    # One call's frame is about 40 MB; a leak of one reason per call would
-    # keep 100 x 250,000 strings.
+    # One call's frame is about 20 MB; a leak of one reason per call would
+    # keep 100 x 125,000 strings.
     assert growth < 16 * 2**20, f"resident set grew by {growth / 2**20:.1f} MiB over {CALLS} calls"
