@@ -69,8 +69,9 @@ void genCNP::setRegistryNumber(int value)
 
 std::string genCNP::getCNP() const
 {
-    return cnp::composeCNP(cnp::firstDigitFor(sex == male ? cnp::Sex::male : cnp::Sex::female, year), year, month, day,
-                           countyCode, registryNumber);
+    const cnp::Sex chosenSex = sex == male ? cnp::Sex::male : cnp::Sex::female;
+    return cnp::composeCNP(cnp::firstDigitFor(chosenSex, year), year, month, day, countyCode,
+                           registryNumber);
 }
 
 // Every field is one draw, in a fixed order, so a given seed always gives

@@ -15,7 +15,6 @@
 #include <map>
 #include <string>
 
-#include <cnp/generator.h>
 #include <cnp/tables.h>
 
 #include "draws.h"
