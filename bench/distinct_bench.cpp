@@ -1,10 +1,12 @@
-// What `cnp generate --unique` pays to remember ten million CNPs, side by
-// side with drawing and writing them alone (drawOnly): the same
-// open-addressing table in a std::vector (4 KiB pages, zeroed up front) and
-// the program's KeySet (mapped, huge pages, zeroed as touched), each given
-// one key at a time in the order drawn, and the KeySet given chunks of 4096
-// keys that it inserts in the order of their slots, as the generator does.
-// Then the shuffle of all possible CNPs, one step at a time and 16 at once.
+// What a unique cnp::Generator (`cnp generate --unique`) pays to remember
+// ten million CNPs, side by side with drawing and writing them alone
+// (drawOnly): the same open-addressing table in a std::vector (4 KiB pages,
+// zeroed up front) and the library's KeySet (mapped, huge pages, zeroed as
+// touched), each given one key at a time in the order drawn, and the KeySet
+// given chunks of 4096 keys that it inserts in the order of their slots, as
+// the generator does, in plain and in mapped words. Then the shuffle of all
+// possible CNPs, one step at a time and 16 at once, in plain and in mapped
+// words.
 //
 //     build/bin/cnp_distinct_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -106,8 +108,9 @@ void insertOneByOne(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keyCount));
 }
 BENCHMARK_TEMPLATE(insertOneByOne, VectorKeySet)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(insertOneByOne, cli::KeySet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(insertOneByOne, cnp::KeySet<>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+template <typename Words>
 void insertInChunks(benchmark::State& state)
 {
     constexpr std::size_t chunk = 4096;
@@ -116,7 +119,7 @@ void insertInChunks(benchmark::State& state)
     char out[13];
     for (auto _ : state) {
         KeyDrawer drawer;
-        cli::KeySet set(keyCount);
+        cnp::KeySet<Words> set(keyCount);
         for (std::uint64_t first = 0; first < keyCount; first += chunk) {
             const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, keyCount - first));
             for (std::size_t i = 0; i < count; ++i)
@@ -130,7 +133,8 @@ void insertInChunks(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keyCount));
 }
-BENCHMARK(insertInChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(insertInChunks, cnp::PlainWords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(insertInChunks, cnp::MappedWords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Taking all of 10227 days times 999 registry numbers, as --unique does
 // when asked for nearly all the possible CNPs: one step at a time, or 16
@@ -142,7 +146,7 @@ void shuffleOneByOne(benchmark::State& state)
     char out[13];
     for (auto _ : state) {
         cnp::RandomSource random(1);
-        cli::NumberShuffle shuffle(possibleCount);
+        cnp::NumberShuffle<> shuffle(possibleCount);
         while (shuffle.left() > 0) {
             const auto offset = static_cast<std::uint64_t>(
                 random.inRange(0, static_cast<int>(shuffle.left() - 1)));
@@ -153,6 +157,7 @@ void shuffleOneByOne(benchmark::State& state)
 }
 BENCHMARK(shuffleOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+template <typename Words>
 void shuffleSixteenAtOnce(benchmark::State& state)
 {
     constexpr std::size_t ahead = 16;
@@ -161,7 +166,7 @@ void shuffleSixteenAtOnce(benchmark::State& state)
     char out[13];
     for (auto _ : state) {
         cnp::RandomSource random(1);
-        cli::NumberShuffle shuffle(possibleCount);
+        cnp::NumberShuffle<Words> shuffle(possibleCount);
         while (shuffle.left() > 0) {
             const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(ahead, shuffle.left()));
             for (std::size_t i = 0; i < count; ++i)
@@ -174,7 +179,8 @@ void shuffleSixteenAtOnce(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * possibleCount));
 }
-BENCHMARK(shuffleSixteenAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(shuffleSixteenAtOnce, cnp::PlainWords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(shuffleSixteenAtOnce, cnp::MappedWords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -13,7 +13,10 @@
 // validity.h   cnp::check, cnp::isValid: the first rule a text breaks
 // reason.h     cnp::reason: why a text is not a CNP, in English or Romanian
 // decode.h     cnp::decode: the typed fields of a CNP with its check
-// generator.h  cnp::Generator: valid CNPs from chosen fields or at random
+// generator.h  cnp::Generator: valid CNPs drawn within chosen limits, unique
+//              if asked, or from chosen fields; the date arithmetic behind it
+// randomsource.h  cnp::RandomSource: glibc's random() algorithm with a state
+//              of its own
 // tables.h     the county table and the codes beside it, cnp::countyName,
 //              cnp::controlDigit, the month names, the calendar
 // person.h     cnp::Sex, cnp::Date
@@ -27,6 +30,7 @@
 #include <cnp/decode.h>
 #include <cnp/generator.h>
 #include <cnp/person.h>
+#include <cnp/randomsource.h>
 #include <cnp/reason.h>
 #include <cnp/tables.h>
 #include <cnp/validity.h>

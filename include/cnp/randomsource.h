@@ -1,19 +1,23 @@
 // A random source owned by whoever draws from it, so that one seed always
-// gives the same numbers, on any machine with the GNU C library: it is the
-// C library's random() generator (additive feedback over 31 words) with its
-// state kept here instead of in the process-wide state. Seeded with S, it
-// draws what random() draws after srandom(S):
+// gives the same numbers on any machine: the GNU C library's random()
+// generator (type 3: additive feedback over 31 words, separation 3),
+// written out in plain C++ with its state kept here instead of in the
+// process-wide state. Seeded with S, it draws what random() draws after
+// srandom(S), for every S but 0: the C library takes seed 0 as seed 1, and
+// here seed 0 starts from a state of its own.
 //
 //     cnp::RandomSource source(1);
-//     source.inRange(0, 2147483646) == 1804289383   // random()'s first value
-//     source.inRange(1, 6) == 5                      // 1 + 846930886 % 6
+//     source.next() == 1804289383             // random()'s first value
+//     source.inRange(1, 6) == 5               // 1 + 846930886 % 6
 //
+// Copying a source copies its state: the copy draws the same numbers next.
 // A RandomSource is used by one thread at a time; seedFromClockAndProcess is
 // thread-safe.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include <cnp/export.h>
 
@@ -22,17 +26,28 @@ namespace cnp {
 class RandomSource {
 public:
     CNP_EXPORT explicit RandomSource(std::uint32_t seed);
-    RandomSource(const RandomSource&) = delete;
-    RandomSource& operator=(const RandomSource&) = delete;
+
+    // A number from 0 to 2^31 - 1, as random() gives it.
+    std::int32_t next()
+    {
+        const std::uint32_t sum = words[front] += words[rear];
+        front = front == lastWord ? 0 : front + 1;
+        rear = rear == lastWord ? 0 : rear + 1;
+        // The lowest bit of the sum is the least random: it is dropped.
+        return static_cast<std::int32_t>(sum >> 1);
+    }
 
     // An integer from low to high inclusive, drawn as the window's
     // randomInRange draws it: low + random() % (high - low + 1). Needs
-    // low <= high.
-    CNP_EXPORT int inRange(int low, int high);
+    // low <= high and high - low below 2^31 - 1.
+    int inRange(int low, int high) { return low + next() % (high - low + 1); }
 
 private:
-    char state[128];  // 31 words of state and the type word: random()'s type 3
-    random_data data;
+    static constexpr std::size_t wordCount = 31;
+    static constexpr std::size_t lastWord = wordCount - 1;
+    std::array<std::uint32_t, wordCount> words{};
+    std::size_t front = 3;  // the separation: front starts 3 words ahead of rear
+    std::size_t rear = 0;
 };
 
 // A seed that differs from run to run: the clock's nanoseconds mixed with

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -346,7 +347,7 @@ bool parseConstraints(const GenerateOptions& options, Constraints& constraints,
     return good;
 }
 
-void writeDigitsOnly(Output& out, Generator& generator, std::uint64_t count)
+void writeDigitsOnly(Output& out, cnp::Generator& generator, std::uint64_t count)
 {
     for (std::uint64_t i = 0; i < count; ++i) {
         char* const line = out.reserve(cnp::length + 1);
@@ -356,7 +357,7 @@ void writeDigitsOnly(Output& out, Generator& generator, std::uint64_t count)
     }
 }
 
-void writeRecords(Output& out, Generator& generator, std::uint64_t count, Format format)
+void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, Format format)
 {
     char digits[cnp::length] = {};
     const std::string_view text(digits, cnp::length);
@@ -377,16 +378,23 @@ int runGenerate(const GenerateOptions& options)
     if (!parseConstraints(options, constraints, count, seed))
         return failed;
     // --unique keeps a table that grows with -n; a count too large for the
-    // memory is an error of the options, not a crash.
-    std::optional<Generator> made;
+    // memory the process may use is an error of the options, not a crash.
+    std::optional<cnp::Generator> made;
     try {
-        made.emplace(constraints, seed, count);
+        made.emplace(constraints, seed);
+    } catch (const std::invalid_argument& refused) {
+        std::cerr << "cnp: generate: " << refused.what() << '\n';
+        return failed;
+    } catch (const std::length_error& tooLarge) {
+        std::cerr << "cnp: generate --unique -n " << count
+                  << ": not enough memory to keep that many CNPs apart: " << tooLarge.what() << '\n';
+        return failed;
     } catch (const std::bad_alloc&) {
         std::cerr << "cnp: generate --unique -n " << count
                   << ": not enough memory to keep that many CNPs apart\n";
         return failed;
     }
-    Generator& generator = *made;
+    cnp::Generator& generator = *made;
     Output out(STDOUT_FILENO);
     if (options.format == Format::text)
         writeDigitsOnly(out, generator, count);

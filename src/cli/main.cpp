@@ -187,7 +187,9 @@ int main(int argc, char** argv)
         "generate", "Print valid CNPs; fields not fixed by an option are drawn at random.");
     generateCommand->add_option("-n,--count", generate.count, "How many CNPs (default 1).")
         ->type_name("N");
-    optionalText(*generateCommand, "--sex", generate.sex, "m (male) or f (female).", "m|f");
+    optionalText(*generateCommand, "--sex", generate.sex,
+                 "m (male) or f (female), in any letter case; also male, female, masculin, feminin.",
+                 "m|f");
     optionalText(*generateCommand, "--born", generate.born,
                  "Birth date YYYY-MM-DD, a year YYYY, or a range FROM..TO of those; "
                  "1800 to 2099. Dates after today give CNPs that belong to nobody yet. "
@@ -203,7 +205,9 @@ int main(int argc, char** argv)
                  "on every day and machine.",
                  "DATE");
     optionalText(*generateCommand, "--county", generate.county,
-                 "County name (see `cnp counties`) or code.", "NAME|CODE");
+                 "County name (see `cnp counties`) or code. Births from 2024-05-08 get "
+                 "code 70, the civil-registry system's, unless a county is given.",
+                 "NAME|CODE");
     optionalText(*generateCommand, "--registry", generate.registryNumber,
                  "Registry number 1 to 999.", "N");
     optionalText(*generateCommand, "--seed", generate.seed,

@@ -1,25 +1,32 @@
 #include <cnp/randomsource.h>
 
-#include <cstring>
 #include <ctime>
 
 #include <unistd.h>
 
 namespace cnp {
 
+// As the C library's srandom_r fills a type 3 state: word 0 is the seed, each
+// next word 16807 times the one before modulo 2^31 - 1 (Park and Miller's
+// minimal standard, by Schrage's method so that nothing overflows), and the
+// first 310 numbers are thrown away. Seed 0, which the C library turns into
+// seed 1, keeps word 0 at 0 and fills the rest as seed 1 does: a state that
+// no other seed reaches.
 RandomSource::RandomSource(std::uint32_t seed)
 {
-    // initstate_r reads the old state pointer, so it must start cleared.
-    std::memset(&data, 0, sizeof data);
-    std::memset(state, 0, sizeof state);
-    initstate_r(seed, state, sizeof state, &data);
-}
-
-int RandomSource::inRange(int low, int high)
-{
-    std::int32_t value = 0;
-    random_r(&data, &value);
-    return low + static_cast<int>(value % (high - low + 1));
+    words[0] = seed;
+    std::int32_t word = seed == 0 ? 1 : static_cast<std::int32_t>(seed);
+    for (std::size_t i = 1; i < wordCount; ++i) {
+        const std::int64_t high = word / 127773;
+        const std::int64_t low = word % 127773;
+        std::int64_t next = 16807 * low - 2836 * high;
+        if (next < 0)
+            next += 2147483647;
+        word = static_cast<std::int32_t>(next);
+        words[i] = static_cast<std::uint32_t>(word);
+    }
+    for (std::size_t i = 0; i < 10 * wordCount; ++i)
+        this->next();
 }
 
 std::uint32_t seedFromClockAndProcess()

@@ -74,18 +74,11 @@ std::string genCNP::getCNP() const
                            registryNumber);
 }
 
-// Every field is one draw, in a fixed order, so a given seed always gives
-// the same CNPs.
+// Every field is one draw of randomInRange, in the library's fixed order, so
+// a given seed always gives the same CNPs.
 std::string genCNP::getRandomCNP() const
 {
-    const int randomYear = randomInRange(firstYear, lastRandomYear);
-    const int firstDigit = cnp::firstDigitFor(cnp::Sex::male, randomYear);
-    const int sexDigit = randomInRange(firstDigit, firstDigit + 1);
-    const int randomMonth = randomInRange(1, 12);
-    const int randomDay = randomInRange(1, cnp::daysInMonth(randomMonth, randomYear));
-    const int county = drawCountyCode(randomInRange);
-    const int number = randomInRange(1, 999);
-    return cnp::composeCNP(sexDigit, randomYear, randomMonth, randomDay, county, number);
+    return cnp::drawWindowCNP(randomInRange);
 }
 
 int genCNP::computeControlDigit(const std::string& text) const

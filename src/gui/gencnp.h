@@ -25,9 +25,6 @@ int randomInRange(int low, int high);
 // The decimal text of n as an output stream writes it: "-12", "7", "1992".
 std::string intToString(int n);
 
-// The window's generator and the library's draw the county the same way.
-using cnp::drawCountyCode;
-
 class genCNP {
 public:
     static constexpr int male = 100;
@@ -53,8 +50,8 @@ public:
 
     // The CNP of the stored values.
     std::string getCNP() const;
-    // A CNP whose fields are all drawn with randomInRange; the stored values
-    // stay as they are.
+    // A CNP whose fields are all drawn with randomInRange, as
+    // cnp::drawWindowCNP draws them; the stored values stay as they are.
     std::string getRandomCNP() const;
 
     // Control digit of a 12-character text, or -1 for any other length.

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string nextCNP(cli::Generator& generator)
+std::string nextCNP(cnp::Generator& generator)
 {
     std::string text(13, ' ');
     generator.next(text.data());
@@ -32,46 +32,9 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-int day(int year, int month, int dayOfMonth)
+cnp::Date day(int year, int month, int dayOfMonth)
 {
-    return cli::daysFromCivil(year, month, dayOfMonth);
-}
-
-TEST(Generate, DaysCountFrom1970)
-{
-    EXPECT_EQ(cli::daysFromCivil(1970, 1, 1), 0);
-    EXPECT_EQ(cli::daysFromCivil(2000, 1, 1), 10957);
-    // 170 years back, 41 leap days among them (1900 is none).
-    EXPECT_EQ(cli::daysFromCivil(1800, 1, 1), -62091);
-    // 130 years on, 32 leap days; 2100-01-01 is day 47482.
-    EXPECT_EQ(cli::daysFromCivil(2099, 12, 31), 47481);
-    int year = 0, month = 0, dayOfMonth = 0;
-    cli::civilFromDays(cli::daysFromCivil(2000, 2, 29), year, month, dayOfMonth);
-    EXPECT_EQ(year * 10000 + month * 100 + dayOfMonth, 20000229);
-    cli::civilFromDays(cli::daysFromCivil(1900, 2, 28) + 1, year, month, dayOfMonth);
-    EXPECT_EQ(year * 10000 + month * 100 + dayOfMonth, 19000301);
-}
-
-// Someone born on 29 February has a birthday on the 29th in a leap year
-// and counts a year older from 1 March in a common year.
-TEST(Generate, LatestBirthForAnAge)
-{
-    struct Case {
-        int today;
-        int years;
-        int latest;
-    } const cases[] = {
-        {day(2024, 6, 15), 18, day(2006, 6, 15)},
-        {day(2024, 6, 15), 0, day(2024, 6, 15)},
-        {day(2024, 2, 29), 1, day(2023, 2, 28)},
-        {day(2024, 2, 29), 4, day(2020, 2, 29)},
-        {day(2025, 2, 28), 1, day(2024, 2, 28)},
-        {day(2025, 3, 1), 1, day(2024, 3, 1)},
-        {day(2000, 2, 29), 100, day(1900, 2, 28)},
-        {day(2024, 12, 31), 100, day(1924, 12, 31)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(cli::latestBirthForAge(c.today, c.years), c.latest) << c.today << " " << c.years;
+    return {year, month, dayOfMonth};
 }
 
 struct ConstraintCase {
@@ -85,7 +48,15 @@ TEST(Generate, ConstraintsAreCheckedWithMessagesThatNameTheValue)
     const ConstraintCase cases[] = {
         {cli::parseSex, "m", ""},
         {cli::parseSex, "f", ""},
-        {cli::parseSex, "x", "--sex x: expected m (male) or f (female)"},
+        {cli::parseSex, "M", ""},
+        {cli::parseSex, "F", ""},
+        {cli::parseSex, "Male", ""},
+        {cli::parseSex, "FEMALE", ""},
+        {cli::parseSex, "Masculin", ""},
+        {cli::parseSex, "feminin", ""},
+        {cli::parseSex, "x", "--sex x: expected m (male) or f (female), in any letter case"},
+        {cli::parseSex, "", "--sex : expected m (male) or f (female), in any letter case"},
+        {cli::parseSex, "mf", "--sex mf: expected m (male) or f (female), in any letter case"},
         {cli::parseBorn, "1975-04-30", ""},
         {cli::parseBorn, "1800-01-01..2099-12-31", ""},
         {cli::parseBorn, "1990", ""},
@@ -124,8 +95,10 @@ TEST(Generate, ConstraintsAreCheckedWithMessagesThatNameTheValue)
         {cli::parseCounty, "bucuresti-6", ""},
         {cli::parseCounty, "52", ""},
         {cli::parseCounty, "Atlantis", "--county Atlantis: no such county (`cnp counties` lists the names and codes)"},
-        {cli::parseCounty, "47", "--county 47: no such county code (1 to 46, 51 or 52)"},
-        {cli::parseCounty, "0", "--county 0: no such county code (1 to 46, 51 or 52)"},
+        {cli::parseCounty, "70", ""},
+        {cli::parseCounty, "47", "--county 47: no such county code (1 to 46, 51, 52 or 70)"},
+        {cli::parseCounty, "80", "--county 80: no such county code (1 to 46, 51, 52 or 70)"},
+        {cli::parseCounty, "0", "--county 0: no such county code (1 to 46, 51, 52 or 70)"},
         {cli::parseRegistryNumber, "1", ""},
         {cli::parseRegistryNumber, "999", ""},
         {cli::parseRegistryNumber, "0", "--registry 0: a registry number is 1 to 999"},
@@ -143,11 +116,13 @@ TEST(Generate, CountyByNameOrCodeGivesTheTableCode)
 {
     cli::Constraints constraints;
     cli::parseCounty("Calarasi", constraints);
-    EXPECT_EQ(constraints.county, 51);
+    EXPECT_EQ(constraints.countyCode, 51);
     cli::parseCounty("satu mare", constraints);
-    EXPECT_EQ(constraints.county, 30);
+    EXPECT_EQ(constraints.countyCode, 30);
     cli::parseCounty("09", constraints);
-    EXPECT_EQ(constraints.county, 9);
+    EXPECT_EQ(constraints.countyCode, 9);
+    cli::parseCounty("70", constraints);
+    EXPECT_EQ(constraints.countyCode, 70);
 }
 
 // The options of one run as on the command line, parsed and settled as the
@@ -188,8 +163,8 @@ TEST(Generate, BirthRangeFromBornAgeOrTheDefault)
     struct Case {
         const char* name;
         Options options;
-        int first;
-        int last;
+        cnp::Date first;
+        cnp::Date last;
     } const cases[] = {
         {"default: the 100 years up to --today", {{"--today", "2024-06-15"}},
          day(1924, 6, 15), day(2024, 6, 15)},
@@ -206,8 +181,8 @@ TEST(Generate, BirthRangeFromBornAgeOrTheDefault)
     for (const Case& c : cases) {
         const cli::Constraints constraints = settled(c.options);
         ASSERT_TRUE(constraints.born.has_value()) << c.name;
-        EXPECT_EQ(constraints.born->firstDay, c.first) << c.name;
-        EXPECT_EQ(constraints.born->lastDay, c.last) << c.name;
+        EXPECT_EQ(constraints.born->first, c.first) << c.name;
+        EXPECT_EQ(constraints.born->last, c.last) << c.name;
     }
 }
 
@@ -234,6 +209,8 @@ TEST(Generate, SettlingRefusesWhatCannotBeDrawn)
          "--unique: these options allow 999 distinct CNPs, fewer than -n 1000"},
         {{{"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "1"}, {"--unique", ""}}, 3,
          "--unique: these options allow 2 distinct CNPs, fewer than -n 3"},
+        {{{"--sex", "F"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "1"}, {"--unique", ""}},
+         2, "--unique: these options allow 1 distinct CNP, fewer than -n 2"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -254,11 +231,17 @@ TEST(Generate, PossibleCNPsCountEveryFreeField)
         {{{"--sex", "m"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "7"}}, 1},
         {{{"--born", "2000-02-28..2000-03-01"}, {"--registry", "7"}}, 3 * 2 * 48},
         {{{"--born", "2000"}}, 35100864},                               // 366 * 95904
-        {{{"--today", "2024-06-15"}}, 3502989504},                      // 36526 * 95904
-        {{{"--born", "1800-01-01..2099-12-31"}}, 10508488992},          // 109573 * 95904
+        // Births from 8 May 2024 on carry code 70 unless a county is fixed:
+        // 1 of those days, 1 county; 7 May, 48; 2025 has 365 days of one.
+        {{{"--born", "2024-05-07..2024-05-08"}, {"--sex", "m"}, {"--registry", "5"}}, 48 + 1},
+        {{{"--born", "2024-05-07..2024-05-08"}, {"--county", "Cluj"}}, 2 * 2 * 999},
+        {{{"--born", "2025"}}, 365 * 2 * 999},
+        {{{"--born", "2024"}}, 128 * 95904 + 238 * 2 * 999},
+        {{{"--today", "2024-06-15"}}, 36487ull * 95904 + 39 * 2 * 999},
+        {{{"--born", "1800-01-01..2099-12-31"}}, 81942ull * 95904 + 27631 * 2 * 999},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cli::possibleCNPs(settled(c.options)), c.possible);
+        EXPECT_EQ(cnp::possibleCNPs(settled(c.options)), c.possible);
 }
 
 // With glibc, srandom(1) makes random() return 1804289383, 846930886,
@@ -267,7 +250,7 @@ TEST(Generate, PossibleCNPsCountEveryFreeField)
 // 1964-04-27; male (0), county 1 + 37, number 1 + 268; control digit 335 % 11.
 TEST(Generate, SeedAndTodayGiveTheSameCNPsOnAnyDay)
 {
-    cli::Generator generator(settled({{"--today", "2024-06-15"}}), 1, 1);
+    cnp::Generator generator(settled({{"--today", "2024-06-15"}}), 1);
     EXPECT_EQ(nextCNP(generator), "1640427382695");
     const CommandRun run = runCnp({"generate", "--seed", "1", "--today", "2024-06-15"});
     EXPECT_EQ(run.out, "1640427382695\n");
@@ -282,11 +265,40 @@ TEST(Generate, SeedAndTodayGiveTheSameCNPsOnAnyDay)
     EXPECT_NE(runCnp(otherDay).out, first.out);
 }
 
+// Letter case and the spelled-out words give the sex written in the output.
+TEST(Generate, SexInAnyLetterCase)
+{
+    struct Case {
+        const char* text;
+        bool male;
+    } const cases[] = {{"m", true}, {"M", true}, {"MALE", true}, {"Masculin", true},
+                       {"f", false}, {"F", false}, {"female", false}, {"FEMININ", false}};
+    for (const Case& c : cases) {
+        cli::Constraints constraints;
+        ASSERT_EQ(cli::parseSex(c.text, constraints), "") << c.text;
+        EXPECT_EQ(constraints.sex, c.male ? cnp::Sex::male : cnp::Sex::female) << c.text;
+    }
+}
+
+// Seed 0 draws its own CNPs: the C library's srandom takes 0 as 1, which
+// made --seed 0 and --seed 1 print the same. Every other seed prints what
+// it printed before (the CNPs of --seed 1 are worked out above).
+TEST(Generate, SeedZeroIsNotSeedOne)
+{
+    const CommandRun zero = runCnp({"generate", "-n", "5", "--seed", "0", "--today", "2024-06-15"});
+    const CommandRun one = runCnp({"generate", "-n", "5", "--seed", "1", "--today", "2024-06-15"});
+    EXPECT_EQ(zero.status, 0);
+    EXPECT_EQ(linesOf(zero.out).size(), 5u);
+    EXPECT_EQ(linesOf(one.out).front(), "1640427382695");
+    for (const std::string& line : linesOf(zero.out))
+        EXPECT_EQ(one.out.find(line), std::string::npos) << line;
+}
+
 TEST(Generate, EveryConstraintIsHonoured)
 {
-    cli::Generator generator(
+    cnp::Generator generator(
         settled({{"--sex", "f"}, {"--born", "1999-12-30..2000-01-02"}, {"--county", "Giurgiu"}, {"--registry", "7"}}),
-        99, 400);
+        99);
     const std::set<std::string> allowedStarts{"2991230", "2991231", "6000101", "6000102"};
     std::set<std::string> seenStarts;
     for (int i = 0; i < 400; ++i) {
@@ -302,7 +314,7 @@ TEST(Generate, EveryConstraintIsHonoured)
 
 TEST(Generate, RandomFieldsStayInsideTheirRanges)
 {
-    cli::Generator generator(settled({{"--today", "2024-06-15"}}), 12345, 20000);
+    cnp::Generator generator(settled({{"--today", "2024-05-07"}}), 12345);
     std::set<int> counties;
     for (int i = 0; i < 20000; ++i) {
         const std::string text = nextCNP(generator);
@@ -376,6 +388,95 @@ TEST(Generate, UniqueUpToTheLastPossibleCNP)
         << tooMany.err;
 }
 
+// --unique at the sizes users start with, at the size where its table
+// first outgrows one chunk of draws (1535 and 1536), and around half of a
+// small space, where it turns from dropping repeats to a shuffle: every run
+// ends (runCnp kills one that hangs), and its CNPs are distinct, valid and
+// inside the options. The small space is 6 days of January 2000 times 999
+// registry numbers, men of Cluj: 5994 CNPs starting 5000101..5000106 12.
+TEST(Generate, UniqueEndsAtEverySize)
+{
+    const std::vector<std::string> anyone{"--today", "2024-06-15"};
+    const std::vector<std::string> small{"--born", "2000-01-01..2000-01-06", "--sex", "m",
+                                         "--county", "Cluj"};
+    struct Case {
+        std::uint64_t count;
+        bool smallSpace;
+    } const cases[] = {
+        {1, false},    {2, false},    {3, false},    {1535, false}, {1536, false},
+        {1, true},     {2, true},     {3, true},     {2990, true},  {2997, true},
+        {2998, true},  {5993, true},  {5994, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"generate", "--unique", "-n", std::to_string(c.count),
+                                           "--seed", "3"};
+        const std::vector<std::string>& options = c.smallSpace ? small : anyone;
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const std::string name = std::to_string(c.count) + (c.smallSpace ? " of 5994" : "");
+        const CommandRun run = runCnp(arguments);
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), c.count) << name;
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), c.count) << name;
+        for (const std::string& line : lines) {
+            ASSERT_TRUE(cnp::isValid(line)) << name << ": " << line;
+            if (c.smallSpace) {
+                EXPECT_EQ(line.substr(0, 6), "500010") << name << ": " << line;
+                EXPECT_TRUE(line[6] >= '1' && line[6] <= '6') << name << ": " << line;
+                EXPECT_EQ(line.substr(7, 2), "12") << name << ": " << line;
+            }
+        }
+    }
+}
+
+// From 8 May 2024 on every CNP carries county code 70, unless --county
+// fixes another; the county is still drawn before that day. The whole
+// space of men with registry number 5 born on 7 and 8 May 2024 is the 48
+// counties of the table on the 7th and code 70 on the 8th.
+TEST(Generate, BirthsFromMay2024CarryCountyCode70)
+{
+    const std::vector<std::string> days{"generate", "--born", "2024-05-07..2024-05-08", "--sex", "m",
+                                        "--registry", "5", "--seed", "6"};
+    std::vector<std::string> all = days;
+    all.insert(all.end(), {"--unique", "-n", "49"});
+    const CommandRun whole = runCnp(all);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::set<std::string> counties7, counties8;
+    for (const std::string& line : linesOf(whole.out)) {
+        ASSERT_TRUE(cnp::isValid(line)) << line;
+        (line.substr(0, 7) == "5240507" ? counties7 : counties8).insert(line.substr(7, 2));
+        EXPECT_EQ(line.substr(0, 6) + line.substr(9, 3), "524050005") << line;
+    }
+    EXPECT_EQ(counties7.size(), 48u);
+    EXPECT_EQ(counties8, std::set<std::string>{"70"});
+    all.back() = "50";
+    EXPECT_NE(runCnp(all).err.find("--unique: these options allow 49 distinct CNPs, fewer than -n 50"),
+              std::string::npos);
+
+    struct Case {
+        std::vector<std::string> options;
+        std::string county;  // of every CNP; empty: the table's, never 70
+    } const cases[] = {
+        {{"--born", "2024-05-08..2025-12-31"}, "70"},
+        {{"--born", "2024-05-08..2025-12-31", "--county", "Cluj"}, "12"},
+        {{"--born", "1990..2024-05-07", "--county", "70"}, "70"},
+        {{"--born", "1990..2024-05-07"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"generate", "-n", "2000", "--seed", "9"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandRun run = runCnp(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& line : linesOf(run.out)) {
+            ASSERT_TRUE(cnp::isValid(line)) << line;
+            if (c.county.empty())
+                EXPECT_NE(line.substr(7, 2), "70") << line;
+            else
+                EXPECT_EQ(line.substr(7, 2), c.county) << line;
+        }
+    }
+}
+
 // A larger space taken whole: 366 days of 2000 times 999 numbers. Drawing
 // with rejection would need about 13 times as many draws as CNPs here.
 TEST(Generate, UniqueTakesAWholeLargeSpace)
@@ -410,8 +511,17 @@ TEST(Generate, UniqueBeyondTheMemoryIsAnError)
                                   "", "", 256u << 20);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("cnp: generate --unique -n 50000000: not enough memory"), std::string::npos)
+    EXPECT_NE(run.err.find("cnp: generate --unique -n 50000000: not enough memory to keep that many "
+                           "CNPs apart: it needs 512 MiB, and the address-space limit (ulimit -v) "
+                           "leaves "),
+              std::string::npos)
         << run.err;
+    // The shuffle of every possible CNP is sized the same way and fits:
+    // 6 days times 2 sexes, 48 counties and 999 numbers take 4.4 MiB.
+    const std::vector<std::string> wholeSpace{"generate", "--unique", "-n", "575424", "--born",
+                                              "2000-01-01..2000-01-06"};
+    const CommandRun fits = runCnp(wholeSpace, "", "/dev/null", 256u << 20);
+    EXPECT_EQ(fits.status, 0) << fits.err;
 }
 
 TEST(Generate, HelpTellsHowToReproduceAndWhatFutureDatesMean)
@@ -493,6 +603,14 @@ std::vector<int> allCounties()
     return codes;
 }
 
+// Ranges that reach 8 May 2024 add code 70.
+std::vector<int> allCountiesAnd70()
+{
+    std::vector<int> codes = allCounties();
+    codes.push_back(70);
+    return codes;
+}
+
 // What must hold for every CNP drawn with a set of options, judged by
 // python-stdnum. Ranges of a few hundred days are drawn often enough that
 // both ends must be seen; longer ones must reach into the months of both
@@ -506,14 +624,15 @@ TEST(Generate, EveryCNPDrawnHonoursItsOptionsByStdnum)
         std::string today;  // the reference day, for ages
         int youngest, oldest;
         std::string sexes;
-        std::vector<int> counties;    // empty: all 48
+        std::vector<int> counties;    // empty: the 48 of the table
         std::vector<int> registries;  // empty: 1 to 999
     } const cases[] = {
-        {{"--today", "2024-06-15"}, "1924-06-15", "2024-06-15", false, "2024-06-15", 0, 100, "fm", {}, {}},
+        {{"--today", "2024-06-15"}, "1924-06-15", "2024-06-15", false, "2024-06-15", 0, 100, "fm",
+         allCountiesAnd70(), {}},
         {{"--age", "18..65", "--today", "2024-02-29"},
          "1958-03-01", "2006-02-28", false, "2024-02-29", 18, 65, "fm", {}, {}},
         {{"--age", "0", "--today", "2025-02-28", "--sex", "f"},
-         "2024-02-29", "2025-02-28", true, "2025-02-28", 0, 0, "f", {}, {}},
+         "2024-02-29", "2025-02-28", true, "2025-02-28", 0, 0, "f", allCountiesAnd70(), {}},
         {{"--age", "100", "--today", "2000-02-29", "--county", "Bucuresti-3"},
          "1899-03-01", "1900-02-28", true, "2000-02-29", 100, 100, "fm", {43}, {}},
         {{"--age", "30..40", "--today", "2024-06-15", "--sex", "m", "--county", "40", "--unique"},
@@ -521,7 +640,7 @@ TEST(Generate, EveryCNPDrawnHonoursItsOptionsByStdnum)
         {{"--born", "1999-12-30..2000-01-02", "--sex", "f", "--county", "Giurgiu", "--registry", "7"},
          "1999-12-30", "2000-01-02", true, "", 0, 0, "f", {52}, {7}},
         {{"--born", "2090", "--sex", "m", "--registry", "999"},
-         "2090-01-01", "2090-12-31", true, "", 0, 0, "m", {}, {999}},
+         "2090-01-01", "2090-12-31", true, "", 0, 0, "m", {70}, {999}},
         {{"--born", "1800-01-01..1800-03-31", "--county", "1"},
          "1800-01-01", "1800-03-31", true, "", 0, 0, "fm", {1}, {}},
     };

@@ -319,7 +319,7 @@ TEST(Schema, FormatNamesAndMessages)
          "(`cnp counties` lists the names and codes)\n"},
         {{"generate", "--county", "Atlantis"},
          "cnp: --county Atlantis: no such county (`cnp counties` lists the names and codes)\n"},
-        {{"generate", "--sex", "x"}, "cnp: --sex x: expected m (male) or f (female)\n"},
+        {{"generate", "--sex", "x"}, "cnp: --sex x: expected m (male) or f (female), in any letter case\n"},
     };
     for (const UsageCase& c : cases) {
         const CommandRun run = runCnp(c.arguments);

@@ -30,6 +30,10 @@ while IFS= read -r symbol; do
     name=${symbol%%(*}
     name=${name%%\[abi:*}
     name=${name##*::}
+    # A destructor is declared by its class's name, an operator by the
+    # word operator.
+    name=${name#\~}
+    case $name in operator*) name=operator ;; esac
     if ! grep -qx -- "$name" <<< "$declared"; then
         echo "FAIL: exported but not declared public in the headers: $symbol"
         failures=$((failures + 1))

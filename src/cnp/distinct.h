@@ -1,36 +1,57 @@
-// What `cnp generate --unique` keeps to make no CNP twice: a set of the
+// What a unique cnp::Generator keeps to make no CNP twice: a set of the
 // numbers of the CNPs made so far, or a shuffle of the numbers of all
 // possible CNPs. Both are sized once, from the number of CNPs asked for, so
 // that their memory follows it and never grows while the CNPs are made.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include <sys/mman.h>
 
-namespace cli {
+namespace cnp {
+
+// 64-bit words, all 0 at first, in plain memory: the path that is always
+// there, and the peer the mapped words are measured against.
+class PlainWords {
+public:
+    PlainWords() = default;
+    explicit PlainWords(std::size_t count) : words(count, 0) {}
+
+    std::uint64_t& operator[](std::size_t i) { return words[i]; }
+    std::size_t size() const { return words.size(); }
+    void prefetch(std::size_t i) const { __builtin_prefetch(&words[i], 1); }
+
+private:
+    std::vector<std::uint64_t> words;
+};
 
 // 64-bit words, all 0 at first. They are mapped straight from the system,
 // which hands them out zeroed page by page as they are touched, in huge
 // pages where it can: ten million CNPs take 128 MiB, and with 4 KiB pages
 // the page faults and TLB misses of random accesses cost more than the rest
-// of the run (bench/distinct_bench.cpp measures a std::vector beside it).
+// of the run (bench/distinct_bench.cpp measures PlainWords beside it).
 class MappedWords {
 public:
     MappedWords() = default;
-    explicit MappedWords(std::size_t count) : count(count)
+    explicit MappedWords(std::size_t count) : count(count) { map(); }
+    MappedWords(const MappedWords& other) : count(other.count)
     {
-        void* const mapped =
-            mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        madvise(mapped, bytes(), MADV_HUGEPAGE);
-        words = static_cast<std::uint64_t*>(mapped);
+        map();
+        if (count != 0)
+            std::memcpy(words, other.words, bytes());
+    }
+    MappedWords& operator=(const MappedWords& other)
+    {
+        MappedWords copy(other);
+        swap(copy);
+        return *this;
     }
     MappedWords(MappedWords&& other) noexcept { swap(other); }
     MappedWords& operator=(MappedWords&& other) noexcept
@@ -51,6 +72,17 @@ public:
     void prefetch(std::size_t i) const { __builtin_prefetch(&words[i], 1); }
 
 private:
+    void map()
+    {
+        if (count == 0)
+            return;
+        void* const mapped =
+            mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(mapped, bytes(), MADV_HUGEPAGE);
+        words = static_cast<std::uint64_t*>(mapped);
+    }
     std::size_t bytes() const { return count * sizeof(std::uint64_t); }
     void swap(MappedWords& other) noexcept
     {
@@ -62,15 +94,30 @@ private:
     std::size_t count = 0;
 };
 
+// Where the program keeps its words: mapped with huge pages on Linux, plain
+// memory elsewhere.
+#if defined(MADV_HUGEPAGE)
+using Words = MappedWords;
+#else
+using Words = PlainWords;
+#endif
+
 // A set of 64-bit keys: open addressing with linear probing in a
 // power-of-two table at most three quarters full. A slot holds its key plus
 // one, so that 0 marks it empty.
+template <typename Slots = Words>
 class KeySet {
 public:
     KeySet() = default;
     explicit KeySet(std::uint64_t mostKeys)
         : bits(tableBits(mostKeys)), slots(std::size_t{1} << bits)
     {
+    }
+
+    // The memory a set for that many keys maps.
+    static std::uint64_t bytesFor(std::uint64_t mostKeys)
+    {
+        return (std::uint64_t{1} << tableBits(mostKeys)) * sizeof(std::uint64_t);
     }
 
     // Adds a key below 2^64 - 1; false when it was there already.
@@ -140,7 +187,7 @@ private:
     }
 
     unsigned bits = 4;
-    MappedWords slots;
+    Slots slots;
     std::vector<std::uint32_t> bySlot;
 };
 
@@ -148,10 +195,13 @@ private:
 // Fisher-Yates shuffle done one step per number taken. A word still 0
 // stands for its own position, so nothing is written before the first
 // step; a moved number is kept plus one.
+template <typename Numbers = Words>
 class NumberShuffle {
 public:
     NumberShuffle() = default;
     explicit NumberShuffle(std::uint64_t count) : numbers(count) {}
+
+    static std::uint64_t bytesFor(std::uint64_t count) { return count * sizeof(std::uint64_t); }
 
     std::uint64_t left() const { return numbers.size() - taken; }
 
@@ -183,8 +233,8 @@ private:
         return numbers[position] == 0 ? position : numbers[position] - 1;
     }
 
-    MappedWords numbers;
+    Numbers numbers;
     std::uint64_t taken = 0;
 };
 
-}  // namespace cli
+}  // namespace cnp

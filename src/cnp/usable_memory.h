@@ -1,0 +1,42 @@
+// How much memory this process may still take, read from every limit that
+// can stop it: the memory cgroup it runs in (memory.max, or
+// memory.limit_in_bytes under the first cgroup version) and each of its
+// ancestors, the address-space and data limits (ulimit -v, ulimit -d) and
+// the machine's physical memory, each less what the process already holds
+// of it (resident memory, address space, data). A
+// table larger than that is refused up front with a clear message, instead
+// of the process being killed part way without a word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cnp {
+
+// Where the limits are read from. Tests point them at files of their own.
+struct MemorySources {
+    std::string processCgroups = "/proc/self/cgroup";
+    std::string cgroupRoot = "/sys/fs/cgroup";
+    std::string processStatus = "/proc/self/status";
+    bool resourceLimits = true;  // getrlimit(RLIMIT_AS, RLIMIT_DATA)
+    bool physicalMemory = true;  // sysconf(_SC_PHYS_PAGES)
+};
+
+// The tightest limit: how many bytes it leaves, and what it is, as a user
+// would look it up ("the memory cgroup /user.slice (memory.max)").
+struct MemoryBound {
+    std::uint64_t bytes = UINT64_MAX;
+    std::string limit;  // empty: nothing limits the process
+};
+
+MemoryBound usableMemory(const MemorySources& sources = {});
+
+// Throws std::length_error when `bytes` do not fit in the usable memory,
+// with a message that names both: "it needs 512 MiB, and the address-space
+// limit (ulimit -v) leaves 230 MiB".
+void requireMemory(std::uint64_t bytes, const MemorySources& sources = {});
+
+// A size for people: whole MiB, rounded up; GiB with one decimal from 10 GiB.
+std::string memoryText(std::uint64_t bytes);
+
+}  // namespace cnp

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <cnp/cnp.h>
+
+#include "distinct.h"
+
+namespace {
+
+using cnp::Date;
+
+TEST(Generator, DaysCountFrom1970)
+{
+    EXPECT_EQ(cnp::daysSince1970({1970, 1, 1}), 0);
+    EXPECT_EQ(cnp::daysSince1970({2000, 1, 1}), 10957);
+    // 170 years back, 41 leap days among them (1900 is none).
+    EXPECT_EQ(cnp::daysSince1970({1800, 1, 1}), -62091);
+    // 130 years on, 32 leap days; 2100-01-01 is day 47482.
+    EXPECT_EQ(cnp::daysSince1970({2099, 12, 31}), 47481);
+    EXPECT_EQ(cnp::dateOfDay(cnp::daysSince1970({2000, 2, 29})), (Date{2000, 2, 29}));
+    EXPECT_EQ(cnp::dateOfDay(cnp::daysSince1970({1900, 2, 28}) + 1), (Date{1900, 3, 1}));
+    EXPECT_EQ(cnp::dateOfDay(-62091), (Date{1800, 1, 1}));
+    EXPECT_EQ(cnp::daysSince1970(cnp::registrySystemStart), 19851);
+}
+
+// Someone born on 29 February has a birthday on the 29th in a leap year
+// and counts a year older from 1 March in a common year.
+TEST(Generator, LatestBirthForAnAge)
+{
+    struct Case {
+        Date today;
+        int years;
+        Date latest;
+    } const cases[] = {
+        {{2024, 6, 15}, 18, {2006, 6, 15}}, {{2024, 6, 15}, 0, {2024, 6, 15}},
+        {{2024, 2, 29}, 1, {2023, 2, 28}},  {{2024, 2, 29}, 4, {2020, 2, 29}},
+        {{2025, 2, 28}, 1, {2024, 2, 28}},  {{2025, 3, 1}, 1, {2024, 3, 1}},
+        {{2000, 2, 29}, 100, {1900, 2, 28}}, {{2024, 12, 31}, 100, {1924, 12, 31}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cnp::latestBirthForAge(c.today, c.years), c.latest)
+            << c.today.year << "-" << c.today.month << "-" << c.today.day << " " << c.years;
+}
+
+TEST(Generator, BirthRangesOfAgesAndTheDefault)
+{
+    const cnp::DateRange adults = cnp::birthRangeOfAges({18, 65}, {2024, 2, 29});
+    EXPECT_EQ(adults.first, (Date{1958, 3, 1}));
+    EXPECT_EQ(adults.last, (Date{2006, 2, 28}));
+    const cnp::DateRange hundred = cnp::defaultBirthRange({2000, 2, 29});
+    EXPECT_EQ(hundred.first, (Date{1900, 2, 28}));
+    EXPECT_EQ(hundred.last, (Date{2000, 2, 29}));
+}
+
+cnp::GeneratorOptions onDay(Date today)
+{
+    cnp::GeneratorOptions options;
+    options.today = today;
+    return options;
+}
+
+// The header's example; the CNP of seed 1 on 2024-06-15 is worked out in the
+// command's tests from random()'s first numbers.
+TEST(Generator, HeaderExample)
+{
+    cnp::Generator generator(onDay({2024, 6, 15}), 1);
+    EXPECT_EQ(generator.next(), "1640427382695");
+    EXPECT_EQ(generator.next({cnp::Sex::female, Date{1990, 5, 17}, 12, 7}), "2900517120070");
+    const std::string man = generator.next({cnp::Sex::male});
+    EXPECT_TRUE(man[0] == '1' || man[0] == '5') << man;
+    EXPECT_TRUE(cnp::isValid(man)) << man;
+}
+
+// By default births are drawn over the 100 years up to the reference day,
+// both ends reachable, about half before the middle.
+TEST(Generator, DefaultBirthsAreTheHundredYearsUpToTheReferenceDay)
+{
+    cnp::Generator generator(onDay({2024, 6, 15}), 5);
+    const cnp::DateRange range = generator.birthRange();
+    EXPECT_EQ(range.first, (Date{1924, 6, 15}));
+    EXPECT_EQ(range.last, (Date{2024, 6, 15}));
+    const int first = cnp::daysSince1970(range.first);
+    const int last = cnp::daysSince1970(range.last);
+    int beforeMiddle = 0;
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = generator.next();
+        const cnp::Decoded decoded = cnp::decode(text);
+        ASSERT_TRUE(decoded.check.valid()) << text;
+        const int day = cnp::daysSince1970(*decoded.fields->birthDate);
+        ASSERT_GE(day, first) << text;
+        ASSERT_LE(day, last) << text;
+        beforeMiddle += day < (first + last) / 2;
+    }
+    EXPECT_NEAR(beforeMiddle, count / 2, count / 50);
+    const Date today = cnp::localToday();
+    EXPECT_EQ(cnp::Generator(7).birthRange().last, today);
+}
+
+TEST(Generator, OptionsThatAllowNoCNPAreRefusedByName)
+{
+    struct Case {
+        const char* name;
+        cnp::GeneratorOptions options;
+        std::string message;
+    };
+    std::vector<Case> cases(7);
+    cases[0] = {"born and age", onDay({2024, 6, 15}), "birth dates 1990-01-01 to 1999-12-31 and ages 30: "
+                                                      "each sets the birth dates; give one of them"};
+    cases[0].options.born = cnp::DateRange{{1990, 1, 1}, {1999, 12, 31}};
+    cases[0].options.age = cnp::AgeRange{30, 30};
+    cases[1] = {"born before 1800", {}, "birth dates 1799-12-31 to 1800-01-05: not a range of existing "
+                                       "dates 1800 to 2099"};
+    cases[1].options.born = cnp::DateRange{{1799, 12, 31}, {1800, 1, 5}};
+    cases[2] = {"ages past 1800", onDay({2024, 6, 15}), "ages 0..250 on 2024-06-15: born 1773-06-16 to "
+                                                        "2024-06-15; a CNP carries birth years 1800 to 2099"};
+    cases[2].options.age = cnp::AgeRange{0, 250};
+    cases[3] = {"default range before 1800", onDay({1850, 5, 1}),
+                "the 100 years up to 1850-05-01, 1750-05-01 to 1850-05-01: a CNP carries birth years "
+                "1800 to 2099"};
+    cases[4] = {"county 47", onDay({2024, 6, 15}),
+                "county code 47 is neither in the county table (1 to 46, 51, 52) nor 70"};
+    cases[4].options.countyCode = 47;
+    cases[5] = {"unique beyond the possible", onDay({2024, 6, 15}),
+                "unique: the options allow 1 distinct CNP, fewer than 2"};
+    cases[5].options.born = cnp::DateRange{{2005, 2, 28}, {2005, 2, 28}};
+    cases[5].options.sex = cnp::Sex::male;
+    cases[5].options.countyCode = 40;
+    cases[5].options.registryNumber = 1;
+    cases[5].options.unique = true;
+    cases[5].options.uniqueCount = 2;
+    cases[6] = {"unique window draws", {}, "unique CNPs are drawn over a birth range, not as the window draws"};
+    cases[6].options.windowDraws = true;
+    cases[6].options.unique = true;
+    for (const Case& c : cases) {
+        try {
+            cnp::Generator generator(c.options, 1);
+            ADD_FAILURE() << "accepted: " << c.name;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(error.what(), c.message) << c.name;
+        }
+    }
+}
+
+// The county is still drawn for births from 2024-05-08 on, which carry 70:
+// a seed gives the same CNPs as before the rule for every earlier birth.
+TEST(Generator, BirthsFromMay2024CarryCode70AndDrawTheSame)
+{
+    cnp::GeneratorOptions options = onDay({2024, 6, 15});
+    options.born = cnp::DateRange{{2024, 5, 7}, {2024, 5, 8}};
+    cnp::Generator generator(options, 11);
+    std::set<std::string> countiesOn7th;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string text = generator.next();
+        ASSERT_TRUE(cnp::isValid(text)) << text;
+        if (text.substr(1, 6) == "240508")
+            EXPECT_EQ(text.substr(7, 2), "70") << text;
+        else
+            countiesOn7th.insert(text.substr(7, 2));
+    }
+    EXPECT_EQ(countiesOn7th.size(), 48u);
+    EXPECT_EQ(countiesOn7th.count("70"), 0u);
+    options.countyCode = 12;
+    EXPECT_EQ(cnp::Generator(options, 11).next().substr(7, 2), "12");
+    EXPECT_EQ(cnp::possibleCNPs(options), 2u * 2 * 999);
+    options.countyCode.reset();
+    EXPECT_EQ(cnp::possibleCNPs(options), 48u * 2 * 999 + 2 * 999);
+}
+
+// Unique at the sizes users start with, where one chunk of draws first
+// outgrows the table (1535, 1536), and around half of a small space, where
+// dropping repeats turns to a shuffle, up to the whole space; then no more.
+// The small space is 6 days of January 2000, men of Cluj: 5994 CNPs.
+TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
+{
+    cnp::GeneratorOptions small = onDay({2024, 6, 15});
+    small.born = cnp::DateRange{{2000, 1, 1}, {2000, 1, 6}};
+    small.sex = cnp::Sex::male;
+    small.countyCode = 12;
+    ASSERT_EQ(cnp::possibleCNPs(small), 5994u);
+    const std::vector<std::pair<bool, std::uint64_t>> cases = {
+        {false, 1}, {false, 2}, {false, 3}, {false, 1535}, {false, 1536},
+        {true, 1},  {true, 2},  {true, 3},  {true, 2990},  {true, 2997},
+        {true, 2998}, {true, 5993}, {true, 5994},
+    };
+    for (const auto& [smallSpace, count] : cases) {
+        cnp::GeneratorOptions options = smallSpace ? small : onDay({2024, 6, 15});
+        options.unique = true;
+        options.uniqueCount = count;
+        cnp::Generator generator(options, 3);
+        std::set<std::string> made;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::string text = generator.next();
+            ASSERT_TRUE(cnp::isValid(text)) << count << ": " << text;
+            if (smallSpace) {
+                ASSERT_EQ(text.substr(0, 6), "500010") << text;
+                ASSERT_TRUE(text[6] >= '1' && text[6] <= '6') << text;
+                ASSERT_EQ(text.substr(7, 2), "12") << text;
+            }
+            made.insert(text);
+        }
+        EXPECT_EQ(made.size(), count) << count;
+        EXPECT_THROW(generator.next(), std::length_error) << count;
+    }
+}
+
+// A copy makes the CNPs its original makes next, and, unique, none that the
+// original made before the copy.
+TEST(Generator, CopiesAndMovesCarryTheWholeState)
+{
+    cnp::GeneratorOptions options = onDay({2024, 6, 15});
+    options.born = cnp::DateRange{{2000, 1, 1}, {2000, 1, 2}};
+    options.countyCode = 1;
+    options.registryNumber = 1;
+    options.unique = true;
+    options.uniqueCount = 4;  // the whole space: 2 days, 2 sexes
+    for (const std::uint64_t taken : {std::uint64_t{1}, std::uint64_t{2}}) {
+        options.uniqueCount = taken == 1 ? 4 : 2;  // shuffled, then repeats dropped
+        cnp::Generator original(options, 8);
+        std::set<std::string> made{original.next()};
+        cnp::Generator copy = original;
+        for (std::uint64_t i = 1; i < options.uniqueCount; ++i) {
+            const std::string next = original.next();
+            EXPECT_EQ(copy.next(), next);
+            EXPECT_TRUE(made.insert(next).second) << next;
+        }
+        cnp::Generator moved = std::move(copy);
+        EXPECT_THROW(moved.next(), std::length_error);
+        cnp::Generator assigned(7);
+        assigned = original;
+        EXPECT_THROW(assigned.next(), std::length_error);
+    }
+    cnp::Generator plain(onDay({2024, 6, 15}), 4);
+    cnp::Generator assigned(5);
+    assigned = std::move(plain);
+    EXPECT_EQ(assigned.next(), cnp::Generator(onDay({2024, 6, 15}), 4).next());
+}
+
+TEST(Generator, UniqueRefusesChosenFields)
+{
+    cnp::GeneratorOptions options = onDay({2024, 6, 15});
+    options.unique = true;
+    options.uniqueCount = 3;
+    cnp::Generator generator(options, 1);
+    EXPECT_THROW(generator.next({cnp::Sex::male}), std::logic_error);
+}
+
+// The set and the shuffle in plain memory and in mapped huge pages give the
+// same answers: the mapped words are a trick for speed only.
+TEST(Generator, PlainAndMappedWordsGiveTheSameSetAndShuffle)
+{
+    cnp::RandomSource random(21);
+    std::vector<std::uint64_t> keys(5000);
+    for (std::uint64_t& key : keys)
+        key = static_cast<std::uint64_t>(random.inRange(0, 2999));  // many repeats
+    cnp::KeySet<cnp::PlainWords> plain(3000);
+    cnp::KeySet<cnp::MappedWords> mapped(3000);
+    std::vector<std::uint8_t> plainAdded(keys.size()), mappedAdded(keys.size());
+    plain.insertAll(keys.data(), keys.size(), plainAdded.data());
+    mapped.insertAll(keys.data(), keys.size(), mappedAdded.data());
+    EXPECT_EQ(plainAdded, mappedAdded);
+    std::set<std::uint64_t> seen;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(plainAdded[i] != 0, seen.insert(keys[i]).second) << i;
+
+    cnp::NumberShuffle<cnp::PlainWords> plainShuffle(1000);
+    cnp::NumberShuffle<cnp::MappedWords> mappedShuffle(1000);
+    std::set<std::uint64_t> taken;
+    while (plainShuffle.left() > 0) {
+        const auto offset = static_cast<std::uint64_t>(random.inRange(0, static_cast<int>(plainShuffle.left() - 1)));
+        const std::uint64_t number = plainShuffle.take(offset);
+        EXPECT_EQ(mappedShuffle.take(offset), number);
+        EXPECT_TRUE(taken.insert(number).second) << number;
+    }
+    EXPECT_EQ(taken.size(), 1000u);
+    EXPECT_EQ(*taken.rbegin(), 999u);
+}
+
+}  // namespace
