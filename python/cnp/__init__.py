@@ -244,22 +244,55 @@ def _sex_choice(sex: Any) -> Optional[bool]:
     raise ValueError(f"sex: expected 'M' or 'F', got {sex!r}")
 
 
-def _born_choice(born: Any) -> Optional[tuple[int, int, int]]:
-    if born is None:
-        return None
-    if isinstance(born, datetime.datetime):
-        born = born.date()
-    if isinstance(born, datetime.date):
-        return (born.year, born.month, born.day)
-    if isinstance(born, str):
-        match = _DATE.fullmatch(born)
+_Day = tuple[int, int, int]
+
+
+def _day(value: Any, option: str, last: bool = False) -> _Day:
+    """A date, 'YYYY-MM-DD', or a year 'YYYY' (its first day, or its last
+    with ``last``) as (year, month, day); the library judges whether it
+    exists."""
+    if isinstance(value, datetime.datetime):
+        value = value.date()
+    if isinstance(value, datetime.date):
+        return (value.year, value.month, value.day)
+    if isinstance(value, str):
+        match = _DATE.fullmatch(value)
         if match:
             year, month, day = (int(part) for part in match.groups())
             return (year, month, day)
-    if isinstance(born, (tuple, list, range)) or (isinstance(born, str) and ".." in born):
-        raise NotImplementedError(f"born: a range of birth dates ({born!r}) is not offered by libcnp's "
-                                  "generator; give one date")
-    raise ValueError(f"born: expected a date (datetime.date or 'YYYY-MM-DD'), got {born!r}")
+        if re.fullmatch(r"\d{4}", value):
+            return (int(value), 12, 31) if last else (int(value), 1, 1)
+    raise ValueError(f"{option}: expected a date (datetime.date, 'YYYY-MM-DD') or a year 'YYYY', got {value!r}")
+
+
+def _born_choice(born: Any) -> Optional[tuple[_Day, _Day]]:
+    """One date or year, or a range FROM..TO of them (a str or a pair)."""
+    if born is None:
+        return None
+    if isinstance(born, str) and ".." in born:
+        born = tuple(born.split("..", 1))
+    if isinstance(born, (tuple, list)):
+        if len(born) != 2:
+            raise ValueError(f"born: expected one date or a pair (first, last), got {born!r}")
+        return (_day(born[0], "born"), _day(born[1], "born", last=True))
+    return (_day(born, "born"), _day(born, "born", last=True))
+
+
+def _age_choice(age: Any) -> Optional[tuple[int, int]]:
+    """An age in whole years, or a range A..B (a str or a pair)."""
+    if age is None:
+        return None
+    if isinstance(age, str):
+        match = re.fullmatch(r"(\d+)(?:\.\.(\d+))?", age)
+        if not match:
+            raise ValueError(f"age: expected A or A..B in whole years, got {age!r}")
+        youngest = int(match.group(1))
+        return (youngest, int(match.group(2)) if match.group(2) else youngest)
+    if isinstance(age, int) and not isinstance(age, bool):
+        return (age, age)
+    if isinstance(age, (tuple, list)) and len(age) == 2 and all(isinstance(a, int) for a in age):
+        return (age[0], age[1])
+    raise ValueError(f"age: expected a whole number of years or a pair (youngest, oldest), got {age!r}")
 
 
 def _county_choice(county: Any) -> Optional[int]:
@@ -296,36 +329,50 @@ class Generator:
         self._generator = _cnp.Generator(seed)
 
     def generate(self, n: int, *, born: Any = None, age: Any = None, sex: Optional[str] = None,
-                 county: Any = None, unique: bool = False, as_array: bool = False) -> Any:
-        """``n`` valid CNPs, fields left as None drawn at random: ``sex``
-        'M' or 'F'; ``born`` a date (``datetime.date`` or 'YYYY-MM-DD');
-        ``county`` a name in any letter case, with or without diacritics,
-        or a code. A list of str, or a numpy array with ``as_array=True``.
-        An impossible choice is a ValueError naming the option.
+                 county: Any = None, unique: bool = False, today: Any = None, as_array: bool = False) -> Any:
+        """``n`` valid CNPs, as ``cnp generate -n N --seed SEED`` makes them
+        with the same options: ``born`` a date or year, or a range of them
+        ('1990..2000', '1990-01-01..1990-06-30', or a pair); ``age`` whole
+        years, A or a range (18, 65); ``sex`` 'M' or 'F'; ``county`` a name
+        in any letter case, with or without diacritics, or a code; ``unique``
+        no CNP twice; ``today`` the reference day of ``age`` and of the
+        default birth range (the 100 years up to it), else the local date.
+        A list of str, or a numpy array with ``as_array=True``. A later call
+        with the same options continues where this one stopped. An
+        impossible choice is a ValueError naming the option.
 
         >>> Generator(7).generate(2, born="2100-01-01")
         Traceback (most recent call last):
         ...
-        ValueError: born='2100-01-01': birth date 2100-01-01: a CNP carries birth years 1800 to 2099
+        ValueError: born='2100-01-01': birth dates 2100-01-01 to 2100-01-01: not a range of existing dates 1800 to 2099
         """
         if not isinstance(n, int) or isinstance(n, bool):
             raise TypeError(f"n: expected int, got {type(n).__name__}")
         if n < 0:
             raise ValueError(f"n: expected 0 or more, got {n}")
-        if age is not None:
-            raise NotImplementedError("age: a range of ages is not offered by libcnp's generator")
-        if unique:
-            raise NotImplementedError("unique: unique CNPs are not offered by libcnp's generator")
-        male = _sex_choice(sex)
-        date = _born_choice(born)
-        code = _county_choice(county)
-        # Each choice alone on a scratch generator, so that the library's
-        # refusal names the option it comes from.
-        for option, value, choice in (("born", born, (None, date, None)), ("county", county, (None, None, code))):
-            if value is not None:
-                try:
-                    _cnp.Generator(0).next(1, *choice)
-                except ValueError as refused:
-                    raise ValueError(f"{option}={value!r}: {refused}") from None
-        made = self._generator.next(n, male, date, code)
+        options = {
+            "today": None if today is None else _day(today, "today"),
+            "born": _born_choice(born),
+            "age": _age_choice(age),
+            "male": _sex_choice(sex),
+            "county_code": _county_choice(county),
+            "unique": bool(unique),
+        }
+        given = {"born": born, "age": age, "county": county, "today": today}
+        # Each choice alone on a scratch generator first, so that the
+        # library's refusal names the option it comes from.
+        for option, key in (("today", "today"), ("born", "born"), ("age", "age"), ("county", "county_code")):
+            if options[key] is None:
+                continue
+            alone = {name: None for name in options} | {"unique": False, key: options[key]}
+            if key == "age":
+                alone["today"] = options["today"]
+            try:
+                _cnp.Generator(0).generate(1, **alone)
+            except ValueError as refused:
+                raise ValueError(f"{option}={given[option]!r}: {refused}") from None
+        try:
+            made = self._generator.generate(n, **options)
+        except ValueError as refused:
+            raise ValueError(f"generate(n={n}, ...): {refused}") from None
         return np.array(made, dtype="U13") if as_array else made

@@ -21,5 +21,7 @@ def decode_many(values: Any, missing_markers: tuple[Any, ...]) -> dict[str, Any]
 
 class Generator:
     def __init__(self, seed: int) -> None: ...
-    def next(self, count: int, male: Optional[bool], born: Optional[tuple[int, int, int]],
-             county_code: Optional[int]) -> list[str]: ...
+    def generate(self, count: int, today: Optional[tuple[int, int, int]],
+                 born: Optional[tuple[tuple[int, int, int], tuple[int, int, int]]],
+                 age: Optional[tuple[int, int]], male: Optional[bool], county_code: Optional[int],
+                 unique: bool) -> list[str]: ...

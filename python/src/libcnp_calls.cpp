@@ -141,24 +141,61 @@ std::vector<std::pair<int, std::string>> countyTable()
     return table;
 }
 
+bool Options::operator==(const Options& other) const
+{
+    return today == other.today && born == other.born && age == other.age && male == other.male &&
+           countyCode == other.countyCode && unique == other.unique;
+}
+
+namespace {
+
+cnp::Date dateOf(const Day& day)
+{
+    return cnp::Date{day[0], day[1], day[2]};
+}
+
+cnp::GeneratorOptions libraryOptions(const Options& options, std::uint64_t count)
+{
+    cnp::GeneratorOptions made;
+    if (options.today)
+        made.today = dateOf(*options.today);
+    if (options.born)
+        made.born = cnp::DateRange{dateOf(options.born->first), dateOf(options.born->second)};
+    if (options.age)
+        made.age = cnp::AgeRange{options.age->first, options.age->second};
+    if (options.male)
+        made.sex = *options.male ? cnp::Sex::male : cnp::Sex::female;
+    made.countyCode = options.countyCode;
+    made.unique = options.unique;
+    made.uniqueCount = options.unique ? count : 0;
+    return made;
+}
+
+}  // namespace
+
 struct Generator::State {
-    explicit State(std::uint32_t seed) : generator(seed) {}
-    cnp::Generator generator;
+    std::uint32_t seed;
+    std::uint32_t started = 0;
+    Options options;
+    std::optional<cnp::Generator> generator;
 };
 
-Generator::Generator(std::uint32_t seed) : state(std::make_unique<State>(seed)) {}
+Generator::Generator(std::uint32_t seed) : state(std::make_unique<State>())
+{
+    state->seed = seed;
+}
 
 Generator::~Generator() = default;
 
-std::string Generator::next(const Choice& choice)
+void Generator::generate(const Options& options, std::uint64_t count, char* out)
 {
-    cnp::Choice libraryChoice;
-    if (choice.male)
-        libraryChoice.sex = *choice.male ? cnp::Sex::male : cnp::Sex::female;
-    if (choice.year)
-        libraryChoice.birthDate = cnp::Date{*choice.year, *choice.month, *choice.day};
-    libraryChoice.countyCode = choice.countyCode;
-    return state->generator.next(libraryChoice);
+    if (!state->generator || options.unique || !(options == state->options)) {
+        state->generator.emplace(libraryOptions(options, count), state->seed + state->started);
+        ++state->started;
+        state->options = options;
+    }
+    for (std::uint64_t i = 0; i < count; ++i)
+        state->generator->next(out + i * cnpDigits);
 }
 
 }  // namespace cnp_python

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,13 +61,29 @@ const char* countyName(int code);
 // The counties a CNP is generated for, (code, name) in code order.
 std::vector<std::pair<int, std::string>> countyTable();
 
-// Generation, as the library offers it: each field left out is drawn.
-struct Choice {
+// Digits of a CNP.
+inline constexpr std::size_t cnpDigits = 13;
+
+// What `cnp generate` is given; every field left empty is drawn as the
+// library's generator draws it. Dates are {year, month, day}.
+using Day = std::array<int, 3>;
+struct Options {
+    std::optional<Day> today;
+    std::optional<std::pair<Day, Day>> born;
+    std::optional<std::pair<int, int>> age;   // youngest, oldest
     std::optional<bool> male;
-    std::optional<int> year, month, day;
     std::optional<int> countyCode;
+    bool unique = false;
+
+    bool operator==(const Options& other) const;
 };
 
+// The library's generator for a seed. Successive calls with the same
+// options continue one generator, so that generating n and then m CNPs
+// gives what generating n + m gives; other options, or unique, start a
+// generator of their own, seeded with the seed plus the number of
+// generators started before (the first is seeded with the seed itself, as
+// `cnp generate --seed` is).
 class Generator {
 public:
     explicit Generator(std::uint32_t seed);
@@ -74,9 +91,10 @@ public:
     Generator(const Generator&) = delete;
     Generator& operator=(const Generator&) = delete;
 
-    // Throws std::invalid_argument naming the field for a choice that no
-    // CNP can carry.
-    std::string next(const Choice& choice);
+    // Writes `count` CNPs of 13 digits to out[0 .. 13 count). Throws
+    // std::invalid_argument naming the field for options that allow no
+    // CNP, std::length_error when unique cannot have its memory.
+    void generate(const Options& options, std::uint64_t count, char* out);
 
 private:
     struct State;

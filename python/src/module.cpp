@@ -463,23 +463,28 @@ class PyGenerator {
 public:
     explicit PyGenerator(std::uint32_t seed) : generator(seed) {}
 
-    // n CNPs for one choice, as a list of str.
-    py::list next(std::size_t count, std::optional<bool> male, std::optional<std::tuple<int, int, int>> born,
-                  std::optional<int> countyCode)
+    // `count` CNPs of the options, as a list of str.
+    py::list generate(std::size_t count, std::optional<cnp_python::Day> today,
+                      std::optional<std::pair<cnp_python::Day, cnp_python::Day>> born,
+                      std::optional<std::pair<int, int>> age, std::optional<bool> male,
+                      std::optional<int> countyCode, bool unique)
     {
-        cnp_python::Choice choice;
-        choice.male = male;
-        if (born) {
-            choice.year = std::get<0>(*born);
-            choice.month = std::get<1>(*born);
-            choice.day = std::get<2>(*born);
-        }
-        choice.countyCode = countyCode;
+        cnp_python::Options options;
+        options.today = today;
+        options.born = born;
+        options.age = age;
+        options.male = male;
+        options.countyCode = countyCode;
+        options.unique = unique;
+        std::string digits(count * cnp_python::cnpDigits, '\0');
+        generator.generate(options, count, digits.data());
         py::list made(static_cast<py::ssize_t>(count));
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string cnp = generator.next(choice);
-            PyList_SET_ITEM(made.ptr(), static_cast<Py_ssize_t>(i),
-                            PyUnicode_FromStringAndSize(cnp.data(), static_cast<Py_ssize_t>(cnp.size())));
+            PyObject* text = PyUnicode_FromStringAndSize(digits.data() + i * cnp_python::cnpDigits,
+                                                         static_cast<Py_ssize_t>(cnp_python::cnpDigits));
+            if (!text)
+                throw py::error_already_set();
+            PyList_SET_ITEM(made.ptr(), static_cast<Py_ssize_t>(i), text);
         }
         return made;
     }
@@ -600,6 +605,7 @@ True
 
     py::class_<PyGenerator>(m, "Generator")
         .def(py::init<std::uint32_t>(), py::arg("seed"))
-        .def("next", &PyGenerator::next, py::arg("count"), py::arg("male"), py::arg("born"),
-             py::arg("county_code"), "count CNPs for one choice, every field left as None drawn.");
+        .def("generate", &PyGenerator::generate, py::arg("count"), py::arg("today"), py::arg("born"),
+             py::arg("age"), py::arg("male"), py::arg("county_code"), py::arg("unique"),
+             "count CNPs of the options, every field left as None drawn.");
 }

@@ -27,21 +27,35 @@ def test_same_cnps_as_the_program(run_cnp, seed, arguments, choice):
     assert cnp.Generator(seed).generate(200, **choice) == written
 
 
-# Choices of `cnp generate` that libcnp's generator does not offer yet.
+# Ranges, ages, unique CNPs and the default birth range of a reference day.
 RANGE_CHOICES = [
     (["--born", "1990..2000"], {"born": "1990..2000"}),
     (["--born", "1990-01-01..1990-12-31"], {"born": (datetime.date(1990, 1, 1), datetime.date(1990, 12, 31))}),
     (["--age", "18..65", "--today", "2024-06-15"], {"age": (18, 65), "today": "2024-06-15"}),
     (["--born", "2000..2001", "--unique"], {"born": "2000..2001", "unique": True}),
+    (["--today", "2024-06-15"], {"today": datetime.date(2024, 6, 15)}),
+    (["--born", "2024", "--county", "Iasi"], {"born": "2024", "county": "iași"}),
 ]
 
 
-@pytest.mark.xfail(raises=(NotImplementedError, TypeError), strict=True,
-                   reason="birth ranges, ages and unique CNPs are not in libcnp's generator")
 @pytest.mark.parametrize("arguments,choice", RANGE_CHOICES)
 def test_range_choices_give_the_programs_cnps(run_cnp, arguments, choice):
     written = run_cnp("generate", "-n", "5000", "--seed", "5", *arguments).decode().split()
     assert cnp.Generator(5).generate(5000, **choice) == written
+
+
+def test_later_calls_continue_the_same_options():
+    generator = cnp.Generator(9)
+    first, second = generator.generate(3, born="1990..2000"), generator.generate(4, born="1990..2000")
+    assert first + second == cnp.Generator(9).generate(7, born="1990..2000")
+
+
+def test_unique_gives_every_cnp_once():
+    # 2 sexes x 1 county x 999 registry numbers on one day.
+    made = cnp.Generator(4).generate(1998, born="2000-01-01", county="Cluj", unique=True)
+    assert len(set(made)) == 1998
+    with pytest.raises(ValueError, match="unique"):
+        cnp.Generator(4).generate(1999, born="2000-01-01", county="Cluj", unique=True)
 
 
 def test_choices_are_honoured():
@@ -71,11 +85,15 @@ def test_sizes_and_array():
 @pytest.mark.parametrize("choice,message", [
     ({"sex": "X"}, "sex: expected 'M' or 'F', got 'X'"),
     ({"county": "Atlantis"}, "county: no such county 'Atlantis'"),
-    ({"county": 47}, "county=47: county code 47 is not in the county table"),
+    ({"county": 47}, "county=47: county code 47 is neither in the county table"),
     ({"county": 100}, "county: no county has code 100"),
-    ({"born": "2100-01-01"}, "born='2100-01-01': birth date 2100-01-01: a CNP carries birth years 1800 to 2099"),
-    ({"born": "1799-12-31"}, "born='1799-12-31': birth date 1799-12-31: a CNP carries birth years"),
-    ({"born": "1990-02-30"}, "born='1990-02-30': birth date 1990-02-30 does not exist"),
+    ({"born": "2100-01-01"}, "born='2100-01-01': birth dates 2100-01-01 to 2100-01-01: not a range of existing dates 1800 to 2099"),
+    ({"born": "1799-12-31"}, "born='1799-12-31': birth dates 1799-12-31 to 1799-12-31: not a range"),
+    ({"born": "1990-02-30"}, "born='1990-02-30': birth dates 1990-02-30 to 1990-02-30: not a range"),
+    ({"born": "2000..1990"}, "born='2000..1990': "),
+    ({"age": "18..65", "born": "1990"}, "generate(n=5, ...): "),
+    ({"age": "abc"}, "age: expected A or A..B"),
+    ({"today": "2100-01-01", "age": 5}, "today="),
     ({"born": "yesterday"}, "born: expected a date"),
 ])
 def test_impossible_choices_name_the_option(choice, message):
