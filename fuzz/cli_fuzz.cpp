@@ -170,8 +170,10 @@ void checkVerdicts(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
     for (const std::string& line : lines) {
-        require(startsWith(out, at, line));
-        at += line.size();
+        const std::string shown = cli::escapedText(line);
+        require(shown.find_first_of("\t\r\n\x1b") == std::string::npos);
+        require(startsWith(out, at, shown));
+        at += shown.size();
         if (cnp::isValid(line)) {
             require(startsWith(out, at, "\tvalid\n"));
             at += 7;
@@ -305,8 +307,9 @@ void checkReports(const std::string& out, const Lines& lines)
             require(startsWith(out, at, "\n"));
             ++at;
         }
-        require(startsWith(out, at, "CNP: " + lines[i] + "\n"));
-        at += 6 + lines[i].size();
+        const std::string shown = cli::escapedText(lines[i]);
+        require(startsWith(out, at, "CNP: " + shown + "\n"));
+        at += 6 + shown.size();
         const int lastLine = thirteenDigits(lines[i]) ? 7 : 3;
         for (int line = 2; line < lastLine; ++line) {
             at = out.find('\n', at);
@@ -499,7 +502,7 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
             continue;
         if (compact)
             field = compacted(field);
-        const std::string start = std::to_string(i + 1) + "\t" + field;
+        const std::string start = std::to_string(i + 1) + "\t" + cli::escapedText(field);
         require(startsWith(validate.out, at, start));
         at += start.size();
         if (cnp::isValid(field)) {
@@ -519,7 +522,8 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
 }
 
 // validate --column N --no-header --annotate: the records again, each
-// starting with its own bytes and ending in a verdict and a reason.
+// after a verdict and a reason and ending in its own bytes, an unclosed
+// quote closed.
 void checkAnnotated(const Run& validate, const Records& records, char delimiter, std::size_t column)
 {
     const Records written = recordsOf(validate.out, delimiter);
@@ -532,11 +536,14 @@ void checkAnnotated(const Run& validate, const Records& records, char delimiter,
             require(written[i].bytes.empty());
             continue;
         }
-        require(written[i].bytes.compare(0, records[i].bytes.size(), records[i].bytes) == 0);
+        const std::string original = records[i].bytes + (records[i].unclosedQuote ? "\"" : "");
+        require(written[i].bytes.size() > original.size());
+        require(written[i].bytes.compare(written[i].bytes.size() - original.size(), original.size(),
+                                         original) == 0);
         const std::vector<std::string> fields = cli::fieldsOf(written[i].bytes, delimiter);
         require(fields.size() >= 2);
-        const std::string& verdict = fields[fields.size() - 2];
-        const std::string& reason = fields.back();
+        const std::string& verdict = fields[0];
+        const std::string& reason = fields[1];
         if (fate == Fate::fault) {
             require(verdict.empty() && !reason.empty());
         } else if (cnp::isValid(field)) {
@@ -572,11 +579,6 @@ void checkDelimited(std::string_view input, std::size_t blockSize, unsigned choi
         checkColumnVerdicts(validate, records, delimiter, column, options.compact);
         return;
     }
-    // An unclosed quote is written back as it was and swallows what follows
-    // when read again, so the annotated records are compared only without one.
-    for (const Record& record : records)
-        if (record.unclosedQuote)
-            return;
     checkAnnotated(validate, records, delimiter, column);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+
 namespace cli {
 namespace {
 

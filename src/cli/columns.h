@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "delimited.h"
+#include "messages.h"
 #include "inputs.h"
 #include "progress.h"
 
@@ -33,6 +34,9 @@ struct ColumnChoice {
     std::size_t index = 0;  // counted from 0, when given by number
     char delimiter = 0;     // 0: detected from the first line
     bool header = true;
+    // Every input is read with the delimiter of the first, which is then
+    // the one of the output (validate --annotate writes them all as one).
+    bool oneDelimiter = false;
 };
 
 // Checks the options: an empty string when they are good, else what is
@@ -51,14 +55,18 @@ std::string namesOf(const std::vector<std::string>& header);
 
 // Reads the records of one input after another and hands the chosen field
 // of each to a sink with:
+//   byteOrderMark()                    the input started with one, skipped
 //   header(record, delimiter, fields)  the header record and its field count
 //   field(record, text, delimiter)     the chosen field of a data record
 //   fault(record, reason, delimiter)   a record without the field, reason in words
 //   blank(record)                      an empty line, which holds no field
+//   longRecord(record, reason, delimiter)  each part of a record longer than
+//                                      recordBound, which is not judged
 template <typename Sink>
 class ColumnReader {
     static constexpr std::string_view unclosedQuote =
         "quoted field not closed before the end of the input";
+    static constexpr std::string_view tooLong = "record longer than 1 MiB, not judged";
 
 public:
     ColumnReader(const ColumnChoice& columnChoice, Sink& recordSink, std::ostream& errorStream,
@@ -71,12 +79,14 @@ public:
     void begin(const std::string& argument)
     {
         name = inputName(argument);
+        faultsInInput = 0;
         firstLine.clear();
-        delimiter = choice.delimiter;
+        if (!choice.oneDelimiter || delimiter == 0)
+            delimiter = choice.delimiter;
         splitter.reset();
         picker.reset();
         expectingHeader = choice.header;
-        columnMissing = false;
+        columnMissing.clear();
         if (delimiter != 0)
             startRecords();
     }
@@ -84,14 +94,16 @@ public:
     void feed(std::string_view block)
     {
         if (!splitter) {
-            // The delimiter is detected from the first line, so the start of
-            // the input waits until that line is complete.
+            // The delimiter is detected from the first line (or its first
+            // recordBound bytes), so the start of the input waits for them.
             const std::size_t lineEnd = block.find('\n');
-            firstLine.append(block.substr(0, lineEnd));
-            if (lineEnd == std::string_view::npos)
+            if (lineEnd == std::string_view::npos && firstLine.size() + block.size() <= recordBound) {
+                firstLine.append(block);
                 return;
-            firstLine += '\n';
-            block.remove_prefix(lineEnd + 1);
+            }
+            const std::string_view taken = block.substr(0, lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1);
+            firstLine.append(taken);
+            block.remove_prefix(taken.size());
             detectAndStart();
         }
         splitter->feed(block);
@@ -104,9 +116,15 @@ public:
         splitter->finish();
     }
 
+    void byteOrderMark() { sink.byteOrderMark(); }
+
     // Called by the splitter for every record.
     void operator()(const DelimitedRecord& record)
     {
+        if (record.part != RecordPart::whole) {
+            longRecord(record);
+            return;
+        }
         if (expectingHeader) {
             expectingHeader = false;
             if (record.unclosedQuote)
@@ -114,8 +132,13 @@ public:
             takeHeader(record);
             return;
         }
-        if (columnMissing)
+        // Records of an input without the column are written back by
+        // --annotate all the same, the missing column as their reason.
+        if (!columnMissing.empty()) {
+            if (!record.bytes.empty())
+                sink.fault(record, columnMissing, delimiter);
             return;
+        }
         if (record.unclosedQuote) {
             reportFault(record, unclosedQuote);
             return;
@@ -134,10 +157,31 @@ public:
                                 ", no column " + std::to_string(picker->column() + 1));
     }
 
+    // Ends the input begun last: the faulty rows not named are counted.
+    void end()
+    {
+        if (faultsInInput > faultsNamed)
+            message(std::to_string(faultsInInput - faultsNamed) + " more faulty rows");
+    }
+
     // Whether any record or header of any input was faulty.
     bool faultSeen() const { return faulty; }
 
 private:
+    // A record too long to judge: reported once, each part handed on. A
+    // header too long leaves the input without its column.
+    void longRecord(const DelimitedRecord& record)
+    {
+        if (record.part == RecordPart::start) {
+            report(record, tooLong);
+            if (expectingHeader) {
+                expectingHeader = false;
+                columnMissing = "no header: row 1 is longer than 1 MiB";
+            }
+        }
+        sink.longRecord(record, tooLong, delimiter);
+    }
+
     void detectAndStart()
     {
         std::string start;
@@ -164,23 +208,28 @@ private:
             choice.name.empty() ? std::optional<std::size_t>(choice.index)
                                 : findColumn(header, choice.name);
         if (!index || *index >= header.size()) {
-            columnMissing = true;
             faulty = true;
-            const std::string wanted =
-                choice.name.empty() ? std::to_string(choice.index + 1) : "\"" + choice.name + "\"";
-            message() << "no column " << wanted << " in the header (row 1), which has "
-                      << header.size() << (header.size() == 1 ? " column: " : " columns: ")
-                      << namesOf(header) << '\n';
+            const std::string wanted = choice.name.empty() ? std::to_string(choice.index + 1)
+                                                           : "\"" + choice.name + "\"";
+            columnMissing = "no column " + wanted + " in the header (row 1)";
+            message(columnMissing + ", which has " + std::to_string(header.size()) +
+                    (header.size() == 1 ? " column: " : " columns: ") + namesOf(header));
+            sink.header(record, delimiter, header.size());
             return;
         }
         picker.emplace(delimiter, *index);
         sink.header(record, delimiter, header.size());
     }
 
+    // The first faulty rows of an input are named; a flood of them (a file
+    // that is not CSV, say) is counted instead, so that messages cannot
+    // cost more than the reading.
     void report(const DelimitedRecord& record, std::string_view reason)
     {
         faulty = true;
-        message() << "row " << record.row << ": " << reason << '\n';
+        if (++faultsInInput > faultsNamed)
+            return;
+        message("row " + std::to_string(record.row) + ": " + std::string(reason));
     }
 
     // A record without a field to judge: reported, and handed to the sink.
@@ -190,11 +239,9 @@ private:
         sink.fault(record, reason, delimiter);
     }
 
-    std::ostream& message()
+    void message(const std::string& text)
     {
-        if (progress)
-            progress->erase();
-        return errors << "cnp: " << name << ": ";
+        reportError(errors, name + ": " + text, progress);
     }
 
     const ColumnChoice& choice;
@@ -207,8 +254,10 @@ private:
     std::optional<BasicRecordSplitter<ColumnReader>> splitter;
     std::optional<FieldPicker> picker;
     bool expectingHeader = true;
-    bool columnMissing = false;
+    std::string columnMissing;  // the reason, when the header lacks the column
     bool faulty = false;
+    static constexpr std::uint64_t faultsNamed = 20;
+    std::uint64_t faultsInInput = 0;
 };
 
 // Reads every argument (a file or "-"; none means standard input) through
@@ -225,6 +274,7 @@ bool forEachField(const std::vector<std::string>& arguments, int standardInput,
         reader.begin(argument);
         const int fd = argument == "-" ? standardInput : openFile(argument);
         const int error = fd < 0 ? errno : readInput(fd, reader, progress);
+        reader.end();
         if (fd >= 0 && argument != "-")
             close(fd);
         if (error != 0) {

@@ -1,6 +1,9 @@
-// The four commands of `cnp`, apart from parsing the command line. Each
-// returns the exit status: 0 success (every CNP valid), 1 some CNP invalid,
-// 2 a usage or input error.
+// The options and the runs of the four commands of `cnp`, apart from
+// parsing the command line; each command is set up and run by a file of its
+// own (validate_command.cpp, decode_command.cpp, generate_command.cpp,
+// counties_command.cpp). Each run returns the exit status: 0 success (every
+// CNP valid), 1 some CNP invalid, 2 a usage or input error. A failed write
+// throws WriteFailed (output.h).
 #pragma once
 
 #include <cstdint>

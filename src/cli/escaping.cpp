@@ -1,5 +1,6 @@
 #include "escaping.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cli {
@@ -81,7 +82,85 @@ std::size_t writeSequence(char*& out, std::string_view text, std::size_t at)
     return taken;
 }
 
+char* writeHexEscape(char* out, unsigned char c)
+{
+    *out++ = '\\';
+    *out++ = 'x';
+    *out++ = hexDigits[c >> 4];
+    *out++ = hexDigits[c & 0xF];
+    return out;
+}
+
+char* writeEscapedAscii(char* out, unsigned char c)
+{
+    switch (c) {
+    case '\\': return put(out, "\\\\");
+    case '\t': return put(out, "\\t");
+    case '\r': return put(out, "\\r");
+    case '\n': return put(out, "\\n");
+    default: break;
+    }
+    if (c < 0x20 || c == 0x7F)
+        return writeHexEscape(out, c);
+    *out++ = static_cast<char>(c);
+    return out;
+}
+
+// The length of the well-formed UTF-8 sequence at text[at], 0 when there
+// is none.
+std::size_t wellFormedLength(std::string_view text, std::size_t at)
+{
+    unsigned char low = 0;
+    unsigned char high = 0;
+    const std::size_t length = sequenceLength(static_cast<unsigned char>(text[at]), low, high);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= text.size() || !inRange(static_cast<unsigned char>(text[at + i]), low, high))
+            return 0;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
+// U+0080 to U+009F: terminals take some of them (U+009B, CSI) as commands.
+bool isC1Control(std::string_view sequence)
+{
+    return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+           static_cast<unsigned char>(sequence[1]) <= 0x9F;
+}
+
 }  // namespace
+
+char* writeTextEscaped(char* out, std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 0x80) {
+            out = writeEscapedAscii(out, c);
+            ++at;
+            continue;
+        }
+        const std::size_t length = wellFormedLength(text, at);
+        const std::string_view sequence = text.substr(at, length);
+        if (length == 0 || isC1Control(sequence)) {
+            for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i)
+                out = writeHexEscape(out, static_cast<unsigned char>(text[at + i]));
+            at += std::max<std::size_t>(length, 1);
+            continue;
+        }
+        out = put(out, sequence);
+        at += length;
+    }
+    return out;
+}
+
+std::string escapedText(std::string_view text)
+{
+    std::string escaped(textBytesPerByte * text.size(), '\0');
+    escaped.resize(static_cast<std::size_t>(writeTextEscaped(escaped.data(), text) - escaped.data()));
+    return escaped;
+}
 
 char* writeJsonString(char* out, std::string_view text)
 {

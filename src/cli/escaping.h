@@ -18,6 +18,20 @@ inline constexpr std::size_t jsonBytesPerByte = 6;
 // one U+FFFD, as Python's errors="replace" decodes it.
 char* writeJsonString(char* out, std::string_view text);
 
+// Bytes that one byte of text takes at most in text output: \xHH.
+inline constexpr std::size_t textBytesPerByte = 4;
+
+// Writes the text for a line of text output and returns the end, so that a
+// text cannot forge a column, a line or a terminal command: a backslash
+// becomes \\, a tab \t, a CR \r, an LF \n, every other control byte
+// (C0, DEL, and the C1 controls U+0080 to U+009F) and every byte that is not
+// part of well-formed UTF-8 \xHH. Room for textBytesPerByte * text.size()
+// bytes is the caller's.
+char* writeTextEscaped(char* out, std::string_view text);
+
+// The same as a string, for messages that name an input.
+std::string escapedText(std::string_view text);
+
 // Bytes that one byte of text takes at most inside a CSV field: a quote is
 // doubled.
 inline constexpr std::size_t csvBytesPerByte = 2;

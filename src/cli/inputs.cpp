@@ -8,6 +8,8 @@
 
 #include "rules.h"
 
+#include "messages.h"
+
 namespace cli {
 namespace {
 
@@ -17,6 +19,22 @@ bool onlyDigits(const std::string& text)
         if (c < '0' || c > '9')
             return false;
     return !text.empty();
+}
+
+// What a CNP looks like when mistyped: 13 characters (UTF-8), most of them
+// ASCII digits, and nothing a file name has but a CNP never does, a dot or
+// a slash. "18001O1221144" is one; "raport_01.csv" is a file name.
+bool looksLikeCnp(const std::string& text)
+{
+    std::size_t characters = 0;
+    std::size_t digits = 0;
+    for (char c : text) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        digits += c >= '0' && c <= '9';
+        if (c == '.' || c == '/')
+            return false;
+    }
+    return characters == cnp::length && 2 * digits > cnp::length;
 }
 
 bool exists(const std::string& path)
@@ -35,7 +53,7 @@ InputKind kindOf(const std::string& argument)
         return InputKind::text;
     if (exists(argument))
         return InputKind::file;
-    if (argument.size() == cnp::length && argument.find('/') == std::string::npos)
+    if (looksLikeCnp(argument))
         return InputKind::text;
     return InputKind::file;
 }
@@ -75,10 +93,10 @@ void reportInputError(std::ostream& errors, const std::string& argument, int err
                       Progress* progress)
 {
     const char* const reason =
-        error == truncatedWhileRead ? "file truncated while being read" : std::strerror(error);
-    if (progress)
-        progress->erase();
-    errors << "cnp: " << inputName(argument) << ": " << reason << '\n';
+        error == truncatedWhileRead ? "file truncated while being read"
+        : error == spreadsheetFile  ? "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV"
+                                    : std::strerror(error);
+    reportError(errors, inputName(argument) + ": " + reason, progress);
 }
 
 }  // namespace cli

@@ -2,7 +2,9 @@
 //   "-"                      standard input, one CNP per line;
 //   only ASCII digits        a CNP itself, whatever its length;
 //   an existing path         a file, one CNP per line;
-//   13 bytes without a "/"   a CNP itself (a mistyped one, say);
+//   a CNP-like text          a CNP itself (a mistyped one, say): 13
+//                            characters, most of them digits, without a
+//                            "." or "/";
 //   anything else            a file, which is then reported missing.
 // No argument at all means standard input.
 #pragma once

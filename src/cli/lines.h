@@ -2,7 +2,7 @@
 // or CRLF and is passed on without that line end; nothing else is removed
 // but a UTF-8 byte-order mark at the start of the input.
 // Input is read in fixed blocks, so memory stays flat however long the input
-// is; only a line longer than a block is gathered in a growing buffer.
+// is; a line longer than a block is gathered, up to lineBound.
 //
 // The splitter is a template over the line handler so that the handler of a
 // command is inlined into the loop over lines: validating ten million lines
@@ -14,12 +14,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include <unistd.h>
+
+#include <cnp/compact.h>
+
+#include "utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,10 +71,109 @@ inline std::uint64_t newlinesIn64(const char* at)
 
 }  // namespace detail
 
+// The longest line kept whole in memory.
+inline constexpr std::size_t lineBound = 1024 * 1024;
+
+// A line longer than lineBound, as far as it is kept: its start and what
+// the whole of it holds, counted while it streamed by.
+struct LongLine {
+    std::string_view start;            // the first bytes, cut at a UTF-8 character's start
+    std::uint64_t bytes = 0;           // in the whole line
+    std::uint64_t characters = 0;      // as the reasons count them (cnp::detail::characterLength)
+    std::uint64_t separators = 0;      // what --compact removes (cnp::separatorLength)
+    std::uint64_t separatorBytes = 0;
+    bool asciiSeparators = true;       // spaces, tabs and dashes only
+    std::string_view compacted;        // its first bytes other than separators
+    bool compactedWhole = false;       // compacted holds all of them
+};
+
+namespace detail {
+
+// Counts the characters and separators of a line as its bytes stream by,
+// by the library's rules. A character cut between two blocks waits for the
+// next: the last bytes, too few to hold any character whole, are carried.
+class LineCounter {
+public:
+    static constexpr std::size_t compactedKept = 64;
+
+    void start()
+    {
+        line = LongLine{};
+        carry.clear();
+        compacted.clear();
+        nonSeparators = 0;
+    }
+
+    void add(std::string_view bytes)
+    {
+        line.bytes += bytes.size();
+        count(bytes, false);
+    }
+
+    // The line ends; a CR before its LF is the line end's, not the line's
+    // (it is always among the bytes carried).
+    const LongLine& end(bool endedByLineFeed)
+    {
+        if (endedByLineFeed && !carry.empty() && carry.back() == '\r') {
+            carry.pop_back();
+            --line.bytes;
+        }
+        count({}, true);
+        line.compacted = compacted;
+        line.compactedWhole = nonSeparators <= compactedKept;
+        return line;
+    }
+
+private:
+    void count(std::string_view bytes, bool atEnd)
+    {
+        std::string_view text = bytes;
+        if (!carry.empty()) {
+            carry.append(bytes.data(), bytes.size());
+            text = carry;
+        }
+        constexpr std::size_t longestCharacter = 4;
+        std::size_t at = 0;
+        while (at < text.size() && (atEnd || text.size() - at >= longestCharacter))
+            at += step(text, at);
+        std::string rest(text.substr(at));
+        carry.swap(rest);
+    }
+
+    std::size_t step(std::string_view text, std::size_t at)
+    {
+        ++line.characters;
+        if (const std::size_t separator = cnp::separatorLength(text, at)) {
+            ++line.separators;
+            line.separatorBytes += separator;
+            line.asciiSeparators = line.asciiSeparators && separator == 1 && text[at] != '\r' && text[at] != '\n';
+            return separator;
+        }
+        const std::size_t character = cnp::detail::characterLength(text, at);
+        nonSeparators += character;
+        if (nonSeparators <= compactedKept)
+            compacted.append(text.substr(at, character));
+        return character;
+    }
+
+    LongLine line;
+    std::string carry;
+    std::string compacted;
+    std::uint64_t nonSeparators = 0;
+};
+
+}  // namespace detail
+
 // Cuts a stream of blocks into lines. Blocks may end anywhere, even between
 // the CR and the LF of one line end.
+//
+// A handler that takes a LongLine as well gets each line longer than
+// lineBound as one, and memory stays bounded whatever the input; any other
+// handler (tests, whole buffers) gets every line whole.
 template <typename Handler>
 class BasicLineSplitter {
+    static constexpr bool boundsLines = std::is_invocable_v<Handler&, const LongLine&>;
+
 public:
     explicit BasicLineSplitter(Handler& lineHandler) : handler(lineHandler) {}
 
@@ -76,15 +182,12 @@ public:
     {
         const char* start = block.data();
         const char* const end = start + block.size();
-        if (!pending.empty()) {
+        if (!pending.empty() || inLongLine) {
             const char* newline = static_cast<const char*>(std::memchr(start, '\n', block.size()));
-            if (!newline) {
-                pending.append(start, end);
+            gather(start, newline ? newline : end);
+            if (!newline)
                 return;
-            }
-            pending.append(start, newline);
-            handler(detail::withoutCarriageReturn(pending));
-            pending.clear();
+            passOnGathered();
             start = newline + 1;
         }
         // The line ends of 64 bytes at a time are found at once; each line
@@ -104,30 +207,102 @@ public:
             handler(detail::withoutCarriageReturn(std::string_view(start, newline - start)));
             start = newline + 1;
         }
-        pending.append(start, end);
+        gather(start, end);
     }
 
     // Passes on the last line when the input did not end with a line end. A
     // CR at the very end of the input ends no line, so it stays with the text.
     void finish()
     {
-        if (!pending.empty())
+        if (inLongLine) {
+            passOnLongLine(false);
+        } else if (!pending.empty()) {
             handler(std::string_view(pending));
+        }
         pending.clear();
     }
 
 private:
+    // Takes bytes of a line not yet complete.
+    void gather(const char* from, const char* to)
+    {
+        const std::size_t size = static_cast<std::size_t>(to - from);
+        if constexpr (boundsLines) {
+            if (!inLongLine && pending.size() + size > lineBound) {
+                inLongLine = true;
+                counter.start();
+                counter.add(pending);
+            }
+            if (inLongLine) {
+                counter.add(std::string_view(from, size));
+                pending.append(from, std::min(size, lineBound - std::min(lineBound, pending.size())));
+                return;
+            }
+        }
+        pending.append(from, to);
+    }
+
+    void passOnGathered()
+    {
+        if (inLongLine) {
+            passOnLongLine(true);
+        } else {
+            handler(detail::withoutCarriageReturn(pending));
+        }
+        pending.clear();
+    }
+
+    void passOnLongLine(bool endedByLineFeed)
+    {
+        LongLine line = counter.end(endedByLineFeed);
+        line.start = startOfCharacters(std::string_view(pending).substr(0, line.bytes));
+        if constexpr (boundsLines)
+            handler(static_cast<const LongLine&>(line));
+        inLongLine = false;
+        pending.clear();
+    }
+
+    // The kept bytes without a last character that the cut split: a lead
+    // byte among the last three whose sequence runs past the end.
+    static std::string_view startOfCharacters(std::string_view kept)
+    {
+        for (std::size_t back = 1; back <= 3 && back <= kept.size(); ++back) {
+            const auto c = static_cast<unsigned char>(kept[kept.size() - back]);
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+            if (length > back)
+                return kept.substr(0, kept.size() - back);
+            if (c < 0x80 || c >= 0xC0)
+                break;
+        }
+        return kept;
+    }
+
     Handler& handler;
     std::string pending;  // start of a line that the next block continues
+    bool inLongLine = false;
+    detail::LineCounter counter;
 };
 
 using LineSplitter = BasicLineSplitter<const LineHandler>;
 
 inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+namespace detail {
+
+template <typename Reader, typename = void>
+struct TellsOfByteOrderMark : std::false_type {};
+
+template <typename Reader>
+struct TellsOfByteOrderMark<Reader, std::void_t<decltype(std::declval<Reader&>().byteOrderMark())>>
+    : std::true_type {};
+
+}  // namespace detail
+
 // Passes blocks on to a reader without the UTF-8 byte-order mark that a
 // spreadsheet or a Windows editor puts at the start of a file. The mark may
-// arrive split over several blocks (a pipe delivers what it has).
+// arrive split over several blocks (a pipe delivers what it has). A reader
+// that writes its input back (validate --annotate) has a byteOrderMark()
+// and is told of a mark skipped, to write it again.
 template <typename Reader>
 class WithoutByteOrderMark {
 public:
@@ -146,6 +321,8 @@ public:
             decided = true;
             if (matched < byteOrderMark.size())
                 reader.feed(byteOrderMark.substr(0, matched));
+            else if constexpr (detail::TellsOfByteOrderMark<Reader>::value)
+                reader.byteOrderMark();
         }
         if (!block.empty())
             reader.feed(block);
@@ -164,9 +341,44 @@ private:
     bool decided = false;
 };
 
+// An input error of our own, beside the errno values: the input is a
+// spreadsheet's own file (xlsx and ods are zip files, xls an OLE file),
+// whose bytes mean nothing as lines.
+inline constexpr int spreadsheetFile = -2;
+
+namespace detail {
+
+inline bool startsAsSpreadsheet(std::string_view start)
+{
+    constexpr std::string_view zip("PK\x03\x04", 4);
+    constexpr std::string_view ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    return start.substr(0, zip.size()) == zip || start.substr(0, ole.size()) == ole;
+}
+
+// Reads into buffer[have, size) until at least `wanted` bytes are there or
+// the input ends; returns the bytes there, or -1 with errno set.
+inline ssize_t readAtLeast(int fd, char* buffer, std::size_t size, std::size_t wanted)
+{
+    std::size_t have = 0;
+    do {
+        const ssize_t got = read(fd, buffer + have, size - have);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        have += static_cast<std::size_t>(got);
+    } while (have < wanted);
+    return static_cast<ssize_t>(have);
+}
+
+}  // namespace detail
+
 // Reads a file descriptor to its end, passing every block to `reader` (a
 // splitter with feed and finish) and telling `progress`, when there is one.
-// Returns 0, or the errno of the read that failed.
+// Returns 0, spreadsheetFile, or the errno of the read that failed.
 template <typename Reader>
 int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
 {
@@ -175,18 +387,21 @@ int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
     constexpr std::size_t blockSize = 128 * 1024;
     const std::unique_ptr<char[]> block(new char[blockSize]);
     WithoutByteOrderMark<Reader> withoutMark(reader);
-    for (;;) {
-        const ssize_t got = read(fd, block.get(), blockSize);
-        if (got == 0)
-            break;
+    // The first bytes tell a spreadsheet's file, even from a pipe that
+    // delivers them one at a time.
+    ssize_t got = detail::readAtLeast(fd, block.get(), blockSize, 8);
+    if (got > 0 && detail::startsAsSpreadsheet(std::string_view(block.get(), static_cast<std::size_t>(got))))
+        return spreadsheetFile;
+    while (got != 0) {
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
+            if (errno != EINTR)
+                return errno;
+        } else {
+            withoutMark.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
+            if (progress)
+                progress->blockRead(static_cast<std::uint64_t>(got));
         }
-        withoutMark.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
-        if (progress)
-            progress->blockRead(static_cast<std::uint64_t>(got));
+        got = read(fd, block.get(), blockSize);
     }
     withoutMark.finish();
     return 0;

@@ -17,18 +17,21 @@ Output::Output(int descriptor)
 {
 }
 
-Output::~Output()
+void Output::shareTerminalWith(Progress& progress)
 {
-    flush();
+    if (isatty(fd) == 1)
+        progressLine = &progress;
 }
 
 void Output::writeOut(const char* data, std::size_t size)
 {
-    while (size > 0 && failure == 0) {
+    if (progressLine && size > 0)
+        progressLine->erase();
+    while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno != EINTR)
-                failure = errno;
+                throw WriteFailed{errno};
             continue;
         }
         data += written;
@@ -36,11 +39,11 @@ void Output::writeOut(const char* data, std::size_t size)
     }
 }
 
-int Output::flush()
+void Output::flush()
 {
-    writeOut(buffer.get(), used);
+    const std::size_t size = used;
     used = 0;
-    return failure;
+    writeOut(buffer.get(), size);
 }
 
 char* Output::reserve(std::size_t size)
@@ -50,8 +53,11 @@ char* Output::reserve(std::size_t size)
     return buffer.get() + used;
 }
 
+// An empty view may have no data at all, which memcpy must not be given.
 void Output::write(std::string_view text)
 {
+    if (text.empty())
+        return;
     if (used + text.size() > bufferSize) {
         flush();
         if (text.size() > bufferSize) {

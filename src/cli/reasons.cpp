@@ -91,6 +91,20 @@ std::size_t writeReason(const cnp::Check& check, std::string_view text, char* ou
     return static_cast<std::size_t>(end - out);
 }
 
+// The library's sentence counts the characters of a text it is given
+// whole; a text too long to keep has them counted already.
+std::size_t writeLongTextReason(const LongText& text, char* out)
+{
+    char* end = put(out, "expected 13 characters, got ");
+    end = std::to_chars(end, end + 24, text.characters).ptr;
+    if (text.separators > 1 && text.bytes - text.separatorBytes == 13) {
+        end = put(end, "; --compact would remove the ");
+        end = std::to_chars(end, end + 24, text.separators).ptr;
+        end = put(end, text.asciiSeparators ? " spaces, tabs and dashes" : " separators");
+    }
+    return static_cast<std::size_t>(end - out);
+}
+
 std::string reasonFor(const cnp::Check& check, std::string_view text)
 {
     char reason[reasonCapacity];

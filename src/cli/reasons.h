@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include <cnp/validity.h>
+
+#include "record.h"
 
 namespace cli {
 
@@ -20,6 +23,10 @@ inline constexpr std::size_t reasonCapacity = 256;
 // --compact would remove it. Nothing is allocated, since validate writes
 // one reason for every invalid line.
 std::size_t writeReason(const cnp::Check& check, std::string_view text, char* out);
+
+// The reason of a text too long to keep whole, from its counts: its
+// length, with the hint of --compact when the separators are to blame.
+std::size_t writeLongTextReason(const LongText& text, char* out);
 
 std::string reasonFor(const cnp::Check& check, std::string_view text);
 

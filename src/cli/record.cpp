@@ -148,6 +148,8 @@ char* putIsoDate(char* out, const Record& record)
 // The reason of an invalid text, at most reasonCapacity bytes.
 char* putReason(char* out, const Record& record)
 {
+    if (record.whole)
+        return out + writeLongTextReason(*record.whole, out);
     return out + writeReason(record.check, record.cnp, out);
 }
 
@@ -315,8 +317,8 @@ void writeCsv(Output& output, const Record& record)
 void writeVerdict(Output& output, const Record& record)
 {
     constexpr std::size_t room = std::string_view("\tinvalid\t\n").size() + reasonCapacity;
-    writeBounded(output, record.cnp.size() + room, [&](char* out) {
-        out = put(out, record.cnp);
+    writeBounded(output, textBytesPerByte * record.cnp.size() + room, [&](char* out) {
+        out = writeTextEscaped(out, record.cnp);
         if (record.check.valid())
             return put(out, "\tvalid\n");
         out = put(out, "\tinvalid\t");
@@ -351,9 +353,9 @@ char* putReportFields(char* out, const Record& r)
 
 void writeReport(Output& output, const Record& record)
 {
-    writeBounded(output, roomBesideText + record.cnp.size(), [&](char* out) {
+    writeBounded(output, roomBesideText + textBytesPerByte * record.cnp.size(), [&](char* out) {
         out = put(out, "CNP: ");
-        out = put(out, record.cnp);
+        out = writeTextEscaped(out, record.cnp);
         out = put(out, "\n------------------\n");
         if (record.decoded)
             return putReportFields(out, record);

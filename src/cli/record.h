@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <cnp/validity.h>
@@ -51,8 +52,18 @@ enum class TextForm { verdict, report };
 // Line numbers count from 1; this one stands for "no line".
 inline constexpr std::uint64_t noLine = 0;
 
+// What a text too long to keep whole held; the record's text is its start.
+struct LongText {
+    std::uint64_t bytes = 0;
+    std::uint64_t characters = 0;
+    std::uint64_t separators = 0;
+    std::uint64_t separatorBytes = 0;
+    bool asciiSeparators = true;
+};
+
 struct Record {
     std::string_view cnp;
+    std::optional<LongText> whole;  // set when cnp holds only the start of the text
     std::uint64_t line = noLine;
     cnp::Check check;
     bool decoded = false;  // 13 ASCII digits: the fields below hold

@@ -226,6 +226,10 @@ struct Transcript {
         calls += "fault " + std::to_string(record.row) + " " + std::string(reason) + "\n";
     }
     void blank(const cli::DelimitedRecord& record) { calls += "blank " + std::to_string(record.row) + "\n"; }
+    void longRecord(const cli::DelimitedRecord& record, std::string_view, char)
+    {
+        calls += "long " + std::to_string(record.row) + "\n";
+    }
 };
 
 // The delimiter is detected from the header line however the input arrives:
@@ -330,43 +334,43 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
 TEST(Columns, AnnotateWritesTheRecordsBackWithTheVerdict)
 {
     const CommandCase cases[] = {
-        {"same delimiter, same bytes, CRLF kept, reason quoted for the delimiter",
+        {"same delimiter, same bytes, CRLF and byte-order mark kept",
          {"validate", "--column", "CNP", "--annotate", fixture("spreadsheet-semicolon-crlf.csv")}, "",
-         "id;Nume;CNP;Oras;cnp_valid;cnp_reason\r\n"
-         "1;Popescu Ion;1800101221144;Iasi;true;\r\n"
-         "2;\"Ionescu; Maria\";2750305401235;Bucuresti;false;control digit is 5, expected 1\r\n"
-         "3;Pop Ana;5000229400019;\"Cluj-Napoca\";true;\r\n",
+         "\xEF\xBB\xBF" "cnp_valid;cnp_reason;id;Nume;CNP;Oras\r\n"
+         "true;;1;Popescu Ion;1800101221144;Iasi\r\n"
+         "false;control digit is 5, expected 1;2;\"Ionescu; Maria\";2750305401235;Bucuresti\r\n"
+         "true;;3;Pop Ana;5000229400019;\"Cluj-Napoca\"\r\n",
          "", 1},
         {"quoting of the record untouched, reason quoted for the comma",
          {"validate", "--column", "cnp", "--annotate", fixture("quoted.csv")}, "",
-         "id,nume,cnp,oras,cnp_valid,cnp_reason\n"
-         "1,\"Popescu, Ion\",1800101221144,Iasi,true,\n"
-         "2,\"Dumitru \"\"Mitica\"\" Pop\", 1800101221144 ,Iasi,false,\"expected 13 characters, got 15; "
-         "--compact would remove the 2 spaces, tabs and dashes\"\n"
-         "3,\"Pop\nAna\",5000229400019,\"Cluj, Napoca\",true,\n"
+         "cnp_valid,cnp_reason,id,nume,cnp,oras\n"
+         "true,,1,\"Popescu, Ion\",1800101221144,Iasi\n"
+         "false,\"expected 13 characters, got 15; --compact would remove the 2 spaces, tabs and "
+         "dashes\",2,\"Dumitru \"\"Mitica\"\" Pop\", 1800101221144 ,Iasi\n"
+         "true,,3,\"Pop\nAna\",5000229400019,\"Cluj, Napoca\"\n"
          "\n"
-         "5,Ion \"Nelu\" Dan,\"1800101221144\",\"\",true,\n"
-         "6,,,,false,\"expected 13 characters, got 0\"\n"
-         "7,\"\",\"18001\"\"01221144\",x,false,\"expected 13 characters, got 14\"\n",
+         "true,,5,Ion \"Nelu\" Dan,\"1800101221144\",\"\"\n"
+         "false,\"expected 13 characters, got 0\",6,,,\n"
+         "false,\"expected 13 characters, got 14\",7,\"\",\"18001\"\"01221144\",x\n",
          "", 1},
-        // The short record gets the field it lacks, so that the verdict
-        // columns stay under their names.
-        {"short record keeps its row, the reason in place of a verdict",
+        // Before, the short record got the field it lacked appended.
+        {"short record keeps its row and its bytes, the reason in place of a verdict",
          {"validate", "--column", "cnp", "--annotate", fixture("short-record.csv")}, "",
-         "id,nume,cnp,cnp_valid,cnp_reason\n"
-         "1,Popescu Ion,1800101221144,true,\n"
-         "2,Ionescu Maria,,,\"2 fields, no column 3\"\n"
-         "3,Pop Ana,5000229400019,true,\n",
+         "cnp_valid,cnp_reason,id,nume,cnp\n"
+         "true,,1,Popescu Ion,1800101221144\n"
+         ",\"2 fields, no column 3\",2,Ionescu Maria\n"
+         "true,,3,Pop Ana,5000229400019\n",
          "row 3: 2 fields, no column 3", 2},
         {"no header: none added",
          {"validate", "--column", "1", "--no-header", "--annotate", fixture("no-header.tsv")}, "",
-         "1800101221144\tPopescu Ion\ttrue\t\n"
-         "2750305401235\t\"Ionescu\tMaria\"\tfalse\tcontrol digit is 5, expected 1\n"
-         "5000229400019\tPop Ana\ttrue\t\n",
+         "true\t\t1800101221144\tPopescu Ion\n"
+         "false\tcontrol digit is 5, expected 1\t2750305401235\t\"Ionescu\tMaria\"\n"
+         "true\t\t5000229400019\tPop Ana\n",
          "", 1},
-        {"unclosed quote in the header: the header is its first line, written once",
+        // Before, the quote was left open and swallowed the next record.
+        {"unclosed quote in the header: the header is its first line, its quote closed",
          {"validate", "--column", "1", "--annotate"}, "cnp,\"x\n1800101221144,1\n",
-         "cnp,\"x,cnp_valid,cnp_reason\n1800101221144,1,true,\n",
+         "cnp_valid,cnp_reason,cnp,\"x\"\ntrue,,1800101221144,1\n",
          "row 1: quoted field not closed", 2},
         {"annotate needs a column", {"validate", "--annotate"}, "", "",
          "cnp: --annotate: only with --column", 2},
@@ -418,7 +422,8 @@ TEST(Columns, RecordLongerThanAReadBlock)
     std::string input = "id,cnp\n";
     for (int i = 0; i < 20000; ++i)
         input += "1,\"1800101221144\"\n";
-    input += "2,\"" + std::string(1024 * 1024, '\n') + "\"\n3,5000229400019\n";
+    // Four read blocks of line ends, within the 1 MiB a record may have.
+    input += "2,\"" + std::string(512 * 1024, '\n') + "\"\n3,5000229400019\n";
     const std::string path = writeFile("long.csv", input);
     const CommandRun run = runCnp({"validate", "--column", "cnp", "--quiet", "--summary", path});
     EXPECT_EQ(run.out, "20002 checked, 20001 valid, 1 invalid\n");

@@ -184,12 +184,12 @@ TEST(Commands, BadInput)
         {"empty line", {"validate"}, "\n", "\tinvalid\texpected 13 characters, got 0\n", "", 1},
         {"1 MB line", {"validate"}, megabyteLine + "\n",
          megabyteLine + "\tinvalid\texpected 13 characters, got 1048576\n", "", 1},
-        {"NUL byte", {"validate"}, std::string("18001\0" "1221144\n", 14),
-         std::string("18001") + '\0' + "1221144\tinvalid\tcharacter 6 is not a digit\n", "", 1},
+        {"NUL byte, escaped in text", {"validate"}, std::string("18001\0" "1221144\n", 14),
+         "18001\\x001221144\tinvalid\tcharacter 6 is not a digit\n", "", 1},
         {"CRLF line ends", {"validate"}, "1800101221144\r\n5000229400019\r\n",
          "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
-        {"invalid UTF-8", {"validate"}, "\xff" "800101221144\n",
-         "\xff" "800101221144\tinvalid\tcharacter 1 is not a digit\n", "", 1},
+        {"invalid UTF-8, escaped in text", {"validate"}, "\xff" "800101221144\n",
+         "\\xff800101221144\tinvalid\tcharacter 1 is not a digit\n", "", 1},
         {"no final newline", {"validate"}, "1800101221144\n5000229400019",
          "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
         {"invalid UTF-8 in JSON", {"decode", "--format", "json"}, "\xff\n",
@@ -247,7 +247,7 @@ TEST(Commands, FailedWriteIsReported)
           std::vector<std::string>{"validate", "1800101221144"}}) {
         const CommandRun run = runCnp(arguments, "", "/dev/full");
         EXPECT_EQ(run.status, 2) << arguments[0];
-        EXPECT_NE(run.err.find("cnp: standard output: No space left on device"), std::string::npos)
+        EXPECT_NE(run.err.find("cnp: write error: No space left on device"), std::string::npos)
             << arguments[0];
     }
 }

@@ -85,7 +85,7 @@ TEST(MessyInput, ReasonsCountCharactersAndNameTheSeparators)
         {"one dash", {"validate"}, "1800101-221144\n",
          "1800101-221144\tinvalid\texpected 13 characters, got 14; --compact would remove the dash\n", 1},
         {"a tab inside 13 bytes", {"validate"}, "180010\t221144\n",
-         "180010\t221144\tinvalid\tcharacter 7 is a tab, which --compact would remove\n", 1},
+         "180010\\t221144\tinvalid\tcharacter 7 is a tab, which --compact would remove\n", 1},
         {"a space inside 13 bytes", {"validate", "1800 01221144"}, "",
          "1800 01221144\tinvalid\tcharacter 5 is a space, which --compact would remove\n", 1},
         // Without the separators the length would still be wrong: no hint.
@@ -216,19 +216,20 @@ TEST(MessyInput, SeparatorsPeoplePaste)
 }
 
 // Bytes that start no UTF-8 character count one character each. Before,
-// continuation bytes were not counted: "\xa0\xa1" was "got 0".
+// continuation bytes were not counted: "\xa0\xa1" was "got 0". In text
+// they are written escaped, as \xHH.
 TEST(MessyInput, StrayBytesCountOneCharacterEach)
 {
     const CommandCase cases[] = {
         {"two continuation bytes", {"validate"}, "\xa0\xa1\n",
-         "\xa0\xa1\tinvalid\texpected 13 characters, got 2\n", 1},
+         "\\xa0\\xa1\tinvalid\texpected 13 characters, got 2\n", 1},
         {"a lead byte without its continuation", {"validate"}, "\xc3" "1800101221144\n",
-         "\xc3" "1800101221144\tinvalid\texpected 13 characters, got 14\n", 1},
-        {"an overlong slash", {"validate"}, "\xc0\xaf\n", "\xc0\xaf\tinvalid\texpected 13 characters, got 2\n", 1},
+         "\\xc31800101221144\tinvalid\texpected 13 characters, got 14\n", 1},
+        {"an overlong slash", {"validate"}, "\xc0\xaf\n", "\\xc0\\xaf\tinvalid\texpected 13 characters, got 2\n", 1},
         {"a four-byte emoji is one", {"validate"}, "\xf0\x9f\x98\x80\n",
          "\xf0\x9f\x98\x80\tinvalid\texpected 13 characters, got 1\n", 1},
         {"twelve digits and a stray byte are thirteen", {"validate"}, "180010122114\xa0\n",
-         "180010122114\xa0\tinvalid\tcharacter 13 is not a digit\n", 1},
+         "180010122114\\xa0\tinvalid\tcharacter 13 is not a digit\n", 1},
     };
     for (const CommandCase& c : cases) {
         const CommandRun run = runCnp(c.arguments, c.input);

@@ -65,8 +65,10 @@ std::string drain(int fd)
 
 // Runs `cnp validate` on standard input that sends one part, pauses 1.5 s
 // and sends another; standard error goes to a pseudo-terminal when
-// `terminal` is true, else to a file.
-SlowRun runSlowly(bool terminal)
+// `terminal` is true, else to a file. With `verdictsToTerminal` the
+// verdicts go to that terminal as well, and the second part is long enough
+// to be written while the progress line is drawn.
+SlowRun runSlowly(bool terminal, bool verdictsToTerminal = false)
 {
     int master = -1;
     std::string slaveName = scratchDirectory() + "/stderr";
@@ -77,35 +79,49 @@ SlowRun runSlowly(bool terminal)
         EXPECT_EQ(unlockpt(master), 0);
         slaveName = ptsname(master);
     }
+    // The terminal is held open here until the program has ended, so that
+    // reading it does not end before the program has opened it.
+    const int heldSlave = terminal ? open(slaveName.c_str(), O_RDWR | O_NOCTTY) : -1;
     int input[2];
     EXPECT_EQ(pipe(input), 0);
     const std::string outPath = scratchDirectory() + "/slow-stdout";
     const pid_t child = fork();
     if (child == 0) {
         const int err = open(slaveName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = verdictsToTerminal ? err : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(input[0], STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         close(input[1]);
         if (master >= 0)
             close(master);
+        if (heldSlave >= 0)
+            close(heldSlave);
         alarm(hangSeconds);
-        execl(CNP_PROGRAM, CNP_PROGRAM, "validate", "--quiet", "--summary", static_cast<char*>(nullptr));
+        if (verdictsToTerminal)
+            execl(CNP_PROGRAM, CNP_PROGRAM, "validate", static_cast<char*>(nullptr));
+        else
+            execl(CNP_PROGRAM, CNP_PROGRAM, "validate", "--quiet", "--summary", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(input[0]);
+    // The terminal is read while the input is written, so that a program
+    // writing to it is never held up by a full terminal.
+    SlowRun run;
+    std::thread reader;
+    if (terminal)
+        reader = std::thread([&run, master] { run.err = drain(master); });
     writeAll(input[1], lines(1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    writeAll(input[1], lines(1000));
+    writeAll(input[1], lines(verdictsToTerminal ? 20000 : 1000));
     close(input[1]);
-    SlowRun run;
-    if (terminal) {
-        run.err = drain(master);
-        close(master);
-    }
     int waitStatus = 0;
     waitpid(child, &waitStatus, 0);
+    if (terminal) {
+        close(heldSlave);
+        reader.join();
+        close(master);
+    }
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
     if (!terminal) {
         const int err = open(slaveName.c_str(), O_RDONLY);
@@ -131,6 +147,33 @@ TEST(Progress, DrawnOnATerminalAndErasedAtTheEnd)
     ASSERT_GE(run.err.size(), erase.size());
     EXPECT_EQ(run.err.substr(run.err.size() - erase.size()), erase);
     EXPECT_EQ(run.out, "2000 checked, 2000 valid, 0 invalid\n");
+}
+
+// Before, verdicts written while the progress line stood went on after it,
+// on its line. Now every drawing is erased before the next verdict.
+TEST(Progress, ErasedBeforeVerdictsOnTheSameTerminal)
+{
+    const SlowRun run = runSlowly(true, true);
+    EXPECT_EQ(run.status, 0);
+    const std::string drawing = "\r\033[Kcnp: ";
+    const std::string erase = "\r\033[K";
+    std::size_t drawings = 0;
+    for (std::size_t at = run.err.find(drawing); at != std::string::npos;
+         at = run.err.find(drawing, at + 1)) {
+        ++drawings;
+        const std::size_t erased = run.err.find(erase, at + drawing.size());
+        const std::size_t verdict = run.err.find("1800101221144", at);
+        ASSERT_NE(erased, std::string::npos);
+        if (verdict != std::string::npos) {
+            EXPECT_LT(erased, verdict) << run.err.substr(at, 200);
+        }
+    }
+    EXPECT_GT(drawings, 0u);
+    std::size_t verdicts = 0;
+    for (std::size_t at = run.err.find("1800101221144\tvalid\r\n"); at != std::string::npos;
+         at = run.err.find("1800101221144\tvalid\r\n", at + 1))
+        ++verdicts;
+    EXPECT_EQ(verdicts, 21000u);
 }
 
 TEST(Progress, NothingWhenStandardErrorIsNotATerminal)

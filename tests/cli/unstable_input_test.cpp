@@ -110,24 +110,30 @@ TEST(UnstableInput, KernelFiles)
 
     const CommandRun proc = runCnp({"validate", "/proc/self/status"});
     EXPECT_EQ(proc.status, 1);
-    EXPECT_EQ(proc.out.rfind("Name:\tcnp\tinvalid\texpected 13 characters, got 9\n", 0), 0u)
+    EXPECT_EQ(proc.out.rfind("Name:\\tcnp\tinvalid\texpected 13 characters, got 9\n", 0), 0u)
         << proc.out;
     EXPECT_EQ(proc.err, "");
 }
 
-// An input that never ends its line is gathered until memory runs out; the
-// program reports it and goes on with the next input. AddressSanitizer
-// cannot start in a small address space, so the sanitizer build skips this.
+// A line longer than memory allows was gathered until memory ran out
+// ("cnp: /dev/zero: Cannot allocate memory"); it is now judged with its
+// start kept, in a small address space. AddressSanitizer cannot start in a
+// small address space, so the sanitizer build skips this.
 TEST(UnstableInput, EndlessLine)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "needs a limited address space";
 #endif
-    const CommandRun run = runCnp({"validate", "/dev/zero", "1800101221144"}, "", "",
-                                  std::size_t{256} << 20);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "1800101221144\tvalid\n");
-    EXPECT_EQ(run.err, "cnp: /dev/zero: Cannot allocate memory\n");
+    const std::string zeros = writeFile("zeros", std::string(std::size_t{3} << 20, '\0'));
+    const CommandRun run = runCnp({"validate", zeros, "1800101221144"}, "", "", std::size_t{256} << 20);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("\\x00\\x00", 0), 0u);
+    const std::string end = "[...cut: 3145728 bytes in all]\tinvalid\texpected 13 characters, got 3145728\n"
+                            "1800101221144\tvalid\n";
+    ASSERT_GE(run.out.size(), end.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end);
+    EXPECT_EQ(run.out.size(), 4 * (std::size_t{1} << 20) + end.size());
+    EXPECT_EQ(run.err, "");
 }
 
 // The writer of a FIFO writes, then ends without closing its last line: by

@@ -1,0 +1,60 @@
+#include "command_options.h"
+
+#include <iostream>
+
+#include "messages.h"
+#include "names.h"
+
+namespace cli {
+
+const char* const inputsHelp =
+    "CNPs, files with one CNP per line, or - for standard input (the default). "
+    "An argument of digits only is always a CNP; a file named so can be given "
+    "as ./NAME. Arguments after -- are all inputs.";
+
+const char* const compactHelp =
+    "Remove spaces, tabs and dashes anywhere in a text before judging it.";
+
+void addFormat(CLI::App& command, std::string& format, const std::string& help)
+{
+    command.add_option("--format", format, help)->type_name("text|json|csv");
+}
+
+bool readFormat(const std::string& name, Format& format)
+{
+    const std::optional<Format> named = formatNamed(name);
+    if (!named) {
+        reportError(std::cerr, "--format " + name + ": expected text, json or csv");
+        return false;
+    }
+    format = *named;
+    return true;
+}
+
+void optionalText(CLI::App& command, const std::string& name, std::optional<std::string>& value,
+                  const std::string& help, const std::string& valueName)
+{
+    command.add_option_function<std::string>(name, [&value](const std::string& text) { value = text; },
+                                             help)
+        ->type_name(valueName);
+}
+
+void addColumnOptions(CLI::App& command, ColumnOptions& columns)
+{
+    optionalText(command, "--column", columns.column,
+                 "Read the inputs (files, or - for standard input) as delimited files "
+                 "(CSV) and judge this column: a header name (any case) or a number "
+                 "counted from 1. Each verdict names its row as a spreadsheet "
+                 "numbers it, the header being row 1: before the verdict in text, "
+                 "as line in json and csv.",
+                 "NAME|N");
+    optionalText(command, "--delimiter", columns.delimiter,
+                 "With --column: the field delimiter, , or ; or tab. Default: the one of "
+                 "these that the first line holds most of.",
+                 "C");
+    command.add_flag("--no-header", columns.noHeader,
+                     "With --column: the first record is data, not a header; the column is "
+                     "then a number.");
+}
+
+}  // namespace cli

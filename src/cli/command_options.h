@@ -1,0 +1,47 @@
+// The options that several commands share, set up alike on each, and what
+// a command is to main: its place in the parser and its run.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "columns.h"
+#include "record.h"
+
+namespace cli {
+
+struct Command {
+    CLI::App* parser;  // the subcommand, parsed() once given
+    bool takesInputs;  // arguments after "--" are its inputs
+    // Runs the command once parsed, with the inputs given after "--".
+    std::function<int(const std::vector<std::string>& afterOptions)> run;
+};
+
+Command addValidateCommand(CLI::App& cnp);
+Command addDecodeCommand(CLI::App& cnp);
+Command addGenerateCommand(CLI::App& cnp);
+Command addCountiesCommand(CLI::App& cnp);
+
+extern const char* const inputsHelp;
+extern const char* const compactHelp;
+
+void addFormat(CLI::App& command, std::string& format, const std::string& help);
+
+// Format names are checked when the command runs rather than by the
+// parser, so that the message says which names are accepted. False (and
+// reported) for a name that is none.
+bool readFormat(const std::string& name, Format& format);
+
+// An option whose value is kept as given, to be checked when it is used.
+void optionalText(CLI::App& command, const std::string& name, std::optional<std::string>& value,
+                  const std::string& help, const std::string& valueName);
+
+// --column, --delimiter and --no-header, the same for validate and decode;
+// their values are checked when the command runs.
+void addColumnOptions(CLI::App& command, ColumnOptions& columns);
+
+}  // namespace cli

@@ -1,0 +1,163 @@
+// cnp generate: valid CNPs, the fields not fixed by an option drawn at
+// random. The constraints and the drawing are generate.h's.
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <cnp/validity.h>
+
+#include "command_options.h"
+#include "commands.h"
+#include "generate.h"
+#include "messages.h"
+#include "output.h"
+#include "texts.h"
+#include "verdict.h"
+
+namespace cli {
+namespace {
+
+// Checks every constraint and reports each bad one; true when all are good.
+bool parseConstraints(const GenerateOptions& options, Constraints& constraints,
+                      std::uint64_t& count, std::uint32_t& seed)
+{
+    std::vector<std::string> errors;
+    errors.push_back(parseCount(options.count, count));
+    if (options.sex)
+        errors.push_back(parseSex(*options.sex, constraints));
+    if (options.born)
+        errors.push_back(parseBorn(*options.born, constraints));
+    if (options.age)
+        errors.push_back(parseAge(*options.age, constraints));
+    if (options.today)
+        errors.push_back(parseToday(*options.today, constraints));
+    constraints.unique = options.unique;
+    if (options.county)
+        errors.push_back(parseCounty(*options.county, constraints));
+    if (options.registryNumber)
+        errors.push_back(parseRegistryNumber(*options.registryNumber, constraints));
+    seed = cnp::seedFromClockAndProcess();
+    if (options.seed)
+        errors.push_back(parseSeed(*options.seed, seed));
+    if (std::all_of(errors.begin(), errors.end(), [](const std::string& error) { return error.empty(); }))
+        errors.push_back(settleConstraints(constraints, count));
+    bool good = true;
+    for (const std::string& error : errors) {
+        if (!error.empty()) {
+            reportError(std::cerr, error);
+            good = false;
+        }
+    }
+    return good;
+}
+
+void writeDigitsOnly(Output& out, cnp::Generator& generator, std::uint64_t count)
+{
+    for (std::uint64_t i = 0; i < count; ++i) {
+        char* const line = out.reserve(cnp::length + 1);
+        generator.next(line);
+        line[cnp::length] = '\n';
+        out.commit(cnp::length + 1);
+    }
+}
+
+void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, Format format)
+{
+    char digits[cnp::length] = {};
+    const std::string_view text(digits, cnp::length);
+    writeHeader(out, format);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        generator.next(digits);
+        writeRecord(out, recordOf(text, cnp::check(text)), format, TextForm::report);
+    }
+}
+
+}  // namespace
+
+int runGenerate(const GenerateOptions& options)
+{
+    Constraints constraints;
+    std::uint64_t count = 0;
+    std::uint32_t seed = 0;
+    if (!parseConstraints(options, constraints, count, seed))
+        return failed;
+    // --unique keeps a table that grows with -n; a count too large for the
+    // memory the process may use is an error of the options, not a crash.
+    std::optional<cnp::Generator> made;
+    const std::string tooMany = "generate --unique -n " + std::to_string(count) +
+                                ": not enough memory to keep that many CNPs apart";
+    try {
+        made.emplace(constraints, seed);
+    } catch (const std::invalid_argument& refused) {
+        reportError(std::cerr, std::string("generate: ") + refused.what());
+        return failed;
+    } catch (const std::length_error& tooLarge) {
+        reportError(std::cerr, tooMany + ": " + tooLarge.what());
+        return failed;
+    } catch (const std::bad_alloc&) {
+        reportError(std::cerr, tooMany);
+        return failed;
+    }
+    cnp::Generator& generator = *made;
+    Output out(STDOUT_FILENO);
+    if (options.format == Format::text)
+        writeDigitsOnly(out, generator, count);
+    else
+        writeRecords(out, generator, count, options.format);
+    return finish(out, allValid);
+}
+
+Command addGenerateCommand(CLI::App& cnp)
+{
+    auto options = std::make_shared<GenerateOptions>();
+    auto format = std::make_shared<std::string>("text");
+    CLI::App* command = cnp.add_subcommand(
+        "generate", "Print valid CNPs; fields not fixed by an option are drawn at random.");
+    command->add_option("-n,--count", options->count, "How many CNPs (default 1).")
+        ->type_name("N");
+    optionalText(*command, "--sex", options->sex,
+                 "m (male) or f (female), in any letter case; also male, female, masculin, feminin.",
+                 "m|f");
+    optionalText(*command, "--born", options->born,
+                 "Birth date YYYY-MM-DD, a year YYYY, or a range FROM..TO of those; "
+                 "1800 to 2099. Dates after today give CNPs that belong to nobody yet. "
+                 "Default: the 100 years up to the reference day (see --today).",
+                 "DATE|FROM..TO");
+    optionalText(*command, "--age", options->age,
+                 "People aged A to B, or exactly A, in whole years on the reference day "
+                 "(a birthday counts from its day on). Not with --born.",
+                 "A|A..B");
+    optionalText(*command, "--today", options->today,
+                 "Reference day YYYY-MM-DD of --age and of the default birth dates. "
+                 "Default: the local date. With --seed and --today the output is the same "
+                 "on every day and machine.",
+                 "DATE");
+    optionalText(*command, "--county", options->county,
+                 "County name (see `cnp counties`) or code. Births from 2024-05-08 get "
+                 "code 70, the civil-registry system's, unless a county is given.",
+                 "NAME|CODE");
+    optionalText(*command, "--registry", options->registryNumber,
+                 "Registry number 1 to 999.", "N");
+    optionalText(*command, "--seed", options->seed,
+                 "Seed 0 to 4294967295: the same seed, options and reference day print "
+                 "the same CNPs. Default: from the clock and the process id.",
+                 "S");
+    command->add_flag("--unique", options->unique,
+                              "No CNP twice. When the options allow fewer distinct CNPs than N, "
+                              "says how many and prints nothing.");
+    addFormat(*command, *format,
+              "text (default: one CNP a line), json (JSON Lines) or csv, decoded as by decode");
+
+    return {command, false, [options, format](const std::vector<std::string>&) {
+                return readFormat(*format, options->format) ? runGenerate(*options) : failed;
+            }};
+}
+
+}  // namespace cli

@@ -1,0 +1,16 @@
+#include "messages.h"
+
+#include <string>
+
+#include "escaping.h"
+
+namespace cli {
+
+void reportError(std::ostream& errors, std::string_view message, Progress* progress)
+{
+    if (progress)
+        progress->erase();
+    errors << "cnp: " + escapedText(message) + "\n" << std::flush;
+}
+
+}  // namespace cli

@@ -1,0 +1,16 @@
+// The one way the program reports an error: "cnp: " and the message on one
+// line of the error stream, the progress line erased first, and the text
+// escaped as in text output, so that a name or a value taken from the input
+// cannot forge a line or reach the terminal as a command.
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+#include "progress.h"
+
+namespace cli {
+
+void reportError(std::ostream& errors, std::string_view message, Progress* progress = nullptr);
+
+}  // namespace cli

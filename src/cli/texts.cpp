@@ -1,0 +1,66 @@
+#include "texts.h"
+
+#include <cnp/compact.h>
+#include <cnp/validity.h>
+
+#include "messages.h"
+
+namespace cli {
+namespace {
+
+// The mark after the start of a line too long to write whole.
+std::string cutMark(std::uint64_t bytes)
+{
+    return "[...cut: " + std::to_string(bytes) + " bytes in all]";
+}
+
+}  // namespace
+
+int finish(Output& out, int status)
+{
+    out.flush();
+    return status;
+}
+
+int statusOf(bool allRead, std::uint64_t invalid)
+{
+    if (!allRead)
+        return failed;
+    return invalid > 0 ? someInvalid : allValid;
+}
+
+Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std::uint64_t line)
+{
+    if (compact && text.compactedWhole) {
+        shown.assign(text.compacted);
+        return recordOf(shown, cnp::check(shown), line);
+    }
+    LongText whole{text.bytes, text.characters, text.separators, text.separatorBytes,
+                   text.asciiSeparators};
+    if (compact) {
+        shown = cnp::compact(text.start);
+        whole = LongText{text.bytes - text.separatorBytes, text.characters - text.separators, 0, 0, true};
+    } else {
+        shown.assign(text.start);
+    }
+    shown += cutMark(whole.bytes);
+    cnp::Check check;
+    check.fault = cnp::Fault::length;
+    check.length = static_cast<std::size_t>(whole.bytes);
+    Record record = recordOf(shown, check, line);
+    record.whole = whole;
+    return record;
+}
+
+bool isValidLong(const LongLine& text, bool compact)
+{
+    return compact && text.compactedWhole && cnp::isValid(text.compacted);
+}
+
+int usageError(const std::string& message, const Streams& streams)
+{
+    reportError(*streams.errors, message);
+    return failed;
+}
+
+}  // namespace cli

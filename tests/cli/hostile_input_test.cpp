@@ -1,0 +1,373 @@
+// cnp on real and hostile input: each table holds what went wrong before
+// (in the case's name) and what the program does now.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_cnp.h"
+
+namespace {
+
+TEST(HostileInput, MissingFileOrMistypedCnp)
+{
+    const CommandCase cases[] = {
+        // Was judged as a CNP: "1 checked, 0 valid, 1 invalid", status 1.
+        {"a missing file of 13 characters is a missing file",
+         {"validate", "--summary", "raport_01.csv"}, "", "",
+         "cnp: raport_01.csv: No such file or directory", 2},
+        {"a slash makes a path", {"validate", "dir/12345.txt"}, "", "",
+         "cnp: dir/12345.txt: No such file or directory", 2},
+        {"a name of letters mostly is a file", {"validate", "raport_ianuar"}, "", "",
+         "cnp: raport_ianuar: No such file or directory", 2},
+        {"a letter O among digits is still judged", {"validate", "18001O1221144"}, "",
+         "18001O1221144\tinvalid\tcharacter 6 is not a digit\n", "", 1},
+        {"a space among digits is still judged", {"validate", "1800101 21144"}, "",
+         "1800101 21144\tinvalid\tcharacter 8 is a space, which --compact would remove\n", "", 1},
+        {"13 characters of which one takes two bytes", {"validate", "18001\xC3\x9F" "1221144"}, "",
+         "18001\xC3\x9F" "1221144\tinvalid\tcharacter 6 is not a digit\n", "", 1},
+        {"12 digits and a dot: a file", {"validate", "180010122114."}, "", "",
+         "cnp: 180010122114.: No such file or directory", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
+}  // namespace
+
+namespace {
+
+// What Python's csv module reads from a file: one JSON array a record, and
+// a first line "BOM" when the file starts with a UTF-8 byte-order mark.
+std::string readWithPythonCsv(const std::string& path, char delimiter)
+{
+    const std::string script =
+        "import csv, json, sys\n"
+        "raw = open(sys.argv[1], 'rb').read()\n"
+        "if raw.startswith(b'\\xef\\xbb\\xbf'): print('BOM')\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+        "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
+        "        print(json.dumps(row, ensure_ascii=False))\n";
+    const std::string scriptPath = writeFile("read_csv.py", script);
+    const std::string command = "timeout 20 /usr/bin/python3 " + scriptPath + " " + path + " '" +
+                                std::string(1, delimiter) + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string rows;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        rows.append(buffer, got);
+    pclose(pipe);
+    return rows;
+}
+
+struct AnnotateCase {
+    const char* name;  // what went wrong before, and what holds now
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::vector<std::string> options;
+    std::string rows;  // as Python's csv reads the output
+    int status;
+};
+
+}  // namespace
+
+TEST(HostileInput, AnnotateKeepsEveryRecord)
+{
+    const std::string controlReason = "\"control digit is 5, expected 4\"";
+    const AnnotateCase cases[] = {
+        {"extra field: its verdict was written under the wrong column (cnp_valid = note); "
+         "now the verdict comes first and the extra field stays last",
+         {{"extra.csv", "id,cnp\n1,1800101221145,note\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"id\", \"cnp\"]\n"
+         "[\"false\", " + controlReason + ", \"1\", \"1800101221145\", \"note\"]\n", 1},
+        {"byte-order mark: was dropped; now written back first",
+         {{"bom.csv", "\xEF\xBB\xBF" "cnp,nume\n1800101221144,\xC8\x98tefan\n"}}, {"--column", "cnp"},
+         "BOM\n[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
+         "[\"true\", \"\", \"1800101221144\", \"\xC8\x98tefan\"]\n", 0},
+        {"unclosed quote: was written back open and swallowed the next row; now closed",
+         {{"open.csv", "cnp,nume\n1800101221144,\"Ion\n1800101221145,Ana\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
+         "[\"\", \"quoted field not closed before the end of the input\", \"1800101221144\", \"Ion\"]\n"
+         "[\"false\", " + controlReason + ", \"1800101221145\", \"Ana\"]\n", 2},
+        {"two files: the header was repeated mid-stream; now written once",
+         {{"a.csv", "cnp,x\n1800101221144,1\n"}, {"b.csv", "cnp\n1800101221145\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"x\"]\n"
+         "[\"true\", \"\", \"1800101221144\", \"1\"]\n"
+         "[\"false\", " + controlReason + ", \"1800101221145\"]\n", 1},
+        {"no header: later files were padded to the first file's width; now as read",
+         {{"wide.csv", "1800101221144,a,b\n"}, {"narrow.csv", "1800101221145\n"}},
+         {"--column", "1", "--no-header"},
+         "[\"true\", \"\", \"1800101221144\", \"a\", \"b\"]\n"
+         "[\"false\", " + controlReason + ", \"1800101221145\"]\n", 1},
+        {"a later file in another delimiter is read with the first one's: its records come "
+         "back, the missing column as their reason",
+         {{"comma.csv", "cnp,x\n1800101221144,1\n"}, {"semicolon.csv", "cnp;x\n1800101221144;1\n"}},
+         {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"x\"]\n"
+         "[\"true\", \"\", \"1800101221144\", \"1\"]\n"
+         "[\"\", \"no column \\\"cnp\\\" in the header (row 1)\", \"1800101221144;1\"]\n", 2},
+    };
+    for (const AnnotateCase& c : cases) {
+        std::vector<std::string> arguments{"validate", "--annotate"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        for (const auto& [name, content] : c.files)
+            arguments.push_back(writeFile(name, content));
+        const std::string output = scratchDirectory() + "/annotated.csv";
+        const CommandRun run = runCnp(arguments, "", output);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_EQ(readWithPythonCsv(output, ','), c.rows) << c.name;
+    }
+}
+
+TEST(HostileInput, TextOutputCannotBeForged)
+{
+    // Before, each text was written raw: `cut -f2` read the "valid" that the
+    // input wrote, an LF made a row of its own, ESC reached the terminal.
+    const CommandCase cases[] = {
+        {"a tab cannot make a column", {"validate"}, "1800101221145\tvalid\n",
+         "1800101221145\\tvalid\tinvalid\texpected 13 characters, got 19\n", "", 1},
+        {"a CR cannot hide the verdict", {"validate"}, "1800101221145\rX\n",
+         "1800101221145\\rX\tinvalid\texpected 13 characters, got 15\n", "", 1},
+        {"an LF in an argument stays in its one line",
+         {"validate", "--column", "1", "-"}, "cnp\n\"1800101221144\n1800101221144\"\n",
+         "2\t1800101221144\\n1800101221144\tinvalid\texpected 13 characters, got 27\n", "", 1},
+        {"escape sequences do not reach the terminal", {"validate"}, "\x1b[2J1800101221144\n",
+         "\\x1b[2J1800101221144\tinvalid\texpected 13 characters, got 17\n", "", 1},
+        {"the backslash itself is escaped, so that the escapes are not ambiguous", {"validate"},
+         "a\\tb\n", "a\\\\tb\tinvalid\texpected 13 characters, got 4\n", "", 1},
+        {"DEL, a byte that is not UTF-8 and a C1 control (CSI)", {"validate"},
+         "\x7f\xff\xc2\x9b\n", "\\x7f\\xff\\xc2\\x9b\tinvalid\texpected 13 characters, got 3\n", "", 1},
+        {"UTF-8 letters stay as they are", {"validate"}, "\xC8\x98tefan\n",
+         "\xC8\x98tefan\tinvalid\texpected 13 characters, got 6\n", "", 1},
+        {"the report of decode", {"decode"}, "1\t2\n",
+         "CNP: 1\\t2\n------------------\nNot decoded: expected 13 characters, got 3 (CNP INVALID)\n",
+         "", 1},
+        {"a file name in a message", {"validate", "no\x1b[2Jfile\n.txt"}, "", "",
+         "cnp: no\\x1b[2Jfile\\n.txt: No such file or directory\n", 2},
+        {"a header name in a message", {"validate", "--column", "cnp"}, "id,\"x\x1b]0;\x07\"\n",
+         "", "which has 2 columns: \"id\", \"x\\x1b]0;\\x07\"\n", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
+namespace {
+
+struct ShellRun {
+    int status = -1;  // cnp's exit status, which the command echoes last
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command in which $CNP is the program, bounded by `timeout`.
+ShellRun runShellOutput(const std::string& command)
+{
+    const std::string errPath = scratchDirectory() + "/shell-stderr";
+    const std::string line = "CNP=" + std::string(CNP_PROGRAM) + " timeout -s KILL 20 bash -c '" +
+                             command + "' 2>" + errPath;
+    FILE* pipe = popen(line.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, got);
+    pclose(pipe);
+    ShellRun run;
+    run.out = out;
+    std::FILE* err = std::fopen(errPath.c_str(), "r");
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, err)) > 0;)
+        run.err.append(buffer, got);
+    std::fclose(err);
+    return run;
+}
+
+// The same, for a command whose only output is cnp's exit status.
+ShellRun runShell(const std::string& command)
+{
+    ShellRun run = runShellOutput(command);
+    if (!run.out.empty())
+        run.status = std::stoi(run.out);
+    return run;
+}
+
+}  // namespace
+
+TEST(HostileInput, FailedWriteStopsTheRun)
+{
+    const std::string full = "cnp: write error: No space left on device\n";
+    const std::string pipe = "cnp: write error: Broken pipe\n";
+    // Before, the first three ran until killed (timeout's KILL: no status
+    // echoed), and --help and --version to /dev/full returned 0.
+    const struct {
+        const char* name;
+        std::string command;
+        std::string err;
+    } cases[] = {
+        {"endless generate to a full disk",
+         "$CNP generate -n 18446744073709551615 >/dev/full; echo $?", full},
+        {"endless input to a full disk",
+         "yes 1800101221144 2>/dev/null | $CNP validate >/dev/full; echo ${PIPESTATUS[1]}", full},
+        {"endless generate to a closed pipe, SIGPIPE ignored",
+         "trap \"\" PIPE; $CNP generate -n 18446744073709551615 | head -c 1 >/dev/null; "
+         "echo ${PIPESTATUS[0]}",
+         pipe},
+        {"endless input to a closed pipe, SIGPIPE ignored",
+         "trap \"\" PIPE; yes 1800101221144 2>/dev/null | $CNP validate --format json | "
+         "head -c 1 >/dev/null; echo ${PIPESTATUS[1]}",
+         pipe},
+        {"annotated records to a full disk",
+         "yes \"1800101221144,x\" 2>/dev/null | $CNP validate --column 1 --annotate >/dev/full; "
+         "echo ${PIPESTATUS[1]}",
+         full},
+        {"decode to a full disk", "$CNP decode 1800101221144 >/dev/full; echo $?", full},
+        {"counties to a full disk", "$CNP counties >/dev/full; echo $?", full},
+        {"--help to a full disk", "$CNP --help >/dev/full; echo $?", full},
+        {"--version to a full disk", "$CNP --version >/dev/full; echo $?", full},
+        {"help of a command to a full disk", "$CNP validate --help >/dev/full; echo $?", full},
+    };
+    for (const auto& c : cases) {
+        const ShellRun run = runShell(c.command);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+    }
+}
+
+TEST(HostileInput, UnclosedQuotesTakeLinearTime)
+{
+    // Before, every unclosed quote read the rest of the input again: 128,000
+    // lines of "x"x," took 33 s. Each case is a few MB, bounded by a 10 s
+    // timeout (a linear read takes well under one).
+    const struct {
+        const char* name;
+        std::string command;
+        std::string out;
+        std::string errEnd;
+    } cases[] = {
+        {"400,000 unclosed quotes, each line a faulty row",
+         "yes \"\\\"x\\\"x,\\\"\" | head -n 400000 | timeout 10 $CNP validate --column 1 --no-header "
+         "--quiet --summary; echo $?",
+         "0 checked, 0 valid, 0 invalid\n2\n", "cnp: standard input: 399980 more faulty rows\n"},
+        {"one quote opened on the first line, 200,000 CNPs after it: cut at 1 MiB",
+         "(echo \\\"; yes 1800101221144 | head -n 200000) | timeout 10 $CNP validate --column 1 "
+         "--no-header --quiet --summary; echo $?",
+         "200000 checked, 200000 valid, 0 invalid\n2\n",
+         "cnp: standard input: row 1: quoted field not closed before the end of the input\n"},
+    };
+    for (const auto& c : cases) {
+        const ShellRun run = runShellOutput(c.command);
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_GE(run.err.size(), c.errEnd.size()) << c.name;
+        EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), c.errEnd.size())), c.errEnd)
+            << c.name << ": " << run.err;
+    }
+}
+
+namespace {
+
+struct LongLineCase {
+    const char* name;
+    std::string source;     // a shell pipeline that writes the input
+    std::string arguments;  // of cnp
+    std::string outEnd;     // the end of standard output
+    int status;
+};
+
+}  // namespace
+
+TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
+{
+    // Before, memory followed the longest line: a 2 GiB line took 2.1 GB with
+    // --quiet, 4.2 GB as text, 14.7 GB as JSON. A line over 1 MiB is now
+    // judged from counts taken as it streams by, its start kept and marked.
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized build reads a byte in hundreds of nanoseconds: the same
+    // cases, on lines of a few MB, still past the 1 MiB kept.
+    const std::string size = "5000000";
+    const std::string spaces = "4000000";
+#else
+    const std::string size = "200000000";
+    const std::string spaces = "50000000";
+#endif
+    const std::string zeros = "head -c " + size + " /dev/zero";
+    const std::string cut = "[...cut: " + size + " bytes in all]";
+    const std::string reason = "expected 13 characters, got " + size;
+    const std::string spacesThenCnp = "(head -c " + spaces + " /dev/zero | tr \"\\0\" \" \"; echo 1800101221144)";
+    const std::string spacedLength = std::to_string(std::stoul(spaces) + 13);
+    const LongLineCase cases[] = {
+        {"quiet", zeros, "validate --quiet --summary", "1 checked, 0 valid, 1 invalid\n", 1},
+        {"text", zeros, "validate", cut + "\tinvalid\t" + reason + "\n", 1},
+        {"json", zeros, "validate --format json",
+         cut + "\",\"valid\":false,\"reason\":\"" + reason +
+             "\",\"sex\":null,\"sex_text\":null,\"birth_date\":null,\"year\":null,\"month\":null,"
+             "\"month_name\":null,\"day\":null,\"county_code\":null,\"county\":null,"
+             "\"registry_number\":null,\"control_digit\":null,\"year_of_century\":null}\n",
+         1},
+        {"csv", zeros, "validate --format csv", cut + ",false,\"" + reason + "\",,,,,,,,,,,,\n", 1},
+        {"decode", zeros, "decode", cut + "\n------------------\nNot decoded: " + reason + " (CNP INVALID)\n", 1},
+        {"spaces that --compact removes, then a CNP", spacesThenCnp, "validate",
+         "[...cut: " + spacedLength + " bytes in all]\tinvalid\texpected 13 characters, got " + spacedLength +
+             "; --compact would remove the " + spaces + " spaces, tabs and dashes\n",
+         1},
+        {"the same with --compact: the CNP itself", spacesThenCnp, "validate --compact",
+         "1800101221144\tvalid\n", 0},
+        {"a column: the record is too long to judge", zeros, "validate --column 1 --no-header --quiet --summary",
+         "0 checked, 0 valid, 0 invalid\n", 2},
+        {"a column, annotated: written back as it streams by",
+         "(echo cnp; " + zeros + "; echo; echo 1800101221144)", "validate --column cnp --annotate",
+         std::string(8, '\0') + "\ntrue,,1800101221144\n", 2},
+    };
+    const std::string peakPath = scratchDirectory() + "/peak";
+    for (const LongLineCase& c : cases) {
+        const ShellRun run = runShellOutput(
+            c.source + " | timeout 20 /usr/bin/time -o " + peakPath + " -f %M $CNP " + c.arguments +
+            " | tail -c " + std::to_string(c.outEnd.size()) + "; echo \" ${PIPESTATUS[1]}\"");
+        EXPECT_EQ(run.out, c.outEnd + " " + std::to_string(c.status) + "\n") << c.name;
+        // time writes "Command exited with non-zero status N" first then.
+        std::ifstream peak(peakPath);
+        std::string line;
+        unsigned long kilobytes = 0;
+        while (std::getline(peak, line))
+            kilobytes = std::strtoul(line.c_str(), nullptr, 10);
+        EXPECT_GT(kilobytes, 0u) << c.name;
+#if !defined(__SANITIZE_ADDRESS__)  // whose shadow memory is not the program's
+        EXPECT_LT(kilobytes, 20u * 1024) << c.name;
+#endif
+    }
+}
+
+TEST(HostileInput, SmallerFaults)
+{
+    const std::string zip = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "\x1b[2J1800101221144\n";
+    const std::string ole = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\x1b[2J\n";
+    const std::string spreadsheet = "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV\n";
+    const std::string xlsx = writeFile("export.xlsx", zip);
+    const std::string xls = writeFile("export.xls", ole);
+    const CommandCase cases[] = {
+        // Before: "unexpected argument: 1800101221145".
+        {"-- ends the options, inputs after it", {"validate", "1800101221144", "--", "1800101221145", "-q"}, "",
+         "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n",
+         "cnp: -q: No such file or directory", 2},
+        {"-- first, then a dash: standard input", {"validate", "--", "-"}, "1800101221144\n",
+         "1800101221144\tvalid\n", "", 0},
+        {"-- for a command without inputs", {"generate", "--", "x"}, "", "",
+         "cnp: unexpected argument: x (see `cnp generate --help`)", 2},
+        // Before: "--count: At Most 1 required but received 2".
+        {"an option given twice: the last wins", {"generate", "-n", "2", "-n", "3", "--seed", "1"}, "",
+         runCnp({"generate", "-n", "3", "--seed", "1"}).out, "", 0},
+        {"a format given twice: the last wins", {"validate", "--format", "json", "--format", "text", "1800101221144"},
+         "", "1800101221144\tvalid\n", "", 0},
+        // Before: the zip's bytes were echoed to the terminal as texts.
+        {"an xlsx file", {"validate", xlsx, "1800101221144"}, "", "1800101221144\tvalid\n",
+         "cnp: " + xlsx + ": " + spreadsheet, 2},
+        {"an xls file read as a column", {"validate", "--column", "1", xls}, "", "",
+         "cnp: " + xls + ": " + spreadsheet, 2},
+        {"a spreadsheet on standard input, to decode", {"decode"}, zip, "",
+         "cnp: standard input: " + spreadsheet, 2},
+        {"\"PK\" alone is text", {"validate"}, "PK\n", "PK\tinvalid\texpected 13 characters, got 2\n", "", 1},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
