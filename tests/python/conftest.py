@@ -17,12 +17,12 @@ def _path_from_environment(name: str) -> Path:
     return Path(value)
 
 
-@pytest.fixture(scope="session")
+@pytest.fixture(scope="package")
 def source_dir() -> Path:
     return _path_from_environment("CNP_SOURCE_DIR")
 
 
-@pytest.fixture(scope="session")
+@pytest.fixture(scope="package")
 def run_cnp():
     """Runs the program `cnp` with arguments and standard input; gives its
     standard output."""
@@ -36,7 +36,7 @@ def run_cnp():
     return run
 
 
-@pytest.fixture(scope="session")
+@pytest.fixture(scope="package")
 def decode_by_program(run_cnp):
     """The records `cnp decode --format json` writes for texts, one a line."""
 
