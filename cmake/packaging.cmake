@@ -9,6 +9,7 @@
 #               extensions (built where the server's headers are)
 #   sqlite3-cnp the SQLite module, /usr/lib/sqlite3/cnp.so (built where
 #               SQLite's headers are)
+#   python3-cnp the Python module cnp, where it is built
 #
 # Each carries the licence as /usr/share/doc/<package>/copyright.
 
@@ -23,6 +24,10 @@ endif()
 if(CNP_BUILD_SQLITE_EXTENSION)
   list(APPEND cnp_packages sqlite)
   set(cnp_package_name_sqlite sqlite3-cnp)
+endif()
+if(TARGET cnp_python)
+  list(APPEND cnp_packages python)
+  set(cnp_package_name_python python3-cnp)
 endif()
 
 # The Debian copyright file, in the machine-readable format, with the text
@@ -125,5 +130,30 @@ set(CPACK_COMPONENT_SQLITE_DESCRIPTION
  A loadable module (.load /usr/lib/sqlite3/cnp) with functions that judge,
  explain and decode CNPs, fit for CHECK constraints, generated columns and
  indexes, and the table-valued function cnp_generate for test data.")
+if(TARGET cnp_python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME ${cnp_package_name_python})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_COMPONENT_PYTHON_DEPENDS library)
+  # The compiled module is built for one Python minor version; decode_many
+  # returns a pandas DataFrame, so pandas is a dependency, not a
+  # recommendation.
+  set(python_version ${CNP_PYTHON_VERSION_MAJOR}.${CNP_PYTHON_VERSION_MINOR})
+  math(EXPR python_next_minor "${CNP_PYTHON_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${python_version}), python3 (<< ${CNP_PYTHON_VERSION_MAJOR}.${python_next_minor}), python3-numpy, python3-pandas")
+  # dpkg-shlibdeps finds libcnp.so.N, which the module links, in the build
+  # tree; the Depends on libcnpN comes from the component's dependency.
+  get_target_property(library_dir cnp_shared BINARY_DIR)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${library_dir})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/data/debian/python3-cnp/postinst ${PROJECT_SOURCE_DIR}/data/debian/python3-cnp/prerm)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+"Romanian personal numeric code (CNP) module for Python 3
+ import cnp judges, decodes and generates CNPs with libcnp's rules, one
+ value at a time or a whole column (list, numpy array, pandas Series) in
+ one call: is_valid_many gives a numpy array, decode_many a pandas
+ DataFrame.")
+endif()
 
 include(CPack)

@@ -5,6 +5,8 @@
 # - asked for explicitly while hidden: configuring fails and names them;
 # - gtkmm hidden: the library, cnp and their tests configure, the window is
 #   skipped in one line, and asked for explicitly it fails naming gtkmm;
+# - pybind11 hidden: the Python module is skipped in one line, and asked
+#   for, configuring fails and names it;
 # - everything present: each pkg-config module is checked exactly once.
 #
 #   configure_test.sh SOURCE_DIR SCRATCH_DIR
@@ -78,6 +80,18 @@ if configure asked-postgresql -DPG_CONFIG=/nonexistent/pg_config -DCNP_BUILD_POS
 fi
 grep -q "postgresql-server-dev" "$scratch/asked-postgresql.log" \
   || fail "-DCNP_BUILD_POSTGRESQL=ON failed without naming postgresql-server-dev"
+
+# The Python module without pybind11: one line says it is skipped; asked
+# for, configuring fails and names pybind11.
+configure without-pybind11 -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON \
+  || fail "configuring without pybind11 failed: $(tail -20 "$scratch/without-pybind11.log")"
+line="-- Python 3 headers, pybind11 or numpy not found: the Python module is skipped"
+count=$(grep -cxF -- "$line" "$scratch/without-pybind11.log" || true)
+[ "$count" -eq 1 ] || fail "\"$line\" printed $count times"
+if configure asked-python -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON -DCNP_BUILD_PYTHON=ON; then
+  fail "-DCNP_BUILD_PYTHON=ON without pybind11 configured"
+fi
+grep -q pybind11 "$scratch/asked-python.log" || fail "-DCNP_BUILD_PYTHON=ON failed without naming pybind11"
 
 configure everything || fail "configuring with everything failed: $(tail -20 "$scratch/everything.log")"
 for module in gtkmm-2.4 gtk+-2.0 x11; do

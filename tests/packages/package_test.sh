@@ -12,6 +12,12 @@ set -euo pipefail
 source_dir=$1 build_dir=$2 scratch=$3 probe=$4
 extension_packages=("${@:5}")
 packages=(cnp-tools libcnp2 libcnp-dev "${extension_packages[@]}")
+# The Python module's package, where the build made the module.
+python_package=false
+if [ -f "$build_dir/python/cnp/__init__.py" ]; then
+  python_package=true
+  packages+=(python3-cnp)
+fi
 apt_options=(-y -q -o DPkg::Lock::Timeout=600)
 skipped=77
 
@@ -131,6 +137,14 @@ check_packages() {
         ! grep -qE '^\./(postinst|postrm)$' <<< "$control" || fail "$package has maintainer scripts" ;;
     esac
   done
+  if $python_package; then
+    local site=/usr/lib/python3/dist-packages/cnp
+    check_package_contents "$debs"/python3-cnp_*.deb \
+      $site/__init__.py $site/__init__.pyi $site/_cnp.pyi $site/py.typed \
+      "$(dpkg-deb -c "$debs"/python3-cnp_*.deb | awk '{ print substr($6, 2) }' | grep -x "$site/_cnp\.cpython-.*\.so")" \
+      /usr/share/doc/python3-cnp/copyright \
+      "depends:libcnp2 (= " depends:python3-numpy depends:python3-pandas "depends:python3 (>= 3."
+  fi
   check_dependencies_resolvable
   # Read whole before searching: grep -q stops at the first match, and
   # under pipefail the writer it leaves behind fails the pipe.
@@ -181,6 +195,20 @@ check_programs() {
   appstreamcli validate --no-net /usr/share/metainfo/ro.cnp_tools.cnp_gui.metainfo.xml > appstream.log 2>&1 \
     || fail "appstreamcli rejects the metainfo: $(cat appstream.log)"
   man -w cnp-gui > /dev/null || fail "man does not find cnp-gui"
+}
+
+# Debian's python3 imports the installed module, with nothing else on its
+# path, and judges a column with it.
+check_python_module() {
+  $python_package || return 0
+  mkdir -p "$scratch/python"
+  cd "$scratch/python"
+  env -i PATH=/usr/bin:/bin /usr/bin/python3 -c '
+import cnp
+assert cnp.__file__ == "/usr/lib/python3/dist-packages/cnp/__init__.py", cnp.__file__
+assert cnp.is_valid("1800101221144")
+assert cnp.decode_many(["1800101221144", None])["county"].tolist()[0] == "Iasi"
+' || fail "the installed python3-cnp does not work"
 }
 
 # The development package alone is enough to build against the library.
@@ -238,7 +266,10 @@ remove_and_check_nothing_is_left() {
     [ ! -e "$path" ] || left+=("$path")
   done <<< "$files"
   [ ${#left[@]} -eq 0 ] || fail "left behind after apt-get remove: ${left[*]}"
-  # Without conffiles or maintainer scripts dpkg forgets a removed package.
+  # Byte-compiled files are not dpkg's: prerm takes them away.
+  ! $python_package || [ ! -e /usr/lib/python3/dist-packages/cnp ] \
+    || fail "left behind after apt-get remove: $(find /usr/lib/python3/dist-packages/cnp)"
+  # Without conffiles or a postrm script dpkg forgets a removed package.
   local package status
   for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2> /dev/null || echo not-installed)
@@ -251,6 +282,7 @@ build_packages
 check_packages
 install_packages
 check_programs
+check_python_module
 check_development_package
 check_extensions
 remove_and_check_nothing_is_left

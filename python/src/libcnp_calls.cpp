@@ -1,0 +1,201 @@
+#include "libcnp_calls.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include <cnp/cnp.h>
+
+
+namespace cnp_python {
+namespace {
+
+std::size_t faultIndex(cnp::Fault fault)
+{
+    return static_cast<std::size_t>(fault);
+}
+
+// A decoded date is a birth date once a century is known and the day lies
+// in that month of that year.
+bool dateExists(int month, int day, int year)
+{
+    return month >= 1 && month <= 12 && day >= 1 && day <= cnp::daysInMonth(month, year);
+}
+
+// The fields of a record that the decoded date gives.
+void putDate(Record& record, const std::optional<cnp::Date>& birthDate, int yearOfCentury, int month, int day)
+{
+    // The library leaves the date out for a first digit without century.
+    if (birthDate) {
+        record.year = birthDate->year;
+        record.birthDateExists = dateExists(month, day, birthDate->year);
+    }
+    record.yearOfCentury = yearOfCentury;
+    if (month >= 1 && month <= 12)
+        record.month = month;
+    if (day >= 1 && day <= 31)
+        record.day = day;
+}
+
+}  // namespace
+
+const std::vector<std::string>& faultNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> byFault(faultIndex(cnp::Fault::controlDigit) + 1);
+        byFault[faultIndex(cnp::Fault::none)] = "none";
+        byFault[faultIndex(cnp::Fault::length)] = "length";
+        byFault[faultIndex(cnp::Fault::nonDigit)] = "non_digit";
+        byFault[faultIndex(cnp::Fault::firstDigitZero)] = "first_digit_zero";
+        byFault[faultIndex(cnp::Fault::month)] = "month";
+        byFault[faultIndex(cnp::Fault::day)] = "day";
+        byFault[faultIndex(cnp::Fault::controlDigit)] = "control_digit";
+        return byFault;
+    }();
+    return names;
+}
+
+Verdict judge(std::string_view text)
+{
+    const cnp::Check check = cnp::check(text);
+    Verdict verdict;
+    verdict.fault = faultIndex(check.fault);
+    verdict.length = check.length;
+    if (check.fault == cnp::Fault::length)
+        return verdict;
+    if (check.fault == cnp::Fault::nonDigit) {
+        verdict.position = check.position;
+        return verdict;
+    }
+    verdict.year = check.year;
+    verdict.month = check.month;
+    verdict.day = check.day;
+    verdict.controlDigit = check.controlDigit;
+    verdict.expectedControlDigit = check.expectedControlDigit;
+    return verdict;
+}
+
+bool isValid(std::string_view text)
+{
+    return cnp::isValid(text);
+}
+
+std::string reason(std::string_view text)
+{
+    const cnp::Check check = cnp::check(text);
+    return check.valid() ? std::string() : cnp::reason(check, text);
+}
+
+Record decode(std::string_view text, std::string& reason)
+{
+    const cnp::Decoded decoded = cnp::decode(text);
+    Record record;
+    record.valid = decoded.valid();
+    if (record.valid)
+        reason.clear();
+    else
+        reason = cnp::reason(decoded.check, text);
+    if (!decoded.fields)
+        return record;
+    const cnp::Fields& fields = *decoded.fields;
+    if (fields.sex)
+        record.male = *fields.sex == cnp::Sex::male;
+    putDate(record, fields.birthDate, fields.yearOfCentury, fields.month, fields.day);
+    record.countyCode = fields.countyCode;
+    record.countyName = countyName(fields.countyCode);
+    record.registryNumber = fields.registryNumber;
+    record.controlDigit = fields.controlDigit;
+    return record;
+}
+
+std::string compact(std::string_view text)
+{
+    return cnp::compact(text);
+}
+
+std::optional<int> controlDigit(std::string_view twelve)
+{
+    return cnp::controlDigit(twelve);
+}
+
+// The library's names by code, asked once, so that a column of a million
+// finds each name without the library's search.
+const char* countyName(int code)
+{
+    static const std::array<const char*, 100> byCode = [] {
+        std::array<const char*, 100> names{};
+        // The library's names are views of its own tables, which last.
+        for (std::size_t known = 0; known < names.size(); ++known)
+            if (const auto name = cnp::countyName(static_cast<int>(known)))
+                names[known] = name->data();
+        return names;
+    }();
+    return code >= 0 && code < 100 ? byCode[static_cast<std::size_t>(code)] : nullptr;
+}
+
+std::vector<std::pair<int, std::string>> countyTable()
+{
+    std::vector<std::pair<int, std::string>> table;
+    for (const cnp::County& county : cnp::countyTable)
+        table.emplace_back(county.code, county.name);
+    return table;
+}
+
+bool Options::operator==(const Options& other) const
+{
+    return today == other.today && born == other.born && age == other.age && male == other.male &&
+           countyCode == other.countyCode && unique == other.unique;
+}
+
+namespace {
+
+cnp::Date dateOf(const Day& day)
+{
+    return cnp::Date{day[0], day[1], day[2]};
+}
+
+cnp::GeneratorOptions libraryOptions(const Options& options, std::uint64_t count)
+{
+    cnp::GeneratorOptions made;
+    if (options.today)
+        made.today = dateOf(*options.today);
+    if (options.born)
+        made.born = cnp::DateRange{dateOf(options.born->first), dateOf(options.born->second)};
+    if (options.age)
+        made.age = cnp::AgeRange{options.age->first, options.age->second};
+    if (options.male)
+        made.sex = *options.male ? cnp::Sex::male : cnp::Sex::female;
+    made.countyCode = options.countyCode;
+    made.unique = options.unique;
+    made.uniqueCount = options.unique ? count : 0;
+    return made;
+}
+
+}  // namespace
+
+struct Generator::State {
+    std::uint32_t seed;
+    std::uint32_t started = 0;
+    Options options;
+    std::optional<cnp::Generator> generator;
+};
+
+Generator::Generator(std::uint32_t seed) : state(std::make_unique<State>())
+{
+    state->seed = seed;
+}
+
+Generator::~Generator() = default;
+
+void Generator::generate(const Options& options, std::uint64_t count, char* out)
+{
+    if (!state->generator || options.unique || !(options == state->options)) {
+        state->generator.emplace(libraryOptions(options, count), state->seed + state->started);
+        ++state->started;
+        state->options = options;
+    }
+    for (std::uint64_t i = 0; i < count; ++i)
+        state->generator->next(out + i * cnpDigits);
+}
+
+}  // namespace cnp_python

@@ -1,0 +1,611 @@
+// cnp._cnp: the compiled half of the Python module `cnp`. Per-value calls
+// take one str or bytes; column calls walk a whole list, tuple or numpy
+// array in one call, so that a million values cross from Python once.
+// Every rule comes from libcnp through libcnp_calls.h.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "libcnp_calls.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The bytes of a str (UTF-8) or bytes value. A str with lone surrogates,
+// as os.fsdecode makes of undecodable bytes, gives those bytes back.
+class TextOf {
+public:
+    // False for a value that is neither str nor bytes.
+    bool read(PyObject* value)
+    {
+        if (PyUnicode_Check(value)) {
+            Py_ssize_t size = 0;
+            if (const char* data = PyUnicode_AsUTF8AndSize(value, &size)) {
+                text = std::string_view(data, static_cast<std::size_t>(size));
+                return true;
+            }
+            PyErr_Clear();
+            return readWithSurrogates(value);
+        }
+        if (PyBytes_Check(value)) {
+            text = std::string_view(PyBytes_AS_STRING(value), static_cast<std::size_t>(PyBytes_GET_SIZE(value)));
+            return true;
+        }
+        return false;
+    }
+
+    std::string_view text;
+
+private:
+    bool readWithSurrogates(PyObject* value)
+    {
+        PyObject* bytes = PyUnicode_AsEncodedString(value, "utf-8", "surrogateescape");
+        if (!bytes) {
+            PyErr_Clear();
+            bytes = PyUnicode_AsEncodedString(value, "utf-8", "surrogatepass");
+        }
+        if (!bytes)
+            throw py::error_already_set();
+        owned = py::reinterpret_steal<py::object>(bytes);
+        text = std::string_view(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+        return true;
+    }
+
+    py::object owned;
+};
+
+std::string typeName(PyObject* value)
+{
+    return Py_TYPE(value)->tp_name;
+}
+
+// The text of a per-value argument: a str or bytes, else TypeError naming
+// the argument and the type it got.
+std::string_view textArgument(TextOf& reader, py::handle value, const char* name)
+{
+    if (!reader.read(value.ptr()))
+        throw py::type_error(std::string(name) + ": expected str or bytes, got " + typeName(value.ptr()));
+    return reader.text;
+}
+
+// Walks a column: a list, a tuple or a one-dimensional numpy array of str
+// ('U'), bytes ('S') or objects ('O'). Calls visit(i, text) for a text and
+// missing(i) for None, a float NaN or one of the given markers (pandas' NA
+// and NaT); anything else is a TypeError naming its position.
+class Column {
+public:
+    Column(py::handle values, py::tuple markers) : values(values), markers(std::move(markers)) {}
+
+    template <typename Visit, typename Missing>
+    std::size_t walk(Visit&& visit, Missing&& missing)
+    {
+        if (py::isinstance<py::array>(values))
+            return walkArray(py::reinterpret_borrow<py::array>(values), visit, missing);
+        if (PyList_Check(values.ptr()) || PyTuple_Check(values.ptr())) {
+            PyObject** items = PySequence_Fast_ITEMS(values.ptr());
+            const auto size = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(values.ptr()));
+            walkObjects(items, size, visit, missing);
+            return size;
+        }
+        throw py::type_error("values: expected a list, a tuple, a numpy array or a pandas Series, got " +
+                             typeName(values.ptr()));
+    }
+
+    std::size_t size() const
+    {
+        if (py::isinstance<py::array>(values))
+            return static_cast<std::size_t>(py::reinterpret_borrow<py::array>(values).size());
+        return static_cast<std::size_t>(PySequence_Fast_GET_SIZE(values.ptr()));
+    }
+
+    static void requireColumn(py::handle values)
+    {
+        if (py::isinstance<py::array>(values)) {
+            const auto array = py::reinterpret_borrow<py::array>(values);
+            const char kind = array.dtype().kind();
+            if (array.ndim() != 1)
+                throw py::value_error("values: expected one dimension, got " + std::to_string(array.ndim()));
+            if (kind != 'U' && kind != 'S' && kind != 'O')
+                throw py::type_error(std::string("values: expected an array of str, bytes or objects, got dtype ") +
+                                     py::str(array.dtype()).cast<std::string>());
+            return;
+        }
+        if (!PyList_Check(values.ptr()) && !PyTuple_Check(values.ptr()))
+            throw py::type_error("values: expected a list, a tuple, a numpy array or a pandas Series, got " +
+                                 typeName(values.ptr()));
+    }
+
+private:
+    bool isMissing(PyObject* value) const
+    {
+        if (value == Py_None)
+            return true;
+        if (PyFloat_Check(value))
+            return std::isnan(PyFloat_AS_DOUBLE(value));
+        for (py::handle marker : markers)
+            if (marker.ptr() == value)
+                return true;
+        return false;
+    }
+
+    template <typename Visit, typename Missing>
+    void walkObjects(PyObject* const* items, std::size_t size, Visit& visit, Missing& missing)
+    {
+        TextOf reader;
+        for (std::size_t i = 0; i < size; ++i) {
+            PyObject* value = items[i];
+            if (reader.read(value))
+                visit(i, reader.text);
+            else if (isMissing(value))
+                missing(i);
+            else
+                throw py::type_error("values[" + std::to_string(i) + "]: expected str or bytes, got " +
+                                     typeName(value));
+        }
+    }
+
+    template <typename Visit, typename Missing>
+    std::size_t walkArray(py::array array, Visit& visit, Missing& missing)
+    {
+        array = py::array::ensure(array, py::array::c_style);
+        const auto size = static_cast<std::size_t>(array.size());
+        const char kind = array.dtype().kind();
+        const auto width = static_cast<std::size_t>(array.itemsize());
+        const char* data = static_cast<const char*>(array.data());
+        if (kind == 'O')
+            walkObjects(reinterpret_cast<PyObject* const*>(data), size, visit, missing);
+        else if (kind == 'S')
+            for (std::size_t i = 0; i < size; ++i)
+                visit(i, withoutTrailingNuls(std::string_view(data + i * width, width)));
+        else
+            walkCodePoints(data, size, width / 4, visit);
+        return size;
+    }
+
+    static std::string_view withoutTrailingNuls(std::string_view text)
+    {
+        while (!text.empty() && text.back() == '\0')
+            text.remove_suffix(1);
+        return text;
+    }
+
+    // numpy's str arrays hold UCS-4 code points, NUL-padded to a fixed width.
+    template <typename Visit>
+    static void walkCodePoints(const char* data, std::size_t size, std::size_t width, Visit& visit)
+    {
+        std::string utf8;
+        for (std::size_t i = 0; i < size; ++i) {
+            const char* item = data + i * width * 4;
+            std::size_t length = width;
+            while (length > 0 && codePointAt(item, length - 1) == 0)
+                --length;
+            utf8.clear();
+            for (std::size_t k = 0; k < length; ++k)
+                appendUtf8(utf8, codePointAt(item, k));
+            visit(i, std::string_view(utf8));
+        }
+    }
+
+    static std::uint32_t codePointAt(const char* item, std::size_t k)
+    {
+        std::uint32_t point;
+        std::memcpy(&point, item + k * 4, 4);
+        return point;
+    }
+
+    static void appendUtf8(std::string& out, std::uint32_t point)
+    {
+        if (point < 0x80) {
+            out += static_cast<char>(point);
+        } else if (point < 0x800) {
+            out += static_cast<char>(0xC0 | (point >> 6));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            out += static_cast<char>(0xE0 | (point >> 12));
+            out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (point >> 18));
+            out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+
+    py::handle values;
+    py::tuple markers;
+};
+
+py::object reasonOf(std::string_view text)
+{
+    const std::string reason = cnp_python::reason(text);
+    if (reason.empty())
+        return py::none();
+    return py::str(reason);
+}
+
+template <typename Value>
+py::object optional(const std::optional<Value>& value)
+{
+    return value ? py::cast(*value) : py::none();
+}
+
+py::object checkOf(py::handle value)
+{
+    TextOf reader;
+    const cnp_python::Verdict verdict = cnp_python::judge(textArgument(reader, value, "cnp"));
+    if (verdict.fault == 0)
+        return py::none();
+    return py::make_tuple(cnp_python::faultNames()[verdict.fault], verdict.length, optional(verdict.position),
+                          optional(verdict.year), optional(verdict.month), optional(verdict.day),
+                          optional(verdict.controlDigit), optional(verdict.expectedControlDigit));
+}
+
+py::object countyNameOrNone(int code)
+{
+    const char* name = cnp_python::countyName(code);
+    return name ? py::object(py::str(name)) : py::object(py::none());
+}
+
+// The fields of decode as a tuple, in the order of cnp.Decoded.
+py::tuple decodeOne(py::handle value)
+{
+    TextOf reader;
+    const std::string_view text = textArgument(reader, value, "cnp");
+    std::string reason;
+    const cnp_python::Record record = cnp_python::decode(text, reason);
+    py::object sex = py::none();
+    if (record.male)
+        sex = py::str(*record.male ? "M" : "F");
+    py::object date = py::none();
+    if (record.birthDateExists)
+        date = py::make_tuple(*record.year, *record.month, *record.day);
+    py::object words = py::none();
+    if (!reason.empty())
+        words = py::str(reason);
+    return py::make_tuple(record.valid, words, sex, date, optional(record.year), optional(record.month),
+                          optional(record.day), optional(record.countyCode),
+                          record.countyName ? py::str(record.countyName) : py::object(py::none()),
+                          optional(record.registryNumber), optional(record.controlDigit),
+                          optional(record.yearOfCentury));
+}
+
+py::array_t<bool> isValidMany(py::handle values, py::tuple markers)
+{
+    Column::requireColumn(values);
+    Column column(values, std::move(markers));
+    py::array_t<bool> verdicts(static_cast<py::ssize_t>(column.size()));
+    bool* out = verdicts.mutable_data();
+    column.walk([out](std::size_t i, std::string_view text) { out[i] = cnp_python::isValid(text); },
+                [out](std::size_t i) { out[i] = false; });
+    return verdicts;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
+}
+
+// A nullable 16-bit column: values and the mask pandas' IntegerArray takes
+// (true where the value is missing).
+struct NullableColumn {
+    explicit NullableColumn(std::size_t size)
+        : values(static_cast<py::ssize_t>(size)), mask(static_cast<py::ssize_t>(size)),
+          valueAt(values.mutable_data()), maskAt(mask.mutable_data())
+    {
+    }
+
+    void set(std::size_t i, const std::optional<int>& value)
+    {
+        valueAt[i] = static_cast<std::int16_t>(value.value_or(0));
+        maskAt[i] = !value;
+    }
+
+    py::tuple pair() const { return py::make_tuple(values, mask); }
+
+    py::array_t<std::int16_t> values;
+    py::array_t<bool> mask;
+    std::int16_t* valueAt;
+    bool* maskAt;
+};
+
+template <typename Value>
+struct Plain {
+    explicit Plain(std::size_t size) : array(static_cast<py::ssize_t>(size)), at(array.mutable_data()) {}
+    py::array_t<Value> array;
+    Value* at;
+};
+
+// The names decoding gives, each once, in the order of their first code.
+std::vector<std::string> countyCategories()
+{
+    std::vector<std::string> names;
+    for (int code = 0; code < 100; ++code)
+        if (const char* name = cnp_python::countyName(code))
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.emplace_back(name);
+    return names;
+}
+
+// Category codes of the county name of each code 0 to 99: its place among
+// countyCategories(), -1 for a code without name.
+std::vector<std::int8_t> countyCategoryByCode()
+{
+    const std::vector<std::string> names = countyCategories();
+    std::vector<std::int8_t> byCode(100, -1);
+    for (int code = 0; code < 100; ++code)
+        if (const char* name = cnp_python::countyName(code))
+            byCode[static_cast<std::size_t>(code)] =
+                static_cast<std::int8_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    return byCode;
+}
+
+// The reasons of one column, a string object made once for each reason that
+// recurs: a column repeats few reasons ("control digit is 5, expected 4"),
+// and a string object made per row costs more than judging the row. The
+// reasons last made are kept in a small table, each in the slot its hash
+// picks; a search in a table of every reason cost more than it saved.
+class ReasonStrings {
+public:
+    // A new reference to the string of this reason.
+    PyObject* get(std::string_view reason)
+    {
+        Slot& slot = slots[std::hash<std::string_view>{}(reason) % slots.size()];
+        if (!slot.words || slot.text != reason) {
+            PyObject* words = PyUnicode_DecodeUTF8(reason.data(), static_cast<Py_ssize_t>(reason.size()), "replace");
+            if (!words)
+                throw py::error_already_set();
+            slot.words = py::reinterpret_steal<py::object>(words);
+            slot.text.assign(reason);
+        }
+        return py::object(slot.words).release().ptr();
+    }
+
+private:
+    struct Slot {
+        std::string text;
+        py::object words;
+    };
+    std::array<Slot, 1024> slots;
+};
+
+// Every column of decode_many as numpy arrays; cnp/__init__.py makes the
+// pandas columns of them without copying.
+py::dict decodeMany(py::handle values, py::tuple markers)
+{
+    Column::requireColumn(values);
+    Column column(values, std::move(markers));
+    const std::size_t size = column.size();
+    static const std::vector<std::int8_t> countyCategory = countyCategoryByCode();
+    constexpr std::int64_t nanosecondsPerDay = 86'400'000'000'000;
+    constexpr std::int64_t notATime = INT64_MIN;
+
+    Plain<bool> valid(size), validMissing(size);
+    // A new object array holds null pointers: None goes in first, and a
+    // reason replaces it.
+    py::array reasonColumn(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(size)});
+    PyObject** reasonSlots = static_cast<PyObject**>(reasonColumn.mutable_data());
+    for (std::size_t i = 0; i < size; ++i) {
+        Py_INCREF(Py_None);
+        reasonSlots[i] = Py_None;
+    }
+    Plain<std::int8_t> sex(size), county(size);
+    Plain<std::int64_t> birth(size);
+    NullableColumn year(size), yearOfCentury(size), monthNumber(size), day(size), countyCode(size), registry(size),
+        control(size);
+
+    auto missing = [&](std::size_t i) {
+        valid.at[i] = false;
+        validMissing.at[i] = true;
+        sex.at[i] = county.at[i] = -1;
+        birth.at[i] = notATime;
+        for (NullableColumn* field : {&year, &yearOfCentury, &monthNumber, &day, &countyCode, &registry, &control})
+            field->set(i, std::nullopt);
+    };
+    std::string reason;
+    ReasonStrings reasons;
+    auto visit = [&](std::size_t i, std::string_view text) {
+        const cnp_python::Record record = cnp_python::decode(text, reason);
+        valid.at[i] = record.valid;
+        validMissing.at[i] = false;
+        if (!reason.empty())
+            Py_SETREF(reasonSlots[i], reasons.get(reason));
+        sex.at[i] = record.male ? static_cast<std::int8_t>(*record.male ? 0 : 1) : -1;
+        birth.at[i] = record.birthDateExists
+                          ? daysFromCivil(*record.year, *record.month, *record.day) * nanosecondsPerDay
+                          : notATime;
+        county.at[i] = record.countyCode ? countyCategory[static_cast<std::size_t>(*record.countyCode)] : -1;
+        year.set(i, record.year);
+        monthNumber.set(i, record.month);
+        day.set(i, record.day);
+        countyCode.set(i, record.countyCode);
+        registry.set(i, record.registryNumber);
+        control.set(i, record.controlDigit);
+        yearOfCentury.set(i, record.yearOfCentury);
+    };
+    column.walk(visit, missing);
+
+    py::dict columns;
+    columns["valid"] = py::make_tuple(valid.array, validMissing.array);
+    columns["reason"] = reasonColumn;
+    columns["sex"] = sex.array;
+    columns["birth_date"] = birth.array;
+    columns["year"] = year.pair();
+    columns["month"] = monthNumber.pair();
+    columns["day"] = day.pair();
+    columns["county_code"] = countyCode.pair();
+    columns["county"] = county.array;
+    columns["registry_number"] = registry.pair();
+    columns["control_digit"] = control.pair();
+    columns["year_of_century"] = yearOfCentury.pair();
+    return columns;
+}
+
+class PyGenerator {
+public:
+    explicit PyGenerator(std::uint32_t seed) : generator(seed) {}
+
+    // `count` CNPs of the options, as a list of str.
+    py::list generate(std::size_t count, std::optional<cnp_python::Day> today,
+                      std::optional<std::pair<cnp_python::Day, cnp_python::Day>> born,
+                      std::optional<std::pair<int, int>> age, std::optional<bool> male,
+                      std::optional<int> countyCode, bool unique)
+    {
+        cnp_python::Options options;
+        options.today = today;
+        options.born = born;
+        options.age = age;
+        options.male = male;
+        options.countyCode = countyCode;
+        options.unique = unique;
+        std::string digits(count * cnp_python::cnpDigits, '\0');
+        generator.generate(options, count, digits.data());
+        py::list made(static_cast<py::ssize_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            PyObject* text = PyUnicode_FromStringAndSize(digits.data() + i * cnp_python::cnpDigits,
+                                                         static_cast<Py_ssize_t>(cnp_python::cnpDigits));
+            if (!text)
+                throw py::error_already_set();
+            PyList_SET_ITEM(made.ptr(), static_cast<Py_ssize_t>(i), text);
+        }
+        return made;
+    }
+
+private:
+    cnp_python::Generator generator;
+};
+
+// Runs a per-value call for CPython: an error becomes the Python exception
+// it names, and nullptr.
+template <PyObject* (*call)(PyObject*)>
+PyObject* asMethod(PyObject*, PyObject* value)
+{
+    try {
+        return call(value);
+    } catch (py::error_already_set& error) {
+        error.restore();
+    } catch (py::builtin_exception& error) {
+        error.set_error();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+    return nullptr;
+}
+
+PyObject* isValidOf(PyObject* value)
+{
+    TextOf reader;
+    return PyBool_FromLong(cnp_python::isValid(textArgument(reader, value, "cnp")));
+}
+
+PyObject* reasonOfValue(PyObject* value)
+{
+    TextOf reader;
+    return reasonOf(textArgument(reader, value, "cnp")).release().ptr();
+}
+
+PyObject* compactOf(PyObject* value)
+{
+    TextOf reader;
+    const std::string compacted = cnp_python::compact(textArgument(reader, value, "cnp"));
+    const auto size = static_cast<Py_ssize_t>(compacted.size());
+    if (PyBytes_Check(value))
+        return PyBytes_FromStringAndSize(compacted.data(), size);
+    return PyUnicode_DecodeUTF8(compacted.data(), size, "surrogateescape");
+}
+
+PyMethodDef perValueMethods[] = {
+    {"is_valid", asMethod<isValidOf>, METH_O,
+     R"(is_valid(cnp, /)
+--
+
+Whether the text is a valid CNP, judged as given.
+
+>>> is_valid("1800101221144")
+True
+>>> is_valid("1800101221145")
+False
+)"},
+    {"reason", asMethod<reasonOfValue>, METH_O,
+     R"(reason(cnp, /)
+--
+
+Why the text is not a valid CNP, as `cnp validate` writes it; None when valid.
+
+>>> reason("1800101221145")
+'control digit is 5, expected 4'
+>>> reason("1800101221144") is None
+True
+)"},
+    {"compact", asMethod<compactOf>, METH_O,
+     R"(compact(cnp, /)
+--
+
+The text without the separators people put between its digits.
+
+>>> compact("1 800101-221144")
+'1800101221144'
+)"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_cnp, m)
+{
+    m.doc() = "The compiled calls of the cnp module; use them through `import cnp`.";
+
+    // Per-value calls through CPython's own calling convention (METH_O):
+    // pybind11's dispatch took about 120 ns of a 167 ns call to is_valid,
+    // the plain C API about 20 ns of 45 ns (bench figures in the README).
+    if (PyModule_AddFunctions(m.ptr(), perValueMethods) != 0)
+        throw py::error_already_set();
+    m.def("check", &checkOf, py::arg("cnp"),
+          "The first rule the text breaks and its facts as a tuple, or None when valid.");
+    m.def("decode_fields", &decodeOne, py::arg("cnp"), "The fields of cnp.Decoded as a tuple.");
+    m.def(
+        "control_digit_of",
+        [](const std::string& twelve) { return cnp_python::controlDigit(twelve).value_or(-1); }, py::arg("first12"),
+        "The control digit of twelve ASCII digits (checked by the caller).");
+    m.def("county_name", &countyNameOrNone, py::arg("code"),
+          R"(The name of the county with this code, or None for a code without county.
+
+>>> county_name(12)
+'Cluj'
+>>> county_name(49) is None
+True
+)");
+    m.def("county_table", &cnp_python::countyTable,
+          "The counties a CNP is generated for, (code, name) pairs in code order.");
+    m.def("county_categories", &countyCategories,
+          "The names decoding gives, each once, in the order of their first code.");
+    m.def("fault_names", &cnp_python::faultNames, "The library's faults in its order, 'none' first.");
+    m.def("is_valid_many", &isValidMany, py::arg("values"), py::arg("missing_markers"),
+          "Verdicts of a whole column; a missing value is False.");
+    m.def("decode_many", &decodeMany, py::arg("values"), py::arg("missing_markers"),
+          "Every decoded field of a whole column as numpy arrays.");
+
+    py::class_<PyGenerator>(m, "Generator")
+        .def(py::init<std::uint32_t>(), py::arg("seed"))
+        .def("generate", &PyGenerator::generate, py::arg("count"), py::arg("today"), py::arg("born"),
+             py::arg("age"), py::arg("male"), py::arg("county_code"), py::arg("unique"),
+             "count CNPs of the options, every field left as None drawn.");
+}
