@@ -1,7 +1,9 @@
 #!/bin/bash
 # Builds the library and cnp with CNP_SIMD=OFF, the plain paths where SSE2
 # would be used, as on a machine without it (and without the window, which
-# also shows they build without gtkmm), then runs their test suites there.
+# also shows they build without gtkmm; the Python module and the database
+# extensions, whose tests it would otherwise list, are left out), then runs
+# their test suites there.
 # Usage: plain_paths_test.sh SOURCE-DIR SCRATCH-DIR
 set -euo pipefail
 source_dir=$1 scratch=$2
@@ -9,6 +11,7 @@ targets=(cnp_cli cnp_domain_tests cnp_cli_tests cnp_window_domain_tests)
 
 rm -rf "$scratch"
 cmake -S "$source_dir" -B "$scratch" -DCMAKE_BUILD_TYPE=Release -DCNP_SIMD=OFF -DCNP_BUILD_GUI=OFF \
+      -DCNP_BUILD_PYTHON=OFF -DCNP_BUILD_POSTGRESQL=OFF -DCNP_BUILD_SQLITE=OFF \
       -DCNP_BUILD_TESTS=ON -DCNP_BUILD_BENCHMARKS=OFF > "$scratch.configure.log" 2>&1 \
   || { tail -20 "$scratch.configure.log"; exit 1; }
 grep -q -- '-DCNP_NO_SIMD' "$scratch/src/cnp/CMakeFiles/cnp_objects.dir/flags.make" \
