@@ -8,10 +8,7 @@
 // random 13-digit strings in random order.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +16,7 @@
 #include <cnp/tables.h>
 #include <cnp/validity.h>
 
+#include "bench_lines.h"
 #include "compose.h"
 #include "gencnp.h"
 #include "readcnp.h"
@@ -47,32 +45,10 @@ std::string madeLines()
     return lines;
 }
 
-// The lines of the input, without their line ends.
-const std::vector<std::string_view>& benchLines()
-{
-    static const std::string content = [] {
-        const char* const path = std::getenv("CNP_BENCH_INPUT");
-        if (!path)
-            return madeLines();
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream whole;
-        whole << file.rdbuf();
-        return whole.str();
-    }();
-    static const std::vector<std::string_view> lines = [] {
-        std::vector<std::string_view> split;
-        std::size_t start = 0;
-        for (std::size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1)
-            split.emplace_back(content.data() + start, end - start);
-        return split;
-    }();
-    return lines;
-}
-
 template <cnp::Check (*judge)(std::string_view)>
 void judgeLines(benchmark::State& state)
 {
-    const std::vector<std::string_view>& lines = benchLines();
+    const std::vector<std::string_view>& lines = benchLines(madeLines);
     for (auto _ : state) {
         std::size_t valid = 0;
         for (std::string_view line : lines)
@@ -92,7 +68,7 @@ BENCHMARK_TEMPLATE(judgeLines, wordwise::check)->Name("judge/wordwise")->Repetit
 // above.
 void judgeVerdictsWithSse2(benchmark::State& state)
 {
-    const std::vector<std::string_view>& lines = benchLines();
+    const std::vector<std::string_view>& lines = benchLines(madeLines);
     for (auto _ : state) {
         std::size_t valid = 0;
         for (std::string_view line : lines)
