@@ -28,6 +28,7 @@ Command addCountiesCommand(CLI::App& cnp);
 
 extern const char* const inputsHelp;
 extern const char* const compactHelp;
+extern const char* const blankInvalidHelp;
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help);
 
