@@ -44,12 +44,6 @@ class Example:
     expected: str
 
 
-@dataclasses.dataclass
-class Block:
-    line: int  # of the opening fence
-    examples: list
-
-
 def fenced_blocks(text):
     """(line of the opening fence, lines inside) of every fenced block, the
     lines stripped of the fence's indentation."""
@@ -91,8 +85,8 @@ def examples_of(start, lines):
 
 
 def example_blocks(text):
-    """The fenced blocks whose first line is a command."""
-    return [Block(start, examples_of(start, lines))
+    """The examples of each fenced block whose first line is a command."""
+    return [examples_of(start, lines)
             for start, lines in fenced_blocks(text)
             if lines and lines[0].startswith(COMMAND_PROMPT)]
 
@@ -101,12 +95,12 @@ def faults_of_form(blocks):
     """Examples that could not give the same output on every day, and
     commands the README must show but does not."""
     faults = []
-    commands = [example.command for block in blocks for example in block.examples]
+    commands = [example.command for block in blocks for example in block]
     for command in REQUIRED_COMMANDS:
         if command not in commands:
             faults.append(f"README.md shows no example of `$ {command}`")
     for block in blocks:
-        for example in block.examples:
+        for example in block:
             generates = re.search(r"\bcnp generate\b", example.command)
             if generates and "--today" not in example.command and "--help" not in example.command:
                 faults.append(f"README.md line {example.line}: `{example.command}` needs --today "
@@ -157,8 +151,7 @@ def difference(example, printed):
     diff = difflib.unified_diff(example.expected.splitlines(keepends=True),
                                 printed.splitlines(keepends=True),
                                 fromfile=label + " (README)", tofile=label + " (printed)")
-    text = "".join(line if line.endswith("\n") else line + "\n\\ No newline at end\n" for line in diff)
-    return text
+    return "".join(line if line.endswith("\n") else line + "\n\\ No newline at end\n" for line in diff)
 
 
 def check_blocks(blocks, bin_dir, fixtures_dir):
@@ -168,7 +161,7 @@ def check_blocks(blocks, bin_dir, fixtures_dir):
     for block in blocks:
         with tempfile.TemporaryDirectory(prefix="readme-example-") as scratch:
             copy_fixtures(fixtures_dir, scratch)
-            for example in block.examples:
+            for example in block:
                 printed, fault = run_example(example, scratch, environment)
                 if fault:
                     faults.append(f"README.md line {example.line}: $ {example.command}: {fault}\n"
@@ -186,7 +179,7 @@ def main(arguments):
     with open(readme, encoding="utf-8") as file:
         blocks = example_blocks(file.read())
     faults = faults_of_form(blocks) + check_blocks(blocks, bin_dir, fixtures_dir)
-    count = sum(len(block.examples) for block in blocks)
+    count = sum(len(block) for block in blocks)
     for fault in faults:
         print(fault)
     print(f"{count} examples in {len(blocks)} blocks, {len(faults)} faults")
