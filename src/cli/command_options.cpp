@@ -20,6 +20,9 @@ const char* const blankInvalidHelp =
     "CNP instead of giving it the verdict blank, which counts apart and leaves the "
     "exit status alone.";
 
+const char* const blankInvalidWithoutColumn =
+    "--blank-invalid: only with --column, whose empty cells are blank; a line is judged as given";
+
 void addFormat(CLI::App& command, std::string& format, const std::string& help)
 {
     command.add_option("--format", format, help)->type_name("text|json|csv");

@@ -61,9 +61,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     if (!usage.empty())
         return usageError(usage, streams);
     if (options.blankInvalid && !options.columns.column)
-        return usageError("--blank-invalid: only with --column, whose empty cells are blank; a line is "
-                          "judged as given",
-                          streams);
+        return usageError(blankInvalidWithoutColumn, streams);
     Output out(streams.output);
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;

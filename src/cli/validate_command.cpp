@@ -180,7 +180,7 @@ std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& c
     if (options.annotate && options.format != Format::text)
         return "--annotate and --format: choose one (--annotate writes the records in their own format)";
     if (options.blankInvalid && !options.columns.column)
-        return "--blank-invalid: only with --column, whose empty cells are blank; a line is judged as given";
+        return blankInvalidWithoutColumn;
     if (options.onlyInvalid && options.quiet)
         return "--only-invalid and --quiet: choose one (--quiet writes no verdicts)";
     return "";
