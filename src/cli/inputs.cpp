@@ -1,5 +1,6 @@
 #include "inputs.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 
 #include "rules.h"
 
+#include "columns.h"
+#include "delimited.h"
 #include "messages.h"
 
 namespace cli {
@@ -41,6 +44,26 @@ bool exists(const std::string& path)
 {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
+}
+
+// Shells take such a name as one word without quotes.
+bool plainWord(const std::string& text)
+{
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.')
+            return false;
+    return !text.empty();
+}
+
+// The name as a shell word: in single quotes unless it needs none.
+std::string shellWord(const std::string& text)
+{
+    if (plainWord(text))
+        return text;
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 }  // namespace
@@ -82,6 +105,26 @@ int shrinkError(int fd, const struct stat& atStart)
         return errno;
     const bool shrank = S_ISREG(atEnd.st_mode) && atEnd.st_size < atStart.st_size;
     return shrank ? truncatedWhileRead : 0;
+}
+
+std::optional<std::string> cnpColumnOfHeader(std::string_view firstLine)
+{
+    const std::vector<std::string> fields = fieldsOf(firstLine, detectDelimiter(firstLine));
+    if (fields.size() < 2)
+        return std::nullopt;
+    for (const std::string& field : fields)
+        if (namedLikeCnpColumn(field))
+            return field;
+    return std::nullopt;
+}
+
+void reportTable(std::ostream& errors, const std::string& argument, const std::string& column,
+                 std::uint64_t linesAbove, Progress* progress)
+{
+    const std::string skip = linesAbove == 0 ? "" : " --skip-rows " + std::to_string(linesAbove);
+    reportError(errors,
+                inputName(argument) + ": this looks like a table; use --column " + shellWord(column) + skip,
+                progress);
 }
 
 std::string inputName(const std::string& argument)

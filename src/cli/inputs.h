@@ -12,15 +12,18 @@
 #include <cerrno>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "lines.h"
+#include "messages.h"
 #include "progress.h"
 
 namespace cli {
@@ -67,6 +70,52 @@ int readInput(int fd, Reader& reader, Progress* progress)
     return shrinkError(fd, atStart);
 }
 
+// The name of the CNP column ("CNP", "Cod numeric personal", "CNP client")
+// when a first line reads as the header of a table, several fields apart
+// by , ; tab or |: a file given to validate or decode without --column.
+std::optional<std::string> cnpColumnOfHeader(std::string_view firstLine);
+
+// "cnp: NAME: this looks like a table; use --column COLUMN", with
+// "--skip-rows N" when the header is line N + 1.
+void reportTable(std::ostream& errors, const std::string& argument, const std::string& column,
+                 std::uint64_t linesAbove, Progress* progress);
+
+// Passes the lines of one input on, and tells the user once when one of the
+// first is the header of a table, whose records would each be judged whole.
+// Exports put a title or two above the header; ten lines are looked at.
+template <typename Handler>
+class TableHint {
+public:
+    TableHint(Handler& lineHandler, const std::string& inputArgument, std::ostream& errorStream,
+              Progress* progressLine)
+        : handler(lineHandler), argument(inputArgument), errors(errorStream), progress(progressLine)
+    {
+    }
+
+    template <typename Text>
+    auto operator()(const Text& text) -> decltype(std::declval<Handler&>()(text))
+    {
+        if constexpr (std::is_same_v<Text, std::string_view>) {
+            if (linesSeen < linesLookedAt) {
+                if (const std::optional<std::string> column = cnpColumnOfHeader(text)) {
+                    reportTable(errors, argument, *column, linesSeen, progress);
+                    linesSeen = linesLookedAt;
+                }
+            }
+        }
+        linesSeen += linesSeen < linesLookedAt;
+        return handler(text);
+    }
+
+private:
+    Handler& handler;
+    const std::string& argument;
+    std::ostream& errors;
+    Progress* progress;
+    static constexpr std::uint64_t linesLookedAt = 10;
+    std::uint64_t linesSeen = 0;
+};
+
 template <typename Handler>
 int readLineInput(int fd, Handler& onText, Progress* progress)
 {
@@ -74,12 +123,22 @@ int readLineInput(int fd, Handler& onText, Progress* progress)
     return readInput(fd, splitter, progress);
 }
 
+// The lines of one input, looked at for the header of a table first.
 template <typename Handler>
-int readArgument(const std::string& argument, int standardInput, Handler& onText, Progress* progress)
+int readLinesOf(const std::string& argument, int fd, Handler& onText, std::ostream& errors,
+                Progress* progress)
+{
+    TableHint<Handler> hinted(onText, argument, errors, progress);
+    return readLineInput(fd, hinted, progress);
+}
+
+template <typename Handler>
+int readArgument(const std::string& argument, int standardInput, Handler& onText, std::ostream& errors,
+                 Progress* progress)
 {
     switch (kindOf(argument)) {
     case InputKind::standardInput:
-        return readLineInput(standardInput, onText, progress);
+        return readLinesOf(argument, standardInput, onText, errors, progress);
     case InputKind::text:
         onText(std::string_view(argument));
         return 0;
@@ -89,7 +148,7 @@ int readArgument(const std::string& argument, int standardInput, Handler& onText
     const int fd = openFile(argument);
     if (fd < 0)
         return errno;
-    const int error = readLineInput(fd, onText, progress);
+    const int error = readLinesOf(argument, fd, onText, errors, progress);
     close(fd);
     return error;
 }
@@ -103,14 +162,14 @@ bool forEachText(const std::vector<std::string>& arguments, int standardInput, H
                  std::ostream& errors, Progress* progress = nullptr)
 {
     if (arguments.empty()) {
-        const int error = readLineInput(standardInput, onText, progress);
+        const int error = readLinesOf("-", standardInput, onText, errors, progress);
         if (error != 0)
             reportInputError(errors, "-", error, progress);
         return error == 0;
     }
     bool allRead = true;
     for (const std::string& argument : arguments) {
-        const int error = readArgument(argument, standardInput, onText, progress);
+        const int error = readArgument(argument, standardInput, onText, errors, progress);
         if (error != 0) {
             reportInputError(errors, argument, error, progress);
             allRead = false;
