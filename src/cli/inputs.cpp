@@ -46,6 +46,15 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
+// A field that holds a CNP, perhaps mistyped or spaced: ten digits or more.
+bool holdsCnpDigits(std::string_view field)
+{
+    std::size_t digits = 0;
+    for (char c : field)
+        digits += c >= '0' && c <= '9';
+    return digits >= 10;
+}
+
 // Shells take such a name as one word without quotes.
 bool plainWord(const std::string& text)
 {
@@ -107,24 +116,35 @@ int shrinkError(int fd, const struct stat& atStart)
     return shrank ? truncatedWhileRead : 0;
 }
 
-std::optional<std::string> cnpColumnOfHeader(std::string_view firstLine)
+std::optional<std::string> TableLook::next(std::string_view line)
 {
-    const std::vector<std::string> fields = fieldsOf(firstLine, detectDelimiter(firstLine));
-    if (fields.size() < 2)
+    const std::uint64_t number = ++lines;
+    if (number > rowLines)
         return std::nullopt;
-    for (const std::string& field : fields)
-        if (namedLikeCnpColumn(field))
-            return field;
+    if (header) {
+        const std::vector<std::string> fields = fieldsOf(line, header->delimiter);
+        if (header->index < fields.size() && holdsCnpDigits(fields[header->index])) {
+            const std::string skip =
+                header->linesAbove == 0 ? "" : " --skip-rows " + std::to_string(header->linesAbove);
+            lines = rowLines;
+            return "use --column " + shellWord(header->column) + skip;
+        }
+    }
+    // A line that is not the row sought may be the header itself.
+    if (number > headerLines)
+        return std::nullopt;
+    const char delimiter = detectDelimiter(line);
+    const std::vector<std::string> fields = fieldsOf(line, delimiter);
+    for (std::size_t i = 0; fields.size() > 1 && i < fields.size(); ++i)
+        if (namedLikeCnpColumn(fields[i]))
+            header = Header{fields[i], i, delimiter, number - 1};
     return std::nullopt;
 }
 
-void reportTable(std::ostream& errors, const std::string& argument, const std::string& column,
-                 std::uint64_t linesAbove, Progress* progress)
+void reportTable(std::ostream& errors, const std::string& argument, const std::string& advice,
+                 Progress* progress)
 {
-    const std::string skip = linesAbove == 0 ? "" : " --skip-rows " + std::to_string(linesAbove);
-    reportError(errors,
-                inputName(argument) + ": this looks like a table; use --column " + shellWord(column) + skip,
-                progress);
+    reportError(errors, inputName(argument) + ": this looks like a table; " + advice, progress);
 }
 
 std::string inputName(const std::string& argument)

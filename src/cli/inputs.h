@@ -70,19 +70,39 @@ int readInput(int fd, Reader& reader, Progress* progress)
     return shrinkError(fd, atStart);
 }
 
-// The name of the CNP column ("CNP", "Cod numeric personal", "CNP client")
-// when a first line reads as the header of a table, several fields apart
-// by , ; tab or |: a file given to validate or decode without --column.
-std::optional<std::string> cnpColumnOfHeader(std::string_view firstLine);
+// Looks at the first lines of an input given without --column for a table
+// of CNPs, whose records would each be judged whole: a header line of
+// several fields apart by , ; tab or |, one of them named like a CNP column
+// ("CNP", "Cod numeric personal", "CNP client"), and a row below it with
+// digits in that column. Exports put a title or two above the header.
+class TableLook {
+public:
+    // Takes the next line; once the table is seen, the advice for it, once:
+    // "use --column CNP", with "--skip-rows N" when N lines are above the header.
+    std::optional<std::string> next(std::string_view line);
 
-// "cnp: NAME: this looks like a table; use --column COLUMN", with
-// "--skip-rows N" when the header is line N + 1.
-void reportTable(std::ostream& errors, const std::string& argument, const std::string& column,
-                 std::uint64_t linesAbove, Progress* progress);
+    // Takes a line too long to look at.
+    void skip() { ++lines; }
 
-// Passes the lines of one input on, and tells the user once when one of the
-// first is the header of a table, whose records would each be judged whole.
-// Exports put a title or two above the header; ten lines are looked at.
+private:
+    struct Header {
+        std::string column;
+        std::size_t index;
+        char delimiter;
+        std::uint64_t linesAbove;
+    };
+    static constexpr std::uint64_t headerLines = 10;  // where the header may be
+    static constexpr std::uint64_t rowLines = 20;     // where its first CNP may be
+    std::optional<Header> header;
+    std::uint64_t lines = 0;
+};
+
+// "cnp: NAME: this looks like a table; ADVICE".
+void reportTable(std::ostream& errors, const std::string& argument, const std::string& advice,
+                 Progress* progress);
+
+// Passes the lines of one input on, and tells the user once when they make
+// a table (see TableLook).
 template <typename Handler>
 class TableHint {
 public:
@@ -96,14 +116,11 @@ public:
     auto operator()(const Text& text) -> decltype(std::declval<Handler&>()(text))
     {
         if constexpr (std::is_same_v<Text, std::string_view>) {
-            if (linesSeen < linesLookedAt) {
-                if (const std::optional<std::string> column = cnpColumnOfHeader(text)) {
-                    reportTable(errors, argument, *column, linesSeen, progress);
-                    linesSeen = linesLookedAt;
-                }
-            }
+            if (const std::optional<std::string> advice = look.next(text))
+                reportTable(errors, argument, *advice, progress);
+        } else {
+            look.skip();
         }
-        linesSeen += linesSeen < linesLookedAt;
         return handler(text);
     }
 
@@ -112,8 +129,7 @@ private:
     const std::string& argument;
     std::ostream& errors;
     Progress* progress;
-    static constexpr std::uint64_t linesLookedAt = 10;
-    std::uint64_t linesSeen = 0;
+    TableLook look;
 };
 
 template <typename Handler>
