@@ -24,6 +24,7 @@ public:
     }
 
     void byteOrderMark() {}
+    void skipped(std::string_view) {}
     void longRecord(const DelimitedRecord&, std::string_view, char) {}
     void header(const DelimitedRecord&, char, std::size_t) {}
     void fault(const DelimitedRecord&, std::string_view, char) {}

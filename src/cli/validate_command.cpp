@@ -51,15 +51,27 @@ public:
             out.write(byteOrderMarkBytes);
     }
 
+    // The lines above the header (--skip-rows) are written back as they
+    // were, without new fields, those of the first input alone, as its
+    // header is.
+    void skipped(std::string_view bytes)
+    {
+        if (annotate && !recordSeen)
+            out.write(bytes);
+        written = true;
+    }
+
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
         if (annotate && !headerWritten)
             writeAnnotated(record, delimiter, "cnp_valid", "cnp_reason");
         headerWritten = true;
+        recordSeen = true;
     }
 
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
+        recordSeen = true;
         const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
         const cnp::Check check = cnp::check(judged);
         if (!check.valid() && !blankInvalid && isBlankCell(text)) {
@@ -81,6 +93,7 @@ public:
     // reason in place of one.
     void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
+        recordSeen = true;
         if (annotate)
             writeAnnotated(record, delimiter, "", reason);
     }
@@ -88,6 +101,7 @@ public:
     // An empty line holds no cell: written back, but not counted.
     void blank(const DelimitedRecord& record)
     {
+        recordSeen = true;
         if (annotate && !onlyInvalid)
             out.write(lineEnd(record));
         written = true;
@@ -96,6 +110,7 @@ public:
     // A record too long to keep is written back as it streams by.
     void longRecord(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
+        recordSeen = true;
         if (!annotate)
             return;
         if (record.part == RecordPart::start)
@@ -164,6 +179,7 @@ private:
     Tally& tally;
     bool written = false;        // anything at all, so a later byte-order mark is not
     bool headerWritten = false;  // the first input's header, the only one written
+    bool recordSeen = false;     // of any input, so later skipped lines are not written
     std::string compacted;
 };
 

@@ -226,6 +226,7 @@ struct Transcript {
         calls += "fault " + std::to_string(record.row) + " " + std::string(reason) + "\n";
     }
     void blank(const cli::DelimitedRecord& record) { calls += "blank " + std::to_string(record.row) + "\n"; }
+    void skipped(std::string_view bytes) { calls += "skipped " + std::string(bytes) + "\n"; }
     void longRecord(const cli::DelimitedRecord& record, std::string_view, char)
     {
         calls += "long " + std::to_string(record.row) + "\n";
@@ -322,8 +323,8 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
         {"no header: a name is refused", {"validate", "--column", "cnp", "--no-header"}, "", "",
          "cnp: --column cnp: without a header (--no-header) the column is a number", 2},
         {"column 0", {"validate", "--column", "0"}, "", "", "cnp: --column 0: columns are counted from 1", 2},
-        {"unknown delimiter", {"validate", "--column", "1", "--delimiter", "|"}, "", "",
-         "cnp: --delimiter |: expected , or ; or tab", 2},
+        {"unknown delimiter", {"validate", "--column", "1", "--delimiter", ":"}, "", "",
+         "cnp: --delimiter :: expected , or ; or tab or |", 2},
         {"delimiter without column", {"validate", "--delimiter", ";"}, "", "",
          "cnp: --delimiter: only with --column", 2},
     };
