@@ -2,7 +2,9 @@
 # Times the options of `cnp` that clean registers beside the command without
 # them, on the 10-million-row CSV export of bench/cli_bench.sh, each pair in
 # the same run with its runs alternating: median wall time of 5 runs and the
-# peak memory (maximum resident set, /usr/bin/time) of the worst run.
+# peak memory (maximum resident set, /usr/bin/time) of the worst run; also the
+# median CPU time (user + system), which other work on the machine disturbs
+# less than the wall time.
 #
 #   validate --column cnp --annotate   beside  decode --column cnp --annotate   goal: at most 3x
 #   validate --column cnp              beside  the same with --only-invalid     goal: at most 1.1x
@@ -46,14 +48,15 @@ takes() {
 }
 
 # run_once NAME OPTIONS...: runs cnp once on the CSV, appending its wall
-# time in microseconds to NAME.ms and its peak memory in KiB to NAME.kb. A
+# time in microseconds to NAME.ms, its CPU time in microseconds to NAME.cpu
+# and its peak memory in KiB to NAME.kb. A
 # run that fails (status 2 or more, not the 1 of invalid CNPs) ends the
 # benchmark: its time would mean nothing.
 run_once() {
   local name=$1 start end status=0
   shift
   start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$scratch/$name.time" "$cnp" "$@" "$csv" >/dev/null 2>"$scratch/$name.err" ||
+  /usr/bin/time -f '%M %U %S' -o "$scratch/$name.time" "$cnp" "$@" "$csv" >/dev/null 2>"$scratch/$name.err" ||
     status=$?
   end=$(date +%s%N)
   if [ "$status" -gt 1 ]; then
@@ -62,7 +65,8 @@ run_once() {
     exit 1
   fi
   echo $(((end - start) / 1000)) >>"$scratch/$name.ms"
-  tail -n 1 "$scratch/$name.time" >>"$scratch/$name.kb"
+  tail -n 1 "$scratch/$name.time" | awk -v kb="$scratch/$name.kb" -v cpu="$scratch/$name.cpu" '{
+      print $1 >>kb; printf "%d\n", ($2 + $3) * 1000000 >>cpu }'
 }
 
 median_ms() {
@@ -89,17 +93,24 @@ pair() {
     # shellcheck disable=SC2086
     run_once contender $contender
   done
-  local peer_ms contender_ms
-  peer_ms=$(median_ms "$scratch/peer.ms")
-  contender_ms=$(median_ms "$scratch/contender.ms")
-  printf '  %-62s %10s ms %8s KiB\n' "cnp $peer" "$peer_ms" "$(max_kb "$scratch/peer.kb")"
-  printf '  %-62s %10s ms %8s KiB\n' "cnp $contender" "$contender_ms" "$(max_kb "$scratch/contender.kb")"
-  awk -v a="$contender_ms" -v b="$peer_ms" -v goal="$goal" 'BEGIN {
-        ratio = a / b
-        printf "  ratio %.2fx: %s %sx\n\n", ratio, (ratio <= goal ? "meets" : "misses"), goal }'
+  local name
+  for name in peer contender; do
+    printf '  %-52s %9s ms %9s ms CPU %8s KiB\n' "cnp ${!name}" "$(median_ms "$scratch/$name.ms")" \
+      "$(median_ms "$scratch/$name.cpu")" "$(max_kb "$scratch/$name.kb")"
+  done
+  ratio_line wall "$(median_ms "$scratch/contender.ms")" "$(median_ms "$scratch/peer.ms")" "$goal"
+  ratio_line CPU "$(median_ms "$scratch/contender.cpu")" "$(median_ms "$scratch/peer.cpu")" "$goal"
+  echo
 }
 
-echo "CSV: $(wc -l <"$csv") records, $(stat -c %s "$csv") bytes; median of $runs alternating runs," \
+# ratio_line WHAT CONTENDER PEER GOAL
+ratio_line() {
+  awk -v what="$1" -v a="$2" -v b="$3" -v goal="$4" 'BEGIN {
+        ratio = a / b
+        printf "  ratio (%s) %.2fx: %s %sx\n", what, ratio, (ratio <= goal ? "meets" : "misses"), goal }'
+}
+
+echo "CSV: $(wc -l <"$csv") records, $(stat -c %s "$csv") bytes; median of $runs alternating runs (wall, CPU)," \
   "peak memory of the worst run"
 pair 3 "validate --column cnp --annotate" "decode --column cnp --annotate"
 pair 1.1 "validate --column cnp" "validate --column cnp --only-invalid"
