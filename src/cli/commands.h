@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <cnp/reason.h>
+
 #include "columns.h"
 #include "record.h"
 
@@ -29,6 +31,7 @@ struct ValidateOptions {
     ColumnOptions columns;
     bool annotate = false;  // write the records back with the verdict appended
     bool compact = false;   // remove spaces, tabs and dashes before judging
+    cnp::Language language = cnp::Language::english;  // of the reasons
 };
 
 struct DecodeOptions {
@@ -36,6 +39,7 @@ struct DecodeOptions {
     Format format = Format::text;
     ColumnOptions columns;
     bool compact = false;
+    cnp::Language language = cnp::Language::english;  // of the reasons
 };
 
 // The option texts as given; generate checks them all before it prints.
@@ -50,6 +54,9 @@ struct GenerateOptions {
     std::optional<std::string> registryNumber;
     std::optional<std::string> seed;
     Format format = Format::text;
+    std::optional<std::string> invalid;  // the rule the CNPs break
+    bool foreign = false;                // foreign residents' CNPs
+    cnp::Language language = cnp::Language::english;  // of the reasons
 };
 
 // Where validate and decode read "-" from and write to: the program's own

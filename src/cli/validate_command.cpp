@@ -1,6 +1,7 @@
 // cnp validate: judge every CNP, one verdict a line.
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <cnp/compact.h>
@@ -37,7 +38,7 @@ public:
     ColumnVerdicts(Output& output, const ValidateOptions& options, std::uint64_t& checkedCount,
                    std::uint64_t& invalidCount)
         : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
-          compact(options.compact), checked(checkedCount), invalid(invalidCount)
+          compact(options.compact), language(options.language), checked(checkedCount), invalid(invalidCount)
     {
     }
 
@@ -61,11 +62,11 @@ public:
         ++checked;
         invalid += !check.valid();
         if (annotate) {
-            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged));
+            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged, language));
         } else if (!quiet) {
             if (format == Format::text)
                 writeRow(out, record.row);
-            writeRecord(out, recordOf(judged, check, record.row), format, TextForm::verdict);
+            writeRecord(out, recordOf(judged, check, record.row, language), format, TextForm::verdict);
         }
     }
 
@@ -131,6 +132,7 @@ private:
     bool quiet;
     bool annotate;
     bool compact;
+    cnp::Language language;
     std::uint64_t& checked;
     std::uint64_t& invalid;
     bool written = false;        // anything at all, so a later byte-order mark is not
@@ -186,10 +188,11 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                 ++checked;
                 invalid += !check.valid();
                 if (printVerdicts)
-                    writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
+                    writeRecord(out, recordOf(judged, check, line, options.language), options.format,
+                                TextForm::verdict);
             },
             [&](const LongLine& text, std::uint64_t line) {
-                const Record record = recordOfLong(text, options.compact, compacted, line);
+                const Record record = recordOfLong(text, options.compact, compacted, line, options.language);
                 ++checked;
                 invalid += !record.check.valid();
                 writeRecord(out, record, options.format, TextForm::verdict);
@@ -232,6 +235,7 @@ Command addValidateCommand(CLI::App& cnp)
 {
     auto options = std::make_shared<ValidateOptions>();
     auto format = std::make_shared<std::string>("text");
+    auto language = std::make_shared<std::optional<std::string>>();
     CLI::App* command = cnp.add_subcommand(
         "validate", "Judge every CNP: one line each, CNP<TAB>valid or CNP<TAB>invalid<TAB>REASON.");
     command->add_option("inputs", options->inputs, inputsHelp)->option_text("CNP|FILE|-");
@@ -246,9 +250,12 @@ Command addValidateCommand(CLI::App& cnp)
                       "With --column: write the records back as they were read, each after "
                       "two new fields, cnp_valid (true/false) and cnp_reason.");
     command->add_flag("--compact", options->compact, compactHelp);
-    return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
+    addLanguage(*command, *language);
+    return {command, true, [options, format, language](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());
-                return readFormat(*format, options->format) ? runValidate(*options) : failed;
+                return readFormat(*format, options->format) && readLanguage(*language, options->language)
+                           ? runValidate(*options)
+                           : failed;
             }};
 }
 
