@@ -51,10 +51,10 @@ Command addCountiesCommand(CLI::App& cnp)
 {
     auto format = std::make_shared<std::string>("text");
     CLI::App* command = cnp.add_subcommand(
-        "counties",
-        "Print the county table in code order with the counties' abbreviations (as on car plates), "
-        "then the codes that name no county: 47 and 48 (Bucharest's sectors 7 and 8 until 1979), "
-        "70 (any county, since 2024-05-08), 80 to 83 (abroad).");
+        "counties", "Print the county table in code order with the plates' abbreviations, then the "
+                    "codes beside it.");
+    command->footer("The codes beside the table name no county: 47 and 48 (Bucharest's sectors 7 "
+                    "and 8 until 1979), 70 (any county, since 2024-05-08), 80 to 83 (abroad).");
     addFormat(*command, *format, "text (default: code TAB name TAB abbreviation), json (JSON Lines) or csv");
     return {command, false, [format](const std::vector<std::string>&) {
                 Format named = Format::text;

@@ -154,7 +154,7 @@ Command addGenerateCommand(CLI::App& cnp)
     auto format = std::make_shared<std::string>("text");
     auto language = std::make_shared<std::optional<std::string>>();
     CLI::App* command = cnp.add_subcommand(
-        "generate", "Print valid CNPs; fields not fixed by an option are drawn at random.");
+        "generate", "Print valid CNPs (or with --invalid, CNPs that break one rule); fields not fixed by an option are drawn at random.");
     command->add_option("-n,--count", options->count, "How many CNPs (default 1).")
         ->type_name("N");
     optionalText(*command, "--sex", options->sex,
