@@ -154,10 +154,19 @@ char* putReason(char* out, const Record& record)
     return out + writeReason(record.check, record.cnp, out, record.language);
 }
 
-// The reason in text output, escaped: a Romanian reason quotes the
-// character that is not a digit, which may be a tab or a control byte.
+// A Romanian reason of a character fault quotes the character, which may
+// be a tab or a control byte; every other reason is the program's own text.
+bool reasonQuotesText(const Record& record)
+{
+    return record.language == cnp::Language::romanian &&
+           (record.check.fault == cnp::Fault::nonDigit || record.check.fault == cnp::Fault::length);
+}
+
+// The reason in text output, escaped where it quotes the text.
 char* putTextReason(char* out, const Record& record)
 {
+    if (!reasonQuotesText(record))
+        return putReason(out, record);
     char reason[reasonCapacity];
     return writeTextEscaped(out, std::string_view(reason, putReason(reason, record) - reason));
 }
