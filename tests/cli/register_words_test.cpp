@@ -416,3 +416,20 @@ TEST(RegisterWords, GenerateForeignResidents)
 }
 
 }  // namespace
+
+namespace {
+
+// The paths of their own that --invalid length and the records of generate
+// take stop at a full disk as the others do: one message, status 2.
+TEST(RegisterWords, GeneratedFaultsOnAFullDisk)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"generate", "-n", "100000", "--invalid", "length"},
+          std::vector<std::string>{"generate", "-n", "100000", "--invalid", "date", "--format", "csv", "--lang", "ro"}}) {
+        const CommandRun run = runCnp(arguments, "", "/dev/full");
+        EXPECT_EQ(run.status, 2) << arguments[4];
+        EXPECT_EQ(run.err, "cnp: write error: No space left on device\n") << arguments[4];
+    }
+}
+
+}  // namespace
