@@ -31,6 +31,8 @@ struct ValidateOptions {
     ColumnOptions columns;
     bool annotate = false;  // write the records back with the verdict appended
     bool compact = false;   // remove spaces, tabs and dashes before judging
+    bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
+    bool onlyInvalid = false;   // write only what is not valid
     cnp::Language language = cnp::Language::english;  // of the reasons
 };
 
@@ -39,6 +41,7 @@ struct DecodeOptions {
     Format format = Format::text;
     ColumnOptions columns;
     bool compact = false;
+    bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
     cnp::Language language = cnp::Language::english;  // of the reasons
 };
 

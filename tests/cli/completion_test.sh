@@ -46,7 +46,10 @@ offers "generate" "--invalid" "n" "|" non-digit
 offers "generate" "--county" "Orice" "|"
 offers "generate" "--seed" "" "|"
 offers "validate" "--q" "|" --quiet
-offers "validate" "--s" "|" --summary
+offers "validate" "--s" "|" --summary --skip-rows
+offers "decode" "--sk" "|" --skip-rows
+offers "validate" "--delimiter" "" "|" '\,' '\;' tab '\|'
+offers "validate" "--skip-rows" "" "|"
 offers "generate" "--co" "|" --count --county
 offers "counties" "--f" "|" --format
 
