@@ -1,5 +1,7 @@
 #include <cnp/decode.h>
 
+#include <array>
+
 #include <cnp/tables.h>
 
 #include "rules.h"
@@ -24,9 +26,22 @@ std::optional<Sex> sexOf(int firstDigit)
     return firstDigit % 2 != 0 ? Sex::male : Sex::female;
 }
 
-Fields readFields(std::string_view digits)
+// The names of the codes 0 to 99, looked up in the tables once rather than
+// for every text decoded.
+std::optional<std::string_view> nameOf(int code)
 {
-    Fields fields;
+    static const std::array<std::optional<std::string_view>, 100> names = [] {
+        std::array<std::optional<std::string_view>, 100> byCode;
+        for (int known = 0; known < 100; ++known)
+            byCode[static_cast<std::size_t>(known)] = countyName(known);
+        return byCode;
+    }();
+    return names[static_cast<std::size_t>(code)];
+}
+
+FieldNumbers readFields(std::string_view digits)
+{
+    FieldNumbers fields;
     const int firstDigit = number(digits, sexField);
     fields.sex = sexOf(firstDigit);
     fields.yearOfCentury = number(digits, yearField);
@@ -35,18 +50,32 @@ Fields readFields(std::string_view digits)
     if (const int century = centuryOf(firstDigit); century != 0)
         fields.birthDate = Date{century + fields.yearOfCentury, fields.month, fields.day};
     fields.countyCode = number(digits, countyField);
-    if (const auto name = countyName(fields.countyCode))
-        fields.countyName = std::string(*name);
     fields.registryNumber = number(digits, registryField);
     fields.controlDigit = number(digits, controlField);
     return fields;
 }
 
+Fields withName(const FieldNumbers& numbers)
+{
+    Fields fields;
+    fields.sex = numbers.sex;
+    fields.birthDate = numbers.birthDate;
+    fields.yearOfCentury = numbers.yearOfCentury;
+    fields.month = numbers.month;
+    fields.day = numbers.day;
+    fields.countyCode = numbers.countyCode;
+    if (const auto name = nameOf(numbers.countyCode))
+        fields.countyName = std::string(*name);
+    fields.registryNumber = numbers.registryNumber;
+    fields.controlDigit = numbers.controlDigit;
+    return fields;
+}
+
 }  // namespace
 
-Decoded decode(std::string_view text)
+DecodedNumbers decodeNumbers(std::string_view text)
 {
-    Decoded decoded;
+    DecodedNumbers decoded;
     decoded.check = check(text);
     // Length and digits are the first rules judged, so any later fault
     // still means 13 digits.
@@ -54,6 +83,16 @@ Decoded decode(std::string_view text)
         decoded.check.fault != Fault::length && decoded.check.fault != Fault::nonDigit;
     if (thirteenDigits)
         decoded.fields = readFields(text);
+    return decoded;
+}
+
+Decoded decode(std::string_view text)
+{
+    const DecodedNumbers numbers = decodeNumbers(text);
+    Decoded decoded;
+    decoded.check = numbers.check;
+    if (numbers.fields)
+        decoded.fields = withName(*numbers.fields);
     return decoded;
 }
 
