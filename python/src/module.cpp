@@ -304,34 +304,60 @@ std::int64_t daysFromCivil(int year, int month, int day)
     return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
 }
 
-// A nullable 16-bit column: values and the mask pandas' IntegerArray takes
-// (true where the value is missing).
-struct NullableColumn {
-    explicit NullableColumn(std::size_t size)
-        : values(static_cast<py::ssize_t>(size)), mask(static_cast<py::ssize_t>(size)),
-          valueAt(values.mutable_data()), maskAt(mask.mutable_data())
+// The columns of one decode_many call, carved out of one numpy array: each
+// column is a view of it. Fresh memory costs a page fault per page on its
+// first write, and numpy asks the kernel for huge pages only for arrays of
+// 4 MiB and more, so thirteen columns of a million flags or 16-bit numbers
+// were faulted in 4 KiB at a time: thousands of faults a call, most of its
+// time on a virtual machine. One block of them all is faulted mostly in
+// huge pages. Every column keeps the whole block alive.
+class ColumnBlock {
+public:
+    ColumnBlock(std::size_t rows, std::size_t bytesPerRow, std::size_t columns)
+        : rows(rows), block(static_cast<py::ssize_t>(rows * bytesPerRow + columns * alignof(std::max_align_t))),
+          start(block.mutable_data()), used(0)
     {
     }
 
-    void set(std::size_t i, const std::optional<int>& value)
+    // The next column of `rows` values, aligned for its type.
+    template <typename Value>
+    py::array_t<Value> take()
     {
-        valueAt[i] = static_cast<std::int16_t>(value.value_or(0));
-        maskAt[i] = !value;
+        used = (used + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+        py::array_t<Value> column(static_cast<py::ssize_t>(rows), reinterpret_cast<Value*>(start + used), block);
+        used += rows * sizeof(Value);
+        return column;
     }
 
-    py::tuple pair() const { return py::make_tuple(values, mask); }
-
-    py::array_t<std::int16_t> values;
-    py::array_t<bool> mask;
-    std::int16_t* valueAt;
-    bool* maskAt;
+private:
+    std::size_t rows;
+    py::array_t<std::uint8_t> block;
+    std::uint8_t* start;
+    std::size_t used;
 };
 
 template <typename Value>
 struct Plain {
-    explicit Plain(std::size_t size) : array(static_cast<py::ssize_t>(size)), at(array.mutable_data()) {}
+    explicit Plain(ColumnBlock& block) : array(block.take<Value>()), at(array.mutable_data()) {}
     py::array_t<Value> array;
     Value* at;
+};
+
+// A nullable 16-bit column: values and the mask pandas' IntegerArray takes
+// (true where the value is missing).
+struct NullableColumn {
+    explicit NullableColumn(ColumnBlock& block) : values(block), mask(block) {}
+
+    void set(std::size_t i, const std::optional<int>& value)
+    {
+        values.at[i] = static_cast<std::int16_t>(value.value_or(0));
+        mask.at[i] = !value;
+    }
+
+    py::tuple pair() const { return py::make_tuple(values.array, mask.array); }
+
+    Plain<std::int16_t> values;
+    Plain<bool> mask;
 };
 
 // The names decoding gives, each once, in the order of their first code.
@@ -398,7 +424,10 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     constexpr std::int64_t nanosecondsPerDay = 86'400'000'000'000;
     constexpr std::int64_t notATime = INT64_MIN;
 
-    Plain<bool> valid(size), validMissing(size);
+    // valid and its mask, sex, county, birth_date, and seven numbers with
+    // their masks.
+    ColumnBlock block(size, 4 + sizeof(std::int64_t) + 7 * (sizeof(std::int16_t) + 1), 4 + 1 + 7 * 2);
+    Plain<bool> valid(block), validMissing(block);
     // A new object array holds null pointers: None goes in first, and a
     // reason replaces it.
     py::array reasonColumn(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(size)});
@@ -407,10 +436,10 @@ py::dict decodeMany(py::handle values, py::tuple markers)
         Py_INCREF(Py_None);
         reasonSlots[i] = Py_None;
     }
-    Plain<std::int8_t> sex(size), county(size);
-    Plain<std::int64_t> birth(size);
-    NullableColumn year(size), yearOfCentury(size), monthNumber(size), day(size), countyCode(size), registry(size),
-        control(size);
+    Plain<std::int8_t> sex(block), county(block);
+    Plain<std::int64_t> birth(block);
+    NullableColumn year(block), yearOfCentury(block), monthNumber(block), day(block), countyCode(block),
+        registry(block), control(block);
 
     auto missing = [&](std::size_t i) {
         valid.at[i] = false;
