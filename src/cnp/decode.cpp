@@ -39,19 +39,20 @@ std::optional<std::string_view> nameOf(int code)
     return names[static_cast<std::size_t>(code)];
 }
 
-FieldNumbers readFields(std::string_view digits)
+// The fields of a text of 13 digits: those the check has read already, and
+// the sex, county and registry number.
+FieldNumbers readFields(const Check& check, std::string_view digits)
 {
     FieldNumbers fields;
-    const int firstDigit = number(digits, sexField);
-    fields.sex = sexOf(firstDigit);
-    fields.yearOfCentury = number(digits, yearField);
-    fields.month = number(digits, monthField);
-    fields.day = number(digits, dayField);
-    if (const int century = centuryOf(firstDigit); century != 0)
-        fields.birthDate = Date{century + fields.yearOfCentury, fields.month, fields.day};
+    fields.sex = sexOf(number(digits, sexField));
+    if (check.year)
+        fields.birthDate = Date{*check.year, check.month, check.day};
+    fields.yearOfCentury = check.yearOfCentury;
+    fields.month = check.month;
+    fields.day = check.day;
     fields.countyCode = number(digits, countyField);
     fields.registryNumber = number(digits, registryField);
-    fields.controlDigit = number(digits, controlField);
+    fields.controlDigit = check.controlDigit;
     return fields;
 }
 
@@ -75,14 +76,13 @@ Fields withName(const FieldNumbers& numbers)
 
 DecodedNumbers decodeNumbers(std::string_view text)
 {
-    DecodedNumbers decoded;
-    decoded.check = check(text);
+    DecodedNumbers decoded{check(text), std::nullopt};
     // Length and digits are the first rules judged, so any later fault
     // still means 13 digits.
     const bool thirteenDigits =
         decoded.check.fault != Fault::length && decoded.check.fault != Fault::nonDigit;
     if (thirteenDigits)
-        decoded.fields = readFields(text);
+        decoded.fields = readFields(decoded.check, text);
     return decoded;
 }
 
