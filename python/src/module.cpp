@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -313,9 +314,11 @@ std::int64_t daysFromCivil(int year, int month, int day)
 // huge pages. Every column keeps the whole block alive.
 class ColumnBlock {
 public:
+    // Room for `columns` columns of `rows` values whose sizes add up to
+    // bytesPerRow, each aligned for its type.
     ColumnBlock(std::size_t rows, std::size_t bytesPerRow, std::size_t columns)
-        : rows(rows), block(static_cast<py::ssize_t>(rows * bytesPerRow + columns * alignof(std::max_align_t))),
-          start(block.mutable_data()), used(0)
+        : rows(rows), capacity(rows * bytesPerRow + columns * alignof(std::max_align_t)),
+          block(static_cast<py::ssize_t>(capacity)), start(block.mutable_data())
     {
     }
 
@@ -323,17 +326,19 @@ public:
     template <typename Value>
     py::array_t<Value> take()
     {
-        used = (used + alignof(Value) - 1) / alignof(Value) * alignof(Value);
-        py::array_t<Value> column(static_cast<py::ssize_t>(rows), reinterpret_cast<Value*>(start + used), block);
-        used += rows * sizeof(Value);
-        return column;
+        const std::size_t at = (used + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+        if (at + rows * sizeof(Value) > capacity)
+            throw std::logic_error("decode_many: more columns taken than its block holds");
+        used = at + rows * sizeof(Value);
+        return py::array_t<Value>(static_cast<py::ssize_t>(rows), reinterpret_cast<Value*>(start + at), block);
     }
 
 private:
     std::size_t rows;
+    std::size_t capacity;
     py::array_t<std::uint8_t> block;
     std::uint8_t* start;
-    std::size_t used;
+    std::size_t used = 0;
 };
 
 template <typename Value>
@@ -424,9 +429,12 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     constexpr std::int64_t nanosecondsPerDay = 86'400'000'000'000;
     constexpr std::int64_t notATime = INT64_MIN;
 
-    // valid and its mask, sex, county, birth_date, and seven numbers with
-    // their masks.
-    ColumnBlock block(size, 4 + sizeof(std::int64_t) + 7 * (sizeof(std::int16_t) + 1), 4 + 1 + 7 * 2);
+    // valid and its mask, sex and county; birth_date; seven numbers, each
+    // with its mask.
+    constexpr std::size_t numbers = 7;
+    ColumnBlock block(size, 2 * sizeof(bool) + 2 * sizeof(std::int8_t) + sizeof(std::int64_t) +
+                                numbers * (sizeof(std::int16_t) + sizeof(bool)),
+                      4 + 1 + 2 * numbers);
     Plain<bool> valid(block), validMissing(block);
     // A new object array holds null pointers: None goes in first, and a
     // reason replaces it.

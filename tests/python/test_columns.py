@@ -165,3 +165,28 @@ def test_decode_many_equals_decode_on_every_first_digit_and_county():
     for text, row in zip(texts, frame.itertuples(index=False), strict=True):
         found = tuple(None if pd.isna(value) else value for value in row)
         assert found == expected_row(text), text
+
+
+def numpy_arrays_of(arrays):
+    """The numpy arrays of the module's own decode_many, pairs unpacked."""
+    for name, value in arrays.items():
+        if isinstance(value, tuple):
+            yield from ((f"{name}[{part}]", array) for part, array in enumerate(value))
+        else:
+            yield name, value
+
+
+@pytest.mark.parametrize("size", [1, 2, 3, 7, 1001])
+def test_columns_are_disjoint_aligned_views(size):
+    # The columns are views of one block: odd sizes move every column after
+    # a one-byte column off its alignment unless the layout pads it.
+    texts = (TEXTS * (size // len(TEXTS) + 1))[:size]
+    arrays = dict(numpy_arrays_of(cnp._cnp.decode_many(texts, ())))
+    assert len(arrays) == 20
+    for name, array in arrays.items():
+        assert len(array) == size, name
+        assert array.flags.aligned and array.flags.writeable, name
+    names = sorted(arrays)
+    for i, first in enumerate(names):
+        for second in names[i + 1:]:
+            assert not np.shares_memory(arrays[first], arrays[second]), (first, second)
