@@ -190,3 +190,18 @@ def test_columns_are_disjoint_aligned_views(size):
     for i, first in enumerate(names):
         for second in names[i + 1:]:
             assert not np.shares_memory(arrays[first], arrays[second]), (first, second)
+
+
+def test_frame_holds_the_module_arrays_uncopied():
+    # A copy made while building the DataFrame would cost as much as
+    # decoding: every column but reason lies in the one block the module
+    # made.
+    frame = cnp.decode_many(with_missing())
+    block = frame["year"].array._data.base
+    assert isinstance(block, np.ndarray) and block.dtype == np.uint8
+    numbers = ["year", "month", "day", "county_code", "registry_number", "control_digit", "year_of_century"]
+    parts = [frame[name].array._data for name in numbers] + [frame[name].array._mask for name in numbers]
+    parts += [frame["valid"].array._data, frame["valid"].array._mask, frame["birth_date"].values,
+              frame["sex"].array.codes, frame["county"].array.codes]
+    for part in parts:
+        assert np.shares_memory(part, block)
