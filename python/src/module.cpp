@@ -436,20 +436,18 @@ py::dict decodeMany(py::handle values, py::tuple markers)
                                 numbers * (sizeof(std::int16_t) + sizeof(bool)),
                       4 + 1 + 2 * numbers);
     Plain<bool> valid(block), validMissing(block);
-    // A new object array holds null pointers: None goes in first, and a
-    // reason replaces it.
+    // A new object array holds null pointers, which numpy's release of the
+    // array skips: each row puts its reason or None in once, and a column
+    // given up half-way by a TypeError is released whole.
     py::array reasonColumn(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(size)});
     PyObject** reasonSlots = static_cast<PyObject**>(reasonColumn.mutable_data());
-    for (std::size_t i = 0; i < size; ++i) {
-        Py_INCREF(Py_None);
-        reasonSlots[i] = Py_None;
-    }
     Plain<std::int8_t> sex(block), county(block);
     Plain<std::int64_t> birth(block);
     NullableColumn year(block), yearOfCentury(block), monthNumber(block), day(block), countyCode(block),
         registry(block), control(block);
 
     auto missing = [&](std::size_t i) {
+        reasonSlots[i] = py::none().release().ptr();
         valid.at[i] = false;
         validMissing.at[i] = true;
         sex.at[i] = county.at[i] = -1;
@@ -463,8 +461,7 @@ py::dict decodeMany(py::handle values, py::tuple markers)
         const cnp_python::Record record = cnp_python::decode(text, reason);
         valid.at[i] = record.valid;
         validMissing.at[i] = false;
-        if (!reason.empty())
-            Py_SETREF(reasonSlots[i], reasons.get(reason));
+        reasonSlots[i] = reason.empty() ? py::none().release().ptr() : reasons.get(reason);
         sex.at[i] = record.male ? static_cast<std::int8_t>(*record.male ? 0 : 1) : -1;
         birth.at[i] = record.birthDateExists
                           ? daysFromCivil(*record.year, *record.month, *record.day) * nanosecondsPerDay
