@@ -42,7 +42,15 @@ _cnp()
         done < <("$program" counties 2>/dev/null | cut -f2)
         return
         ;;
-    -n | --count | --born | --registry | --seed | --column | --delimiter)
+    --delimiter)
+        # ; and | are escaped, or the shell would take them as its own.
+        local delimiter
+        for delimiter in , ';' tab '|'; do
+            [[ $delimiter == "$cur"* ]] && COMPREPLY+=("$(printf '%q' "$delimiter")")
+        done
+        return
+        ;;
+    -n | --count | --born | --registry | --seed | --column | --skip-rows)
         return
         ;;
     esac
