@@ -309,8 +309,8 @@ std::int64_t daysFromCivil(int year, int month, int day)
 // column is a view of it. Fresh memory costs a page fault per page on its
 // first write, and numpy asks the kernel for huge pages only for arrays of
 // 4 MiB and more, so thirteen columns of a million flags or 16-bit numbers
-// were faulted in 4 KiB at a time: thousands of faults a call, most of its
-// time on a virtual machine. One block of them all is faulted mostly in
+// were faulted in 4 KiB at a time: thousands of faults a call, over a
+// quarter of its time on a virtual machine. One block of them all is faulted mostly in
 // huge pages. Every column keeps the whole block alive.
 class ColumnBlock {
 public:

@@ -205,3 +205,12 @@ def test_frame_holds_the_module_arrays_uncopied():
               frame["sex"].array.codes, frame["county"].array.codes]
     for part in parts:
         assert np.shares_memory(part, block)
+
+
+def test_type_error_late_in_a_long_column():
+    # The reason column is filled row by row: one given up at its last row
+    # is released with its filled rows and the rest still empty.
+    values = ["1800101221145", None] * 50_000 + [7]
+    with pytest.raises(TypeError, match=r"values\[100000\]: expected str or bytes, got int"):
+        cnp.decode_many(values)
+    assert cnp.decode_many(values[:-1])["reason"].iloc[0] == "control digit is 5, expected 4"
