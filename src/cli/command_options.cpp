@@ -15,6 +15,14 @@ const char* const inputsHelp =
 const char* const compactHelp =
     "Remove spaces, tabs and dashes anywhere in a text before judging it.";
 
+const char* const blankInvalidHelp =
+    "With --column: judge a blank cell (empty, or spaces and dashes only) as an invalid "
+    "CNP instead of giving it the verdict blank, which counts apart and leaves the "
+    "exit status alone.";
+
+const char* const blankInvalidWithoutColumn =
+    "--blank-invalid: only with --column, whose empty cells are blank; a line is judged as given";
+
 void addFormat(CLI::App& command, std::string& format, const std::string& help)
 {
     command.add_option("--format", format, help)->type_name("text|json|csv");

@@ -28,6 +28,9 @@ Command addCountiesCommand(CLI::App& cnp);
 
 extern const char* const inputsHelp;
 extern const char* const compactHelp;
+extern const char* const blankInvalidHelp;
+// The usage error of --blank-invalid without --column.
+extern const char* const blankInvalidWithoutColumn;
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help);
 

@@ -29,6 +29,8 @@ struct ValidateOptions {
     ColumnOptions columns;
     bool annotate = false;  // write the records back with the verdict appended
     bool compact = false;   // remove spaces, tabs and dashes before judging
+    bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
+    bool onlyInvalid = false;   // write only what is not valid
 };
 
 struct DecodeOptions {
@@ -36,6 +38,7 @@ struct DecodeOptions {
     Format format = Format::text;
     ColumnOptions columns;
     bool compact = false;
+    bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
 };
 
 // The option texts as given; generate checks them all before it prints.

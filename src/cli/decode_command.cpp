@@ -7,12 +7,14 @@
 
 #include "command_options.h"
 #include "commands.h"
+#include "tally.h"
 #include "texts.h"
 
 namespace cli {
 namespace {
 
-// What decode --column writes: each record as in line mode, with its row.
+// What decode --column writes: each record as in line mode, with its row; a
+// blank cell as blank, unless --blank-invalid.
 class ColumnRecords {
 public:
     ColumnRecords(Output& output, const DecodeOptions& decodeOptions, std::uint64_t& decodedCount,
@@ -36,10 +38,11 @@ public:
                 out.put('\n');
             out.write("Rand: " + std::to_string(record.row) + "\n");
         }
-        const Record decodedRecord = recordOf(judged, cnp::check(judged), record.row);
+        Record decodedRecord = recordOf(judged, cnp::check(judged), record.row);
+        decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
         writeRecord(out, decodedRecord, options.format, TextForm::report);
         ++decoded;
-        invalid += !decodedRecord.check.valid();
+        invalid += !decodedRecord.check.valid() && !decodedRecord.blank;
     }
 
 private:
@@ -58,6 +61,8 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     const std::string usage = checkColumnOptions(options.columns, choice);
     if (!usage.empty())
         return usageError(usage, streams);
+    if (options.blankInvalid && !options.columns.column)
+        return usageError(blankInvalidWithoutColumn, streams);
     Output out(streams.output);
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
@@ -104,6 +109,7 @@ Command addDecodeCommand(CLI::App& cnp)
     addFormat(*command, *format, "text (default: a seven-line report), json (JSON Lines) or csv");
     addColumnOptions(*command, options->columns);
     command->add_flag("--compact", options->compact, compactHelp);
+    command->add_flag("--blank-invalid", options->blankInvalid, blankInvalidHelp);
     return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());
                 return readFormat(*format, options->format) ? runDecode(*options) : failed;

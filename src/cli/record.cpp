@@ -182,6 +182,8 @@ char* putJsonLine(char* out, std::uint64_t line)
 
 char* putJsonReason(char* out, const Record& record)
 {
+    if (record.blank)
+        return writeJsonString(out, blankWord);
     if (record.check.valid())
         return put(out, "null");
     char reason[reasonCapacity];
@@ -249,7 +251,7 @@ void writeJson(Output& output, const Record& record)
         out = putJsonLine(out, record.line);
         out = put(out, ",\"cnp\":");
         out = writeJsonString(out, record.cnp);
-        out = put(out, record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
+        out = put(out, record.blank ? ",\"valid\":null" : record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
         out = put(out, ",\"reason\":");
         out = putJsonReason(out, record);
         out = putJsonFields(out, record);
@@ -301,8 +303,13 @@ void writeCsv(Output& output, const Record& record)
             out = putNumber(out, record.line);
         *out++ = ',';
         out = writeCsvField(out, record.cnp);
-        out = put(out, record.check.valid() ? ",true," : ",false,");
-        if (!record.check.valid()) {
+        if (record.blank) {
+            out = put(out, ",,");
+            out = put(out, blankWord);
+        } else {
+            out = put(out, record.check.valid() ? ",true," : ",false,");
+        }
+        if (!record.blank && !record.check.valid()) {
             char reason[reasonCapacity];
             out = writeCsvField(out, std::string_view(reason, putReason(reason, record) - reason));
         }
@@ -319,6 +326,8 @@ void writeVerdict(Output& output, const Record& record)
     constexpr std::size_t room = std::string_view("\tinvalid\t\n").size() + reasonCapacity;
     writeBounded(output, textBytesPerByte * record.cnp.size() + room, [&](char* out) {
         out = writeTextEscaped(out, record.cnp);
+        if (record.blank)
+            return put(out, "\tblank\n");
         if (record.check.valid())
             return put(out, "\tvalid\n");
         out = put(out, "\tinvalid\t");
@@ -359,6 +368,8 @@ void writeReport(Output& output, const Record& record)
         out = put(out, "\n------------------\n");
         if (record.decoded)
             return putReportFields(out, record);
+        if (record.blank)
+            return put(out, "Not decoded: blank cell (NO CNP)\n");
         out = put(out, "Not decoded: ");
         out = putReason(out, record);
         return put(out, " (CNP INVALID)\n");

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "escaping.h"
 #include "reasons.h"
+#include "tally.h"
 #include "texts.h"
 #include "verdict.h"
 
@@ -31,13 +32,16 @@ void writeRow(Output& out, std::uint64_t row)
 // the same place in every record, whatever its width: a record with more
 // fields than the header keeps them all, one with fewer gets none added,
 // and the files of one run may differ in width. The header is written once,
-// after the byte-order mark of the first input when it has one.
+// after the byte-order mark of the first input when it has one. A blank
+// cell gets the verdict blank, unless --blank-invalid; --only-invalid
+// leaves out the valid and the blank, but keeps the header and the faulty
+// records, which need attention as much as the invalid ones.
 class ColumnVerdicts {
 public:
-    ColumnVerdicts(Output& output, const ValidateOptions& options, std::uint64_t& checkedCount,
-                   std::uint64_t& invalidCount)
+    ColumnVerdicts(Output& output, const ValidateOptions& options, Tally& counts)
         : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
-          compact(options.compact), checked(checkedCount), invalid(invalidCount)
+          compact(options.compact), blankInvalid(options.blankInvalid),
+          onlyInvalid(options.onlyInvalid), tally(counts)
     {
     }
 
@@ -70,15 +74,19 @@ public:
         recordSeen = true;
         const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
         const cnp::Check check = cnp::check(judged);
-        ++checked;
-        invalid += !check.valid();
-        if (annotate) {
-            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged));
-        } else if (!quiet) {
-            if (format == Format::text)
-                writeRow(out, record.row);
-            writeRecord(out, recordOf(judged, check, record.row), format, TextForm::verdict);
+        if (!check.valid() && !blankInvalid && isBlankCell(text)) {
+            tally.addBlank();
+            if (!onlyInvalid)
+                writeBlankCell(record, judged, check, delimiter);
+            return;
         }
+        tally.add(check);
+        if (onlyInvalid && check.valid())
+            return;
+        if (annotate)
+            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged));
+        else if (!quiet)
+            writeVerdict(record, recordOf(judged, check, record.row));
     }
 
     // A record without a verdict keeps its row in the annotated output, its
@@ -90,10 +98,11 @@ public:
             writeAnnotated(record, delimiter, "", reason);
     }
 
+    // An empty line holds no cell: written back, but not counted.
     void blank(const DelimitedRecord& record)
     {
         recordSeen = true;
-        if (annotate)
+        if (annotate && !onlyInvalid)
             out.write(lineEnd(record));
         written = true;
     }
@@ -117,6 +126,25 @@ private:
     static std::string_view lineEnd(const DelimitedRecord& record)
     {
         return record.crlf ? "\r\n" : "\n";
+    }
+
+    void writeVerdict(const DelimitedRecord& record, const Record& verdict)
+    {
+        if (format == Format::text)
+            writeRow(out, record.row);
+        writeRecord(out, verdict, format, TextForm::verdict);
+    }
+
+    void writeBlankCell(const DelimitedRecord& record, std::string_view judged, const cnp::Check& check,
+                        char delimiter)
+    {
+        if (annotate) {
+            writeAnnotated(record, delimiter, "", blankWord);
+        } else if (!quiet) {
+            Record verdict = recordOf(judged, check, record.row);
+            verdict.blank = true;
+            writeVerdict(record, verdict);
+        }
     }
 
     // A quote left open at the end of a record's first line is closed, so
@@ -146,8 +174,9 @@ private:
     bool quiet;
     bool annotate;
     bool compact;
-    std::uint64_t& checked;
-    std::uint64_t& invalid;
+    bool blankInvalid;
+    bool onlyInvalid;
+    Tally& tally;
     bool written = false;        // anything at all, so a later byte-order mark is not
     bool headerWritten = false;  // the first input's header, the only one written
     bool recordSeen = false;     // of any input, so later skipped lines are not written
@@ -166,6 +195,10 @@ std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& c
         return "--annotate and --quiet: choose one (--annotate writes every record)";
     if (options.annotate && options.format != Format::text)
         return "--annotate and --format: choose one (--annotate writes the records in their own format)";
+    if (options.blankInvalid && !options.columns.column)
+        return blankInvalidWithoutColumn;
+    if (options.onlyInvalid && options.quiet)
+        return "--only-invalid and --quiet: choose one (--quiet writes no verdicts)";
     return "";
 }
 
@@ -179,15 +212,14 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         return usageError(usage, streams);
     choice.oneDelimiter = options.annotate;
     Output out(streams.output);
-    std::uint64_t checked = 0;
-    std::uint64_t invalid = 0;
-    Progress progress(streams.terminal, checked);
+    Tally tally;
+    Progress progress(streams.terminal, tally.checked);
     out.shareTerminalWith(progress);
     bool allRead = true;
     if (options.columns.column) {
         if (!options.quiet && !options.annotate)
             writeHeader(out, options.format);
-        ColumnVerdicts verdicts(out, options, checked, invalid);
+        ColumnVerdicts verdicts(out, options, tally);
         allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
                                &progress);
     } else {
@@ -198,28 +230,39 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         auto judge = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
                 const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                // Most lines are valid: --only-invalid asks the verdict alone first.
+                if (options.onlyInvalid && cnp::detail::fastIsValid(judged)) {
+                    tally.addValid();
+                    return;
+                }
                 const cnp::Check check = cnp::check(judged);
-                ++checked;
-                invalid += !check.valid();
-                if (printVerdicts)
-                    writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
+                tally.add(check);
+                writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
             },
             [&](const LongLine& text, std::uint64_t line) {
                 const Record record = recordOfLong(text, options.compact, compacted, line);
-                ++checked;
-                invalid += !record.check.valid();
-                writeRecord(out, record, options.format, TextForm::verdict);
+                tally.add(record.check);
+                if (!options.onlyInvalid || !record.check.valid())
+                    writeRecord(out, record, options.format, TextForm::verdict);
             },
         };
-        // Without verdicts to write, the verdict alone is judged.
+        // Without verdicts to write, the verdict alone is judged; the fault
+        // only of an invalid text, and only for the summary.
         auto count = Overloaded{
             [&](std::string_view text, std::uint64_t) {
-                ++checked;
-                invalid += !cnp::detail::fastIsValid(options.compact ? (compacted = cnp::compact(text)) : text);
+                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                if (cnp::detail::fastIsValid(judged))
+                    tally.addValid();
+                else if (options.summary)
+                    tally.add(cnp::check(judged));
+                else
+                    tally.addInvalid();
             },
-            [&](const LongLine& text, std::uint64_t) {
-                ++checked;
-                invalid += !isValidLong(text, options.compact);
+            [&](const LongLine& text, std::uint64_t line) {
+                if (isValidLong(text, options.compact))
+                    tally.addValid();
+                else
+                    tally.add(recordOfLong(text, options.compact, compacted, line).check);
             },
         };
         allRead = printVerdicts
@@ -231,9 +274,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     // stream of verdicts stays one row per text. On a terminal it comes
     // after the verdicts, which are written out first.
     if (options.summary) {
-        const std::string counts = std::to_string(checked) + " checked, " +
-                                   std::to_string(checked - invalid) + " valid, " +
-                                   std::to_string(invalid) + " invalid\n";
+        const std::string counts = summaryOf(tally, options.format, options.columns.column.has_value());
         if (options.quiet) {
             out.write(counts);
         } else {
@@ -241,7 +282,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
             *streams.errors << counts;
         }
     }
-    return finish(out, statusOf(allRead, invalid));
+    return finish(out, statusOf(allRead, tally.invalid));
 }
 
 Command addValidateCommand(CLI::App& cnp)
@@ -254,14 +295,20 @@ Command addValidateCommand(CLI::App& cnp)
     command->add_flag("-q,--quiet", options->quiet,
                       "Print no verdicts; the exit status says whether all were valid.");
     command->add_flag("--summary", options->summary,
-                      "End with one line of counts: checked, valid, invalid; on "
-                      "standard error, or alone on standard output with --quiet.");
+                      "End with the counts: checked, valid, invalid (and blank with --column), "
+                      "then the invalid by fault, the most frequent first (one JSON object with "
+                      "--format json); on standard error, or alone on standard output with --quiet.");
     addFormat(*command, *format, "text (default: CNP, verdict, reason), json (JSON Lines) or csv");
     addColumnOptions(*command, options->columns);
     command->add_flag("--annotate", options->annotate,
                       "With --column: write the records back as they were read, each after "
                       "two new fields, cnp_valid (true/false) and cnp_reason.");
     command->add_flag("--compact", options->compact, compactHelp);
+    command->add_flag("--blank-invalid", options->blankInvalid, blankInvalidHelp);
+    command->add_flag("--only-invalid", options->onlyInvalid,
+                      "Write only what is not valid: the verdicts of invalid CNPs; with --annotate "
+                      "the header and the invalid and faulty records. Blank cells only with "
+                      "--blank-invalid.");
     return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());
                 return readFormat(*format, options->format) ? runValidate(*options) : failed;
