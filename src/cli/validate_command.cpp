@@ -1,6 +1,7 @@
 // cnp validate: judge every CNP, one verdict a line.
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <cnp/compact.h>
@@ -41,7 +42,7 @@ public:
     ColumnVerdicts(Output& output, const ValidateOptions& options, Tally& counts)
         : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
           compact(options.compact), blankInvalid(options.blankInvalid),
-          onlyInvalid(options.onlyInvalid), tally(counts)
+          onlyInvalid(options.onlyInvalid), language(options.language), tally(counts)
     {
     }
 
@@ -84,9 +85,9 @@ public:
         if (onlyInvalid && check.valid())
             return;
         if (annotate)
-            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged));
+            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged, language));
         else if (!quiet)
-            writeVerdict(record, recordOf(judged, check, record.row));
+            writeVerdict(record, recordOf(judged, check, record.row, language));
     }
 
     // A record without a verdict keeps its row in the annotated output, its
@@ -141,7 +142,7 @@ private:
         if (annotate) {
             writeAnnotated(record, delimiter, "", blankWord);
         } else if (!quiet) {
-            Record verdict = recordOf(judged, check, record.row);
+            Record verdict = recordOf(judged, check, record.row, language);
             verdict.blank = true;
             writeVerdict(record, verdict);
         }
@@ -176,6 +177,7 @@ private:
     bool compact;
     bool blankInvalid;
     bool onlyInvalid;
+    cnp::Language language;
     Tally& tally;
     bool written = false;        // anything at all, so a later byte-order mark is not
     bool headerWritten = false;  // the first input's header, the only one written
@@ -237,10 +239,11 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                 }
                 const cnp::Check check = cnp::check(judged);
                 tally.add(check);
-                writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
+                writeRecord(out, recordOf(judged, check, line, options.language), options.format,
+                            TextForm::verdict);
             },
             [&](const LongLine& text, std::uint64_t line) {
-                const Record record = recordOfLong(text, options.compact, compacted, line);
+                const Record record = recordOfLong(text, options.compact, compacted, line, options.language);
                 tally.add(record.check);
                 if (!options.onlyInvalid || !record.check.valid())
                     writeRecord(out, record, options.format, TextForm::verdict);
@@ -289,6 +292,7 @@ Command addValidateCommand(CLI::App& cnp)
 {
     auto options = std::make_shared<ValidateOptions>();
     auto format = std::make_shared<std::string>("text");
+    auto language = std::make_shared<std::optional<std::string>>();
     CLI::App* command = cnp.add_subcommand(
         "validate", "Judge every CNP: one line each, CNP<TAB>valid or CNP<TAB>invalid<TAB>REASON.");
     command->add_option("inputs", options->inputs, inputsHelp)->option_text("CNP|FILE|-");
@@ -309,9 +313,12 @@ Command addValidateCommand(CLI::App& cnp)
                       "Write only what is not valid: the verdicts of invalid CNPs; with --annotate "
                       "the header and the invalid and faulty records. Blank cells only with "
                       "--blank-invalid.");
-    return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
+    addLanguage(*command, *language);
+    return {command, true, [options, format, language](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());
-                return readFormat(*format, options->format) ? runValidate(*options) : failed;
+                return readFormat(*format, options->format) && readLanguage(*language, options->language)
+                           ? runValidate(*options)
+                           : failed;
             }};
 }
 
