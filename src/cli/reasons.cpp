@@ -105,10 +105,4 @@ std::size_t writeLongTextReason(const LongText& text, char* out)
     return static_cast<std::size_t>(end - out);
 }
 
-std::string reasonFor(const cnp::Check& check, std::string_view text)
-{
-    char reason[reasonCapacity];
-    return std::string(reason, writeReason(check, text, reason));
-}
-
 }  // namespace cli

@@ -28,6 +28,4 @@ std::size_t writeReason(const cnp::Check& check, std::string_view text, char* ou
 // length, with the hint of --compact when the separators are to blame.
 std::size_t writeLongTextReason(const LongText& text, char* out);
 
-std::string reasonFor(const cnp::Check& check, std::string_view text);
-
 }  // namespace cli

@@ -6,6 +6,7 @@
 #include <cnp/compact.h>
 #include <cnp/validity.h>
 
+#include "annotated.h"
 #include "command_options.h"
 #include "commands.h"
 #include "escaping.h"
@@ -26,32 +27,26 @@ void writeRow(Output& out, std::uint64_t row)
 }
 
 // What validate --column writes: each verdict after its row, or with
-// --annotate the records as they were read, each after two new fields,
-// cnp_valid and cnp_reason. The new fields come first so that they stand in
-// the same place in every record, whatever its width: a record with more
-// fields than the header keeps them all, one with fewer gets none added,
-// and the files of one run may differ in width. The header is written once,
-// after the byte-order mark of the first input when it has one.
+// --annotate the records as they were read with the verdict (annotated.h).
 class ColumnVerdicts {
 public:
     ColumnVerdicts(Output& output, const ValidateOptions& options, std::uint64_t& checkedCount,
                    std::uint64_t& invalidCount)
         : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
-          compact(options.compact), checked(checkedCount), invalid(invalidCount)
+          compact(options.compact), checked(checkedCount), invalid(invalidCount), annotated(output)
     {
     }
 
     void byteOrderMark()
     {
-        if (annotate && !written)
-            out.write(byteOrderMarkBytes);
+        if (annotate)
+            annotated.byteOrderMark();
     }
 
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
-        if (annotate && !headerWritten)
-            writeAnnotated(record, delimiter, "cnp_valid", "cnp_reason");
-        headerWritten = true;
+        if (annotate)
+            annotated.header(record, delimiter);
     }
 
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
@@ -61,7 +56,7 @@ public:
         ++checked;
         invalid += !check.valid();
         if (annotate) {
-            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged));
+            annotated.judged(record, delimiter, recordOf(judged, check, record.row));
         } else if (!quiet) {
             if (format == Format::text)
                 writeRow(out, record.row);
@@ -69,63 +64,25 @@ public:
         }
     }
 
-    // A record without a verdict keeps its row in the annotated output, its
-    // reason in place of one.
     void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
         if (annotate)
-            writeAnnotated(record, delimiter, "", reason);
+            annotated.fault(record, delimiter, reason);
     }
 
     void blank(const DelimitedRecord& record)
     {
         if (annotate)
-            out.write(lineEnd(record));
-        written = true;
+            annotated.blank(record);
     }
 
-    // A record too long to keep is written back as it streams by.
     void longRecord(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
-        if (!annotate)
-            return;
-        if (record.part == RecordPart::start)
-            writeFields("", reason, delimiter);
-        out.write(record.bytes);
-        if (record.part == RecordPart::end)
-            out.write(lineEnd(record));
+        if (annotate)
+            annotated.longRecord(record, delimiter, reason);
     }
 
 private:
-    static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
-
-    static std::string_view lineEnd(const DelimitedRecord& record)
-    {
-        return record.crlf ? "\r\n" : "\n";
-    }
-
-    // A quote left open at the end of a record's first line is closed, so
-    // that the record does not swallow the next one when it is read again.
-    void writeAnnotated(const DelimitedRecord& record, char delimiter, std::string_view valid,
-                        std::string_view reason)
-    {
-        writeFields(valid, reason, delimiter);
-        out.write(record.bytes);
-        if (record.unclosedQuote)
-            out.put('"');
-        out.write(lineEnd(record));
-    }
-
-    void writeFields(std::string_view valid, std::string_view reason, char delimiter)
-    {
-        written = true;
-        out.write(valid);
-        out.put(delimiter);
-        char* const start = out.reserve(2 + csvBytesPerByte * reason.size());
-        out.commit(static_cast<std::size_t>(writeCsvField(start, reason, delimiter) - start));
-        out.put(delimiter);
-    }
-
     Output& out;
     Format format;
     bool quiet;
@@ -133,8 +90,7 @@ private:
     bool compact;
     std::uint64_t& checked;
     std::uint64_t& invalid;
-    bool written = false;        // anything at all, so a later byte-order mark is not
-    bool headerWritten = false;  // the first input's header, the only one written
+    AnnotatedRecords annotated;
     std::string compacted;
 };
 
