@@ -26,15 +26,11 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
 
 std::string checkDelimiter(const std::string& given, char& delimiter)
 {
-    if (given == "," || given == ";" || given == "\t") {
-        delimiter = given[0];
-        return "";
-    }
-    if (sameIgnoringCase(given, "tab")) {
-        delimiter = '\t';
-        return "";
-    }
-    return "--delimiter " + given + ": expected , or ; or tab";
+    const std::optional<char> named = delimiterNamed(given);
+    if (!named)
+        return "--delimiter " + given + ": expected , or ; or tab";
+    delimiter = *named;
+    return "";
 }
 
 std::string checkColumn(const std::string& given, bool header, ColumnChoice& choice)
@@ -58,6 +54,15 @@ std::string checkColumn(const std::string& given, bool header, ColumnChoice& cho
 }
 
 }  // namespace
+
+std::optional<char> delimiterNamed(const std::string& name)
+{
+    if (name == "," || name == ";" || name == "\t")
+        return name[0];
+    if (sameIgnoringCase(name, "tab"))
+        return '\t';
+    return std::nullopt;
+}
 
 std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choice)
 {

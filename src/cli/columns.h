@@ -39,6 +39,10 @@ struct ColumnChoice {
     bool oneDelimiter = false;
 };
 
+// The delimiter an option names: , or ; or tab (a tab character or the
+// word, any letter case).
+std::optional<char> delimiterNamed(const std::string& name);
+
 // Checks the options: an empty string when they are good, else what is
 // wrong, as a message without the "cnp: " prefix.
 std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choice);
@@ -55,6 +59,7 @@ std::string namesOf(const std::vector<std::string>& header);
 
 // Reads the records of one input after another and hands the chosen field
 // of each to a sink with:
+//   input(argument)                    the next input begins, as named on the command line
 //   byteOrderMark()                    the input started with one, skipped
 //   header(record, delimiter, fields)  the header record and its field count
 //   field(record, text, delimiter)     the chosen field of a data record
@@ -78,6 +83,7 @@ public:
     // Starts the next input, named `argument` on the command line.
     void begin(const std::string& argument)
     {
+        sink.input(argument);
         name = inputName(argument);
         faultsInInput = 0;
         firstLine.clear();

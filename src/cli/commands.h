@@ -21,6 +21,12 @@ namespace cli {
 
 enum ExitStatus { allValid = 0, someInvalid = 1, failed = 2 };
 
+// --output-delimiter and --bom as given, for CSV and annotated output.
+struct OutputOptions {
+    std::optional<std::string> delimiter;
+    bool byteOrderMark = false;
+};
+
 struct ValidateOptions {
     std::vector<std::string> inputs;
     bool quiet = false;
@@ -29,6 +35,7 @@ struct ValidateOptions {
     ColumnOptions columns;
     bool annotate = false;  // write the records back with the verdict appended
     bool compact = false;   // remove spaces, tabs and dashes before judging
+    OutputOptions output;
 };
 
 struct DecodeOptions {
@@ -36,6 +43,8 @@ struct DecodeOptions {
     Format format = Format::text;
     ColumnOptions columns;
     bool compact = false;
+    bool annotate = false;  // write the records back with the decoded fields
+    OutputOptions output;
 };
 
 // The option texts as given; generate checks them all before it prints.

@@ -65,6 +65,9 @@ struct Record {
     std::string_view cnp;
     std::optional<LongText> whole;  // set when cnp holds only the start of the text
     std::uint64_t line = noLine;
+    // The input it was read from, as named on the command line ("-" for
+    // standard input); none for a CNP given as an argument.
+    std::optional<std::string_view> file;
     cnp::Check check;
     bool decoded = false;  // 13 ASCII digits: the fields below hold
     int firstDigit = 0;
@@ -74,8 +77,17 @@ struct Record {
 // The facts of one text, from its check; the text must outlive the record.
 Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line = noLine);
 
+// How the records of one run are written.
+struct RecordLayout {
+    char delimiter = ',';  // between CSV fields (--output-delimiter)
+    // Several inputs are read: every record names its input, as the first
+    // key of JSON and CSV ("file", null or empty for a CNP given as an
+    // argument) and in text through writeFileOfText.
+    bool fileKey = false;
+};
+
 // The CSV header line; nothing for the other formats.
-void writeHeader(Output& out, Format format);
+void writeHeader(Output& out, Format format, const RecordLayout& layout = {});
 
 // One record, its line end included: every key of the schema in JSON and
 // CSV. In text, validate writes
@@ -83,6 +95,21 @@ void writeHeader(Output& out, Format format);
 // report of the library's readCNP::printReport (a blank line before every
 // report but the first is the caller's); a text that is not 13 digits gets
 // three lines that say why it is not decoded.
-void writeRecord(Output& out, const Record& record, Format format, TextForm text);
+void writeRecord(Output& out, const Record& record, Format format, TextForm text,
+                 const RecordLayout& layout = {});
+
+// The input of a record in text, written before it when several inputs are
+// read: FILE<TAB> before a verdict (empty for a CNP given as an argument),
+// so that the file is the first column of every line, or a line
+// "Fisier: FILE" before a report.
+void writeFileOfText(Output& out, const Record& record, TextForm text);
+
+// The decoded fields that decode --annotate adds to a record after
+// cnp_valid and cnp_reason, each after the delimiter: sex (M, F or empty),
+// birth date (YYYY-MM-DD or empty), county code, county name, registry
+// number; empty where the schema has null. Room for decodedFieldsRoom
+// bytes is the caller's.
+inline constexpr std::size_t decodedFieldsRoom = 64;
+char* writeDecodedFields(char* out, const Record& record, char delimiter);
 
 }  // namespace cli

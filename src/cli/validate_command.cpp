@@ -30,11 +30,19 @@ void writeRow(Output& out, std::uint64_t row)
 // --annotate the records as they were read with the verdict (annotated.h).
 class ColumnVerdicts {
 public:
-    ColumnVerdicts(Output& output, const ValidateOptions& options, std::uint64_t& checkedCount,
+    ColumnVerdicts(Output& output, const ValidateOptions& options, const RecordLayout& recordLayout,
+                   const AnnotatedLayout& annotatedLayout, std::uint64_t& checkedCount,
                    std::uint64_t& invalidCount)
         : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
-          compact(options.compact), checked(checkedCount), invalid(invalidCount), annotated(output)
+          compact(options.compact), layout(recordLayout), checked(checkedCount),
+          invalid(invalidCount), annotated(output, Annotation::verdict, annotatedLayout)
     {
+    }
+
+    void input(const std::string& argument)
+    {
+        file = argument;
+        annotated.input(argument);
     }
 
     void byteOrderMark()
@@ -55,13 +63,24 @@ public:
         const cnp::Check check = cnp::check(judged);
         ++checked;
         invalid += !check.valid();
+        Record verdict = recordOf(judged, check, record.row);
+        verdict.file = file;
         if (annotate) {
-            annotated.judged(record, delimiter, recordOf(judged, check, record.row));
+            annotated.judged(record, delimiter, verdict);
         } else if (!quiet) {
-            if (format == Format::text)
+            if (format == Format::text) {
+                if (layout.fileKey)
+                    writeFileOfText(out, verdict, TextForm::verdict);
                 writeRow(out, record.row);
-            writeRecord(out, recordOf(judged, check, record.row), format, TextForm::verdict);
+            }
+            writeRecord(out, verdict, format, TextForm::verdict, layout);
         }
+    }
+
+    void finish()
+    {
+        if (annotate)
+            annotated.finish();
     }
 
     void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
@@ -88,18 +107,26 @@ private:
     bool quiet;
     bool annotate;
     bool compact;
+    RecordLayout layout;
     std::uint64_t& checked;
     std::uint64_t& invalid;
     AnnotatedRecords annotated;
+    std::string file;
     std::string compacted;
 };
 
 // The options that only make sense together: a message, or empty.
-std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& choice)
+std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& choice,
+                                 RecordLayout& records, AnnotatedLayout& annotated)
 {
     const std::string error = checkColumnOptions(options.columns, choice);
     if (!error.empty())
         return error;
+    const bool several = options.columns.column ? options.inputs.size() > 1 : severalInputs(options.inputs);
+    const std::string outputError =
+        checkOutputOptions(options.output, options.format, options.annotate, several, records, annotated);
+    if (!outputError.empty())
+        return outputError;
     if (options.annotate && !options.columns.column)
         return "--annotate: only with --column, to write the records of a delimited file back";
     if (options.annotate && options.quiet)
@@ -114,10 +141,13 @@ std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& c
 int runValidate(const ValidateOptions& options, const Streams& streams)
 {
     ColumnChoice choice;
-    const std::string usage = checkValidateOptions(options, choice);
+    RecordLayout layout;
+    AnnotatedLayout annotatedLayout;
+    const std::string usage = checkValidateOptions(options, choice, layout, annotatedLayout);
     if (!usage.empty())
         return usageError(usage, streams);
-    choice.oneDelimiter = options.annotate;
+    // Annotated records keep the input's delimiter unless another is asked for.
+    choice.oneDelimiter = options.annotate && annotatedLayout.delimiter == 0;
     Output out(streams.output);
     std::uint64_t checked = 0;
     std::uint64_t invalid = 0;
@@ -126,29 +156,34 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     bool allRead = true;
     if (options.columns.column) {
         if (!options.quiet && !options.annotate)
-            writeHeader(out, options.format);
-        ColumnVerdicts verdicts(out, options, checked, invalid);
+            writeCsvStart(out, options.output, options.format, layout);
+        ColumnVerdicts verdicts(out, options, layout, annotatedLayout, checked, invalid);
         allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
                                &progress);
+        verdicts.finish();
     } else {
         const bool printVerdicts = !options.quiet;
         if (printVerdicts)
-            writeHeader(out, options.format);
+            writeCsvStart(out, options.output, options.format, layout);
         std::string compacted;
+        std::optional<std::string_view> input;
+        auto writeVerdict = [&](Record& record) {
+            ++checked;
+            invalid += !record.check.valid();
+            record.file = input;
+            if (layout.fileKey && options.format == Format::text)
+                writeFileOfText(out, record, TextForm::verdict);
+            writeRecord(out, record, options.format, TextForm::verdict, layout);
+        };
         auto judge = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
                 const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-                const cnp::Check check = cnp::check(judged);
-                ++checked;
-                invalid += !check.valid();
-                if (printVerdicts)
-                    writeRecord(out, recordOf(judged, check, line), options.format, TextForm::verdict);
+                Record record = recordOf(judged, cnp::check(judged), line);
+                writeVerdict(record);
             },
             [&](const LongLine& text, std::uint64_t line) {
-                const Record record = recordOfLong(text, options.compact, compacted, line);
-                ++checked;
-                invalid += !record.check.valid();
-                writeRecord(out, record, options.format, TextForm::verdict);
+                Record record = recordOfLong(text, options.compact, compacted, line);
+                writeVerdict(record);
             },
         };
         // Without verdicts to write, the verdict alone is judged.
@@ -162,9 +197,10 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                 invalid += !isValidLong(text, options.compact);
             },
         };
-        allRead = printVerdicts
-                      ? forEachNumberedText(options.inputs, streams.input, judge, *streams.errors, progress)
-                      : forEachNumberedText(options.inputs, streams.input, count, *streams.errors, progress);
+        allRead = printVerdicts ? forEachNumberedText(options.inputs, streams.input, judge,
+                                                      *streams.errors, progress, input)
+                                : forEachNumberedText(options.inputs, streams.input, count,
+                                                      *streams.errors, progress, input);
     }
     progress.erase();
     // The summary joins the verdicts only when they are not written: a
@@ -200,7 +236,9 @@ Command addValidateCommand(CLI::App& cnp)
     addColumnOptions(*command, options->columns);
     command->add_flag("--annotate", options->annotate,
                       "With --column: write the records back as they were read, each after "
-                      "two new fields, cnp_valid (true/false) and cnp_reason.");
+                      "two new fields, cnp_valid (true/false) and cnp_reason (and cnp_file "
+                      "with several inputs).");
+    addOutputOptions(*command, options->output);
     command->add_flag("--compact", options->compact, compactHelp);
     return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());
