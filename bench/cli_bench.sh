@@ -32,23 +32,15 @@ if ! "$python" -c 'import stdnum.ro.cnp' 2>/dev/null; then
   as_root apt-get install -y -qq --no-install-recommends python3-stdnum
 fi
 
+source bench/bench_inputs.sh
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 input=$scratch/input.txt
 
-# Each valid CNP is paired with a random digit string; a coin decides which
-# of the two comes first, so valid and invalid lines follow no pattern.
-"$cnp" generate -n $((lines / 2)) --seed 2 |
-  awk 'BEGIN { srand(1) }
-       { other = sprintf("%06d%07d", int(rand() * 1000000), int(rand() * 10000000))
-         if (rand() < 0.5) print $0 "\n" other; else print other "\n" $0 }' >"$input"
-
+make_cnp_lines "$cnp" "$lines" "$input"
 csv=$scratch/export.csv
-awk 'BEGIN { print "id,nume,cnp,oras"
-             names[0] = "Popescu Ion"; names[1] = "\"Ionescu, Maria\""
-             names[2] = "Pop Ana"; names[3] = "Dumitrescu Vlad"
-             towns[0] = "Iasi"; towns[1] = "Cluj-Napoca"; towns[2] = "Bucuresti" }
-     { print NR "," names[NR % 4] "," $0 "," towns[NR % 3] }' "$input" >"$csv"
+make_export_csv "$input" "$csv"
 
 # Warms the page cache so that every run reads the files from memory.
 cat "$input" "$csv" >/dev/null
