@@ -42,6 +42,14 @@ _cnp()
         done < <("$program" counties 2>/dev/null | cut -f2)
         return
         ;;
+    --output-delimiter)
+        # A semicolon ends a command unless escaped.
+        local word
+        for word in , ';' tab; do
+            [[ $word == "$cur"* ]] && COMPREPLY+=("${word/;/\\;}")
+        done
+        return
+        ;;
     -n | --count | --born | --registry | --seed | --column | --delimiter)
         return
         ;;

@@ -7,6 +7,9 @@
 // same columns in CSV, in this order, written alike by validate, decode and
 // generate:
 //
+//     file             string  only when several inputs are read: the
+//                              input as named, "-" for standard input;
+//                              null for a CNP given as an argument
 //     line             number  line of the input (the spreadsheet row when
 //                              a column is read); null for a CNP given as
 //                              an argument or made by generate

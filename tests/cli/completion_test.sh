@@ -44,6 +44,10 @@ offers "validate" "--q" "|" --quiet
 offers "validate" "--s" "|" --summary
 offers "generate" "--co" "|" --count --county
 offers "counties" "--f" "|" --format
+offers "decode" "--output-delimiter" "" "|" , '\;' tab
+offers "validate" "--output-delimiter" "t" "|" tab
+offers "decode" "--b" "|" --bom
+offers "decode" "--ann" "|" --annotate
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
