@@ -89,11 +89,11 @@ void AnnotatedRecords::blank(const DelimitedRecord& record)
 
 void AnnotatedRecords::longRecord(const DelimitedRecord& record, char delimiter, std::string_view reason)
 {
-    const char written = outputDelimiter(delimiter);
-    const bool again = written != delimiter;
+    const char output = outputDelimiter(delimiter);
+    const bool again = output != delimiter;
     if (record.part == RecordPart::start) {
         startOutput();
-        writeNewFields(written, "", reason, nullptr);
+        writeNewFields(output, "", reason, nullptr);
         if (again)
             out.put('"');
     }
@@ -115,9 +115,9 @@ void AnnotatedRecords::writeAnnotated(const DelimitedRecord& record, char delimi
                                       const Record* decoded)
 {
     startOutput();
-    const char written = outputDelimiter(delimiter);
-    writeNewFields(written, valid, reason, decoded);
-    writeRecordFields(record, delimiter, written);
+    const char output = outputDelimiter(delimiter);
+    writeNewFields(output, valid, reason, decoded);
+    writeRecordFields(record, delimiter, output);
     out.write(lineEnd(record));
 }
 
