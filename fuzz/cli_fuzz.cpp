@@ -4,13 +4,15 @@
 // against the lines of the input. The line splitter is also fed the same
 // bytes in blocks of a size the input chooses, since the commands read whole
 // blocks far larger than any input here. The same holds for the delimited
-// reader and `cnp validate --column`, plain, with --compact and --annotate.
+// reader and `cnp validate --column`, plain, with --compact, --annotate and
+// --blank-invalid.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -23,6 +25,7 @@
 #include "escaping.h"
 #include "delimited.h"
 #include "lines.h"
+#include <cnp/compact.h>
 #include <cnp/validity.h>
 
 namespace {
@@ -164,6 +167,48 @@ std::string summaryOf(const Lines& lines)
            std::to_string(lines.size() - valid) + " invalid\n";
 }
 
+// The summary's first line, then "  COUNT FAULT" for each fault the lines
+// break, counts aligned, the most frequent first, each as cnp::check counts it.
+void checkSummary(const std::string& summary, const Lines& lines)
+{
+    const std::string first = summaryOf(lines);
+    require(summary.compare(0, first.size(), first) == 0);
+    constexpr std::pair<const char*, cnp::Fault> names[] = {
+        {"length", cnp::Fault::length}, {"non_digit", cnp::Fault::nonDigit},
+        {"first_digit_zero", cnp::Fault::firstDigitZero}, {"month", cnp::Fault::month},
+        {"day", cnp::Fault::day}, {"control_digit", cnp::Fault::controlDigit},
+    };
+    std::istringstream rest(summary.substr(first.size()));
+    std::size_t faultsNamed = 0;
+    std::size_t previous = lines.size() + 1;
+    for (std::string line; std::getline(rest, line);) {
+        std::istringstream words(line);
+        std::size_t count = 0;
+        std::string name;
+        require(static_cast<bool>(words >> count >> name) && count > 0 && count <= previous);
+        previous = count;
+        std::size_t expected = 0;
+        bool known = false;
+        for (const auto& [faultName, fault] : names) {
+            if (name != faultName)
+                continue;
+            known = true;
+            for (const std::string& text : lines)
+                expected += cnp::check(text).fault == fault;
+        }
+        require(known && count == expected);
+        ++faultsNamed;
+    }
+    std::size_t faultsSeen = 0;
+    for (const auto& [faultName, fault] : names) {
+        bool seen = false;
+        for (const std::string& text : lines)
+            seen = seen || cnp::check(text).fault == fault;
+        faultsSeen += seen;
+    }
+    require(faultsNamed == faultsSeen);
+}
+
 // Every line once, in order: the line, then its verdict; a reason only with
 // "invalid", and it is never empty.
 void checkVerdicts(const std::string& out, const Lines& lines)
@@ -206,7 +251,10 @@ void checkValidate(const Lines& lines, int variant)
     else
         checkVerdicts(validate.out, lines);
     // The summary goes to standard error beside the verdicts.
-    require(validate.errors == (options.summary ? summaryOf(lines) : ""));
+    if (options.summary)
+        checkSummary(validate.errors, lines);
+    else
+        require(validate.errors.empty());
 }
 
 // Bytes that JSON writes as they are, without an escape.
@@ -281,7 +329,7 @@ void checkCsv(const std::string& out, const Lines& lines)
     const auto records = csvRecords(out);
     require(records.size() == lines.size() + 1);
     const std::size_t columns = records[0].size();
-    require(columns == 15 && records[0][0] == "line" && records[0][1] == "cnp");
+    require(columns == 16 && records[0][0] == "line" && records[0][1] == "cnp");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& fields = records[i + 1];
         require(fields.size() == columns);
@@ -460,15 +508,6 @@ void requireQuotingRoundTrips(const Records& records, char delimiter)
     }
 }
 
-std::string compacted(const std::string& text)
-{
-    std::string result;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '-')
-            result += c;
-    return result;
-}
-
 // What happens to each record under --column: judged (its field), a fault,
 // or nothing (an empty line).
 enum class Fate { judged, fault, blank };
@@ -486,10 +525,17 @@ Fate fateOf(const Record& record, char delimiter, std::size_t column, std::strin
     return Fate::judged;
 }
 
+// A field of separators only is blank, unless --blank-invalid.
+bool isBlankField(const std::string& field, bool blankInvalid)
+{
+    return !blankInvalid && cnp::compact(field).empty();
+}
+
 // validate --column N --no-header: each verdict after its row, in order;
-// a fault is reported and makes the status 2.
+// a blank field is neither valid nor invalid; a fault is reported and makes
+// the status 2.
 void checkColumnVerdicts(const Run& validate, const Records& records, char delimiter,
-                         std::size_t column, bool compact)
+                         std::size_t column, bool compact, bool blankInvalid)
 {
     std::size_t at = 0;
     bool faulty = false;
@@ -500,11 +546,17 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
         faulty |= fate == Fate::fault;
         if (fate != Fate::judged)
             continue;
+        const bool blank = isBlankField(field, blankInvalid);
         if (compact)
-            field = compacted(field);
+            field = cnp::compact(field);
         const std::string start = std::to_string(i + 1) + "\t" + cli::escapedText(field);
         require(startsWith(validate.out, at, start));
         at += start.size();
+        if (blank) {
+            require(startsWith(validate.out, at, "\tblank\n"));
+            at += 7;
+            continue;
+        }
         if (cnp::isValid(field)) {
             require(startsWith(validate.out, at, "\tvalid\n"));
             at += 7;
@@ -521,12 +573,15 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
     require(validate.status == (faulty ? cli::failed : invalid ? cli::someInvalid : cli::allValid));
 }
 
-// validate --column N --no-header --annotate: the records again, each
-// after a verdict and a reason and ending in its own bytes, an unclosed
-// quote closed.
-void checkAnnotated(const Run& validate, const Records& records, char delimiter, std::size_t column)
+// validate --column N --no-header --annotate: the input's byte-order mark
+// when it had one, then the records again, each after a verdict and a
+// reason and ending in its own bytes, an unclosed quote closed.
+void checkAnnotated(const Run& validate, std::string_view input, const Records& records, char delimiter,
+                    std::size_t column)
 {
-    const Records written = recordsOf(validate.out, delimiter);
+    const std::string_view out = withoutByteOrderMark(validate.out);
+    require((out.size() < validate.out.size()) == (withoutByteOrderMark(input).size() < input.size()));
+    const Records written = recordsOf(out, delimiter);
     require(written.size() == records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         std::string field;
@@ -546,6 +601,8 @@ void checkAnnotated(const Run& validate, const Records& records, char delimiter,
         const std::string& reason = fields[1];
         if (fate == Fate::fault) {
             require(verdict.empty() && !reason.empty());
+        } else if (isBlankField(field, false)) {
+            require(verdict.empty() && reason == "blank");
         } else if (cnp::isValid(field)) {
             require(verdict == "true" && reason.empty());
         } else {
@@ -571,15 +628,16 @@ void checkDelimited(std::string_view input, std::size_t blockSize, unsigned choi
     options.columns.column = std::to_string(column + 1);
     options.columns.delimiter = std::string(1, delimiter);
     options.columns.noHeader = true;
-    const unsigned variant = choice / 9 % 3;
+    const unsigned variant = choice / 9 % 4;
     options.compact = variant == 1;
     options.annotate = variant == 2;
+    options.blankInvalid = variant == 3;
     const Run validate = runWithErrors(cli::runValidate, options);
     if (!options.annotate) {
-        checkColumnVerdicts(validate, records, delimiter, column, options.compact);
+        checkColumnVerdicts(validate, records, delimiter, column, options.compact, options.blankInvalid);
         return;
     }
-    checkAnnotated(validate, records, delimiter, column);
+    checkAnnotated(validate, input, records, delimiter, column);
 }
 
 }  // namespace
@@ -594,6 +652,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t blockSize = 1 + data[0];
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
     inputFile().fill(input);
+    // A spreadsheet's own file (zip, OLE) is refused before it is read.
+    if (cli::detail::startsAsSpreadsheet(input)) {
+        cli::ValidateOptions options;
+        options.inputs = {inputFile().path()};
+        const Run validate = runWithErrors(cli::runValidate, options);
+        require(validate.status == cli::failed && validate.out.empty() && !validate.errors.empty());
+        return 0;
+    }
     if (data[1] >= 128) {
         checkDelimited(input, blockSize, data[1] - 128u);
         return 0;

@@ -57,8 +57,17 @@ char AnnotatedRecords::outputDelimiter(char inputDelimiter) const
     return layout.delimiter != 0 ? layout.delimiter : inputDelimiter;
 }
 
+void AnnotatedRecords::skipped(std::string_view bytes)
+{
+    if (recordSeen)
+        return;
+    startOutput();
+    out.write(bytes);
+}
+
 void AnnotatedRecords::header(const DelimitedRecord& record, char delimiter)
 {
+    recordSeen = true;
     if (headerWritten)
         return;
     headerWritten = true;
@@ -70,6 +79,10 @@ void AnnotatedRecords::header(const DelimitedRecord& record, char delimiter)
 
 void AnnotatedRecords::judged(const DelimitedRecord& record, char delimiter, const Record& judged)
 {
+    if (judged.blank) {
+        writeAnnotated(record, delimiter, "", blankWord, nullptr);
+        return;
+    }
     char reason[reasonCapacity];
     const std::size_t reasonSize = writeReason(judged.check, judged.cnp, reason);
     writeAnnotated(record, delimiter, judged.check.valid() ? "true" : "false",
@@ -83,12 +96,14 @@ void AnnotatedRecords::fault(const DelimitedRecord& record, char delimiter, std:
 
 void AnnotatedRecords::blank(const DelimitedRecord& record)
 {
+    recordSeen = true;
     startOutput();
     out.write(lineEnd(record));
 }
 
 void AnnotatedRecords::longRecord(const DelimitedRecord& record, char delimiter, std::string_view reason)
 {
+    recordSeen = true;
     const char output = outputDelimiter(delimiter);
     const bool again = output != delimiter;
     if (record.part == RecordPart::start) {
@@ -114,6 +129,7 @@ void AnnotatedRecords::writeAnnotated(const DelimitedRecord& record, char delimi
                                       std::string_view valid, std::string_view reason,
                                       const Record* decoded)
 {
+    recordSeen = true;
     startOutput();
     const char output = outputDelimiter(delimiter);
     writeNewFields(output, valid, reason, decoded);

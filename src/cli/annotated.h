@@ -48,10 +48,16 @@ public:
     // first record unless something was written already.
     void byteOrderMark();
 
+    // The lines above the header (--skip-rows) are written back as they
+    // were, without new fields, those of the first input alone, as its
+    // header is.
+    void skipped(std::string_view bytes);
+
     // The header of an input: only the first input's is written.
     void header(const DelimitedRecord& record, char delimiter);
 
-    // A record whose field was judged: `judged` holds its facts.
+    // A record whose field was judged: `judged` holds its facts. A blank
+    // cell gets an empty cnp_valid and the reason "blank".
     void judged(const DelimitedRecord& record, char delimiter, const Record& judged);
 
     // A record without a verdict keeps its row, its reason in place of one.
@@ -86,6 +92,7 @@ private:
     std::string unquoted;        // a field with doubled quotes, unquoted
     bool written = false;        // anything at all, so a later byte-order mark is not
     bool headerWritten = false;  // the first input's header, the only one written
+    bool recordSeen = false;     // of any input, so later skipped lines are not written
 };
 
 }  // namespace cli

@@ -42,15 +42,15 @@ _cnp()
         done < <("$program" counties 2>/dev/null | cut -f2)
         return
         ;;
-    --output-delimiter)
-        # A semicolon ends a command unless escaped.
-        local word
-        for word in , ';' tab; do
-            [[ $word == "$cur"* ]] && COMPREPLY+=("${word/;/\\;}")
+    --delimiter | --output-delimiter)
+        # ; and | are escaped, or the shell would take them as its own.
+        local delimiter
+        for delimiter in , ';' tab '|'; do
+            [[ $delimiter == "$cur"* ]] && COMPREPLY+=("$(printf '%q' "$delimiter")")
         done
         return
         ;;
-    -n | --count | --born | --registry | --seed | --column | --delimiter)
+    -n | --count | --born | --registry | --seed | --column | --skip-rows)
         return
         ;;
     esac

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "county_names.h"
+
 
 namespace cli {
 namespace {
@@ -28,8 +30,90 @@ std::string checkDelimiter(const std::string& given, char& delimiter)
 {
     const std::optional<char> named = delimiterNamed(given);
     if (!named)
-        return "--delimiter " + given + ": expected , or ; or tab";
+        return "--delimiter " + given + ": expected , or ; or tab or |";
     delimiter = *named;
+    return "";
+}
+
+std::string checkSkipRows(const std::string& given, std::uint64_t& skipRows)
+{
+    // Nine digits are more lines than any spreadsheet holds.
+    if (!onlyDigits(given) || given.size() > 9)
+        return "--skip-rows " + given + ": expected the number of lines above the header, 0 or more";
+    skipRows = std::stoull(given);
+    return "";
+}
+
+bool isSpace(std::string_view text, std::size_t at, std::size_t& length)
+{
+    constexpr std::string_view noBreakSpace = "\u00A0";
+    length = text.compare(at, noBreakSpace.size(), noBreakSpace) == 0 ? noBreakSpace.size()
+             : text[at] == ' ' || text[at] == '\t'                      ? 1
+                                                                          : 0;
+    return length != 0;
+}
+
+// The name without spaces, tabs and no-break spaces around it.
+std::string_view trimmed(std::string_view name)
+{
+    std::size_t length = 0;
+    while (!name.empty() && isSpace(name, 0, length))
+        name.remove_prefix(length);
+    for (bool cut = true; cut && !name.empty();) {
+        cut = false;
+        for (std::size_t back = 1; back <= 2 && back <= name.size(); ++back) {
+            if (isSpace(name, name.size() - back, length) && length == back) {
+                name.remove_suffix(back);
+                cut = true;
+                break;
+            }
+        }
+    }
+    return name;
+}
+
+std::string quotedName(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+std::string wantedColumn(const ColumnChoice& choice)
+{
+    return choice.name.empty() ? std::to_string(choice.index + 1) : quotedName(choice.name);
+}
+
+std::string columnsWord(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " column" : " columns");
+}
+
+// What the header would be with another delimiter, when that helps: the
+// column found in it, or, for a header of one field, the delimiter it holds.
+std::string otherDelimiterHint(std::string_view headerBytes, std::size_t fields, char delimiter,
+                               const ColumnChoice& choice)
+{
+    char holds = 0;
+    std::size_t mostFields = 1;
+    for (char other : delimiters) {
+        if (other == delimiter)
+            continue;
+        const std::vector<std::string> header = fieldsOf(headerBytes, other);
+        if (header.size() < 2)
+            continue;
+        const std::string option = "--delimiter " + delimiterName(other);
+        if (choice.name.empty() && choice.index < header.size() && fields == 1)
+            return "; with " + option + " it has " + columnsWord(header.size());
+        const std::vector<std::size_t> found = choice.name.empty() ? std::vector<std::size_t>{}
+                                                                   : columnsNamed(header, choice.name);
+        if (found.size() == 1)
+            return "; with " + option + " it is column " + std::to_string(found.front() + 1);
+        if (header.size() > mostFields) {
+            mostFields = header.size();
+            holds = other;
+        }
+    }
+    if (fields == 1 && holds != 0)
+        return "; it holds " + delimiterName(holds) + ": try --delimiter " + delimiterName(holds);
     return "";
 }
 
@@ -57,7 +141,7 @@ std::string checkColumn(const std::string& given, bool header, ColumnChoice& cho
 
 std::optional<char> delimiterNamed(const std::string& name)
 {
-    if (name == "," || name == ";" || name == "\t")
+    if (name == "," || name == ";" || name == "\t" || name == "|")
         return name[0];
     if (sameIgnoringCase(name, "tab"))
         return '\t';
@@ -71,9 +155,16 @@ std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choic
             return "--delimiter: only with --column";
         if (options.noHeader)
             return "--no-header: only with --column";
+        if (options.skipRows)
+            return "--skip-rows: only with --column";
         return "";
     }
     choice.header = !options.noHeader;
+    if (options.skipRows) {
+        const std::string error = checkSkipRows(*options.skipRows, choice.skipRows);
+        if (!error.empty())
+            return error;
+    }
     if (options.delimiter) {
         const std::string error = checkDelimiter(*options.delimiter, choice.delimiter);
         if (!error.empty())
@@ -92,12 +183,58 @@ std::size_t fieldCount(std::string_view record, char delimiter)
     return count;
 }
 
-std::optional<std::size_t> findColumn(const std::vector<std::string>& header, std::string_view name)
+std::string foldedColumnName(std::string_view name)
 {
+    return foldedCountyName(trimmed(name));
+}
+
+std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name)
+{
+    std::vector<std::size_t> exact;
     for (std::size_t i = 0; i < header.size(); ++i)
-        if (sameIgnoringCase(header[i], name))
-            return i;
-    return std::nullopt;
+        if (header[i] == name)
+            exact.push_back(i);
+    if (!exact.empty())
+        return exact;
+    const std::string folded = foldedColumnName(name);
+    std::vector<std::size_t> loose;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (foldedColumnName(header[i]) == folded)
+            loose.push_back(i);
+    return loose;
+}
+
+bool namedLikeCnpColumn(std::string_view name)
+{
+    const std::string folded = "-" + foldedColumnName(name) + "-";
+    return folded.find("-cnp-") != std::string::npos ||
+           folded.find("-cod-numeric-personal-") != std::string::npos;
+}
+
+std::string delimiterName(char delimiter)
+{
+    return delimiter == '\t' ? "tab" : quotedName(std::string(1, delimiter));
+}
+
+std::string missingColumnMessage(std::string_view headerBytes, const std::vector<std::string>& header,
+                                 std::uint64_t row, char delimiter, const ColumnChoice& choice)
+{
+    const std::string missing = "no column " + wantedColumn(choice) + " in the header (row " + std::to_string(row);
+    const std::string hint = otherDelimiterHint(headerBytes, header.size(), delimiter, choice);
+    if (hint.empty())
+        return missing + "), which has " + columnsWord(header.size()) + ": " + namesOf(header);
+    return missing + ", read with " + delimiterName(delimiter) + ")" + hint;
+}
+
+std::string ambiguousColumnMessage(const std::vector<std::string>& header,
+                                   const std::vector<std::size_t>& columns, std::uint64_t row,
+                                   const ColumnChoice& choice)
+{
+    std::string message = "--column " + wantedColumn(choice) + " names " + columnsWord(columns.size()) +
+                          " of the header (row " + std::to_string(row) + "):";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        message += (i == 0 ? " " : " and ") + std::to_string(columns[i] + 1) + " " + quotedName(header[columns[i]]);
+    return message + "; give its number instead";
 }
 
 std::string namesOf(const std::vector<std::string>& header)

@@ -21,11 +21,12 @@
 
 namespace cli {
 
-// --column, --delimiter and --no-header as given.
+// --column, --delimiter, --no-header and --skip-rows as given.
 struct ColumnOptions {
     std::optional<std::string> column;
     std::optional<std::string> delimiter;
     bool noHeader = false;
+    std::optional<std::string> skipRows;
 };
 
 // The same, checked.
@@ -37,10 +38,12 @@ struct ColumnChoice {
     // Every input is read with the delimiter of the first, which is then
     // the one of the output (validate --annotate writes them all as one).
     bool oneDelimiter = false;
+    // Lines above the header (a title, say) that are not read as records.
+    std::uint64_t skipRows = 0;
 };
 
-// The delimiter an option names: , or ; or tab (a tab character or the
-// word, any letter case).
+// The delimiter an option names: , or ; or | or tab (a tab character or
+// the word, any letter case).
 std::optional<char> delimiterNamed(const std::string& name);
 
 // Checks the options: an empty string when they are good, else what is
@@ -50,8 +53,38 @@ std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choic
 // Fields in a record (an empty record has none).
 std::size_t fieldCount(std::string_view record, char delimiter);
 
-// The index of a header name, compared without regard to ASCII case.
-std::optional<std::size_t> findColumn(const std::vector<std::string>& header, std::string_view name);
+// A header name reduced to what --column compares: without spaces around
+// it, in ASCII lower case, each Romanian diacritic letter its base letter
+// (ă â î ș ț, and the cedilla forms ş ţ), spaces, hyphens and underscores
+// between words one hyphen, as county names are compared.
+// " Cod numeric personal" and "COD_NUMERIC_PERSONAL" give
+// "cod-numeric-personal".
+std::string foldedColumnName(std::string_view name);
+
+// The columns (from 0) of a header that a name given to --column names:
+// those equal to it byte for byte when there are any, else those whose
+// folded names are equal. More than one means the name is ambiguous.
+std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name);
+
+// Whether a header name is one that a column of CNPs goes by: "CNP",
+// "Cod numeric personal", or a name with the word CNP in it ("CNP client").
+bool namedLikeCnpColumn(std::string_view name);
+
+// How a message names a delimiter: ",", ";", "|" or tab.
+std::string delimiterName(char delimiter);
+
+// The message for a header (its bytes, its fields read with `delimiter`, its
+// row) that lacks the chosen column. When another delimiter would find the
+// column, or the header is one field that holds another delimiter, it says
+// which --delimiter to give:
+//   no column "CNP" in the header (row 1, read with ","); with --delimiter ";" it is column 3
+std::string missingColumnMessage(std::string_view headerBytes, const std::vector<std::string>& header,
+                                 std::uint64_t row, char delimiter, const ColumnChoice& choice);
+
+// The message for a name that more than one column of the header goes by.
+std::string ambiguousColumnMessage(const std::vector<std::string>& header,
+                                   const std::vector<std::size_t>& columns, std::uint64_t row,
+                                   const ColumnChoice& choice);
 
 // The header's names for a message, quoted so that spaces show:
 // "id", " nume", "cnp".
@@ -61,6 +94,8 @@ std::string namesOf(const std::vector<std::string>& header);
 // of each to a sink with:
 //   input(argument)                    the next input begins, as named on the command line
 //   byteOrderMark()                    the input started with one, skipped
+//   skipped(bytes)                     bytes of a line skipped by --skip-rows,
+//                                      its line end included when it has one
 //   header(record, delimiter, fields)  the header record and its field count
 //   field(record, text, delimiter)     the chosen field of a data record
 //   fault(record, reason, delimiter)   a record without the field, reason in words
@@ -87,6 +122,10 @@ public:
         name = inputName(argument);
         faultsInInput = 0;
         firstLine.clear();
+        linesToSkip = choice.skipRows;
+        skippedBytes = false;
+        skippedLineOpen = false;
+        pastSkippedLines = false;
         if (!choice.oneDelimiter || delimiter == 0)
             delimiter = choice.delimiter;
         splitter.reset();
@@ -99,6 +138,12 @@ public:
 
     void feed(std::string_view block)
     {
+        if (linesToSkip > 0) {
+            skipLines(block);
+            if (block.empty())
+                return;
+        }
+        pastSkippedLines = true;
         if (!splitter) {
             // The delimiter is detected from the first line (or its first
             // recordBound bytes), so the start of the input waits for them.
@@ -117,6 +162,8 @@ public:
 
     void finish()
     {
+        if (choice.skipRows > 0 && !pastSkippedLines && skippedBytes)
+            reportAllSkipped();
         if (!splitter)
             detectAndStart();
         splitter->finish();
@@ -174,6 +221,31 @@ public:
     bool faultSeen() const { return faulty; }
 
 private:
+    // Skipped lines are not records: quotes in a title do not join lines.
+    // They are handed on as they stream by, so a long one costs no memory.
+    void skipLines(std::string_view& block)
+    {
+        while (linesToSkip > 0 && !block.empty()) {
+            const std::size_t lineEnd = block.find('\n');
+            const std::size_t taken = lineEnd == std::string_view::npos ? block.size() : lineEnd + 1;
+            sink.skipped(block.substr(0, taken));
+            skippedBytes = true;
+            skippedLineOpen = lineEnd == std::string_view::npos;
+            block.remove_prefix(taken);
+            linesToSkip -= lineEnd != std::string_view::npos;
+        }
+    }
+
+    // The input ended among the lines to skip (a last line without its line
+    // end counts as one).
+    void reportAllSkipped()
+    {
+        faulty = true;
+        const std::uint64_t lines = choice.skipRows - linesToSkip + (skippedLineOpen ? 1 : 0);
+        message("--skip-rows " + std::to_string(choice.skipRows) + " skips all " + std::to_string(lines) +
+                (lines == 1 ? " line" : " lines") + "; nothing is left to read");
+    }
+
     // A record too long to judge: reported once, each part handed on. A
     // header too long leaves the input without its column.
     void longRecord(const DelimitedRecord& record)
@@ -182,7 +254,7 @@ private:
             report(record, tooLong);
             if (expectingHeader) {
                 expectingHeader = false;
-                columnMissing = "no header: row 1 is longer than 1 MiB";
+                columnMissing = "no header: row " + std::to_string(record.row) + " is longer than 1 MiB";
             }
         }
         sink.longRecord(record, tooLong, delimiter);
@@ -202,7 +274,7 @@ private:
 
     void startRecords()
     {
-        splitter.emplace(delimiter, *this);
+        splitter.emplace(delimiter, *this, choice.skipRows);
         if (!choice.header)
             picker.emplace(delimiter, choice.index);
     }
@@ -210,20 +282,24 @@ private:
     void takeHeader(const DelimitedRecord& record)
     {
         const std::vector<std::string> header = fieldsOf(record.bytes, delimiter);
-        const std::optional<std::size_t> index =
-            choice.name.empty() ? std::optional<std::size_t>(choice.index)
-                                : findColumn(header, choice.name);
-        if (!index || *index >= header.size()) {
+        std::vector<std::size_t> found;
+        if (!choice.name.empty())
+            found = columnsNamed(header, choice.name);
+        else if (choice.index < header.size())
+            found.push_back(choice.index);
+        if (found.size() != 1) {
             faulty = true;
             const std::string wanted = choice.name.empty() ? std::to_string(choice.index + 1)
                                                            : "\"" + choice.name + "\"";
-            columnMissing = "no column " + wanted + " in the header (row 1)";
-            message(columnMissing + ", which has " + std::to_string(header.size()) +
-                    (header.size() == 1 ? " column: " : " columns: ") + namesOf(header));
+            columnMissing = found.empty()
+                                ? "no column " + wanted + " in the header (row " + std::to_string(record.row) + ")"
+                                : ambiguousColumnMessage(header, found, record.row, choice);
+            message(found.empty() ? missingColumnMessage(record.bytes, header, record.row, delimiter, choice)
+                                  : columnMissing);
             sink.header(record, delimiter, header.size());
             return;
         }
-        picker.emplace(delimiter, *index);
+        picker.emplace(delimiter, found.front());
         sink.header(record, delimiter, header.size());
     }
 
@@ -256,6 +332,10 @@ private:
     Progress* progress;
     std::string name;
     std::string firstLine;
+    std::uint64_t linesToSkip = 0;
+    bool skippedBytes = false;      // of this input, by --skip-rows
+    bool skippedLineOpen = false;   // the last bytes skipped have no line end yet
+    bool pastSkippedLines = false;  // a byte after them was read
     char delimiter = 0;
     std::optional<BasicRecordSplitter<ColumnReader>> splitter;
     std::optional<FieldPicker> picker;

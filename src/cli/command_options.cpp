@@ -15,6 +15,14 @@ const char* const inputsHelp =
 const char* const compactHelp =
     "Remove spaces, tabs and dashes anywhere in a text before judging it.";
 
+const char* const blankInvalidHelp =
+    "With --column: judge a blank cell (empty, or spaces and dashes only) as an invalid "
+    "CNP instead of giving it the verdict blank, which counts apart and leaves the "
+    "exit status alone.";
+
+const char* const blankInvalidWithoutColumn =
+    "--blank-invalid: only with --column, whose empty cells are blank; a line is judged as given";
+
 void addFormat(CLI::App& command, std::string& format, const std::string& help)
 {
     command.add_option("--format", format, help)->type_name("text|json|csv");
@@ -43,25 +51,30 @@ void addColumnOptions(CLI::App& command, ColumnOptions& columns)
 {
     optionalText(command, "--column", columns.column,
                  "Read the inputs (files, or - for standard input) as delimited files "
-                 "(CSV) and judge this column: a header name (any case) or a number "
-                 "counted from 1. Each verdict names its row as a spreadsheet "
+                 "(CSV) and judge this column: a header name or a number counted from 1. "
+                 "A name matches in any letter case, with or without diacritics and "
+                 "spaces around it; a name written exactly so wins. Each verdict names its row as a spreadsheet "
                  "numbers it, the header being row 1: before the verdict in text, "
                  "as line in json and csv.",
                  "NAME|N");
     optionalText(command, "--delimiter", columns.delimiter,
-                 "With --column: the field delimiter, , or ; or tab. Default: the one of "
-                 "these that the first line holds most of.",
+                 "With --column: the field delimiter, , or ; or tab or |. Default: the one of "
+                 "these that the header line holds most of.",
                  "C");
     command.add_flag("--no-header", columns.noHeader,
                      "With --column: the first record is data, not a header; the column is "
                      "then a number.");
+    optionalText(command, "--skip-rows", columns.skipRows,
+                 "With --column: skip N lines (a title, say) above the header; rows keep "
+                 "the numbers a spreadsheet shows. --annotate writes them back unchanged.",
+                 "N");
 }
 
 void addOutputOptions(CLI::App& command, OutputOptions& output)
 {
     optionalText(command, "--output-delimiter", output.delimiter,
                  "With --format csv or --annotate: the delimiter of the output, , or ; or "
-                 "tab (default: a comma; with --annotate, the input's). Fields are quoted "
+                 "tab or | (default: a comma; with --annotate, the input's). Fields are quoted "
                  "as it needs; annotated records read with another delimiter are written "
                  "again field by field.",
                  "C");
@@ -77,7 +90,7 @@ std::string checkOutputOptions(const OutputOptions& output, Format format, bool 
     if (output.delimiter) {
         const std::optional<char> named = delimiterNamed(*output.delimiter);
         if (!named)
-            return "--output-delimiter " + *output.delimiter + ": expected , or ; or tab";
+            return "--output-delimiter " + *output.delimiter + ": expected , or ; or tab or |";
         if (!delimited)
             return "--output-delimiter: only with --format csv or --annotate";
         records.delimiter = *named;

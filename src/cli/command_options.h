@@ -30,6 +30,9 @@ Command addCountiesCommand(CLI::App& cnp);
 
 extern const char* const inputsHelp;
 extern const char* const compactHelp;
+extern const char* const blankInvalidHelp;
+// The usage error of --blank-invalid without --column.
+extern const char* const blankInvalidWithoutColumn;
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help);
 
@@ -42,7 +45,7 @@ bool readFormat(const std::string& name, Format& format);
 void optionalText(CLI::App& command, const std::string& name, std::optional<std::string>& value,
                   const std::string& help, const std::string& valueName);
 
-// --column, --delimiter and --no-header, the same for validate and decode;
+// --column, --delimiter, --no-header and --skip-rows, the same for validate and decode;
 // their values are checked when the command runs.
 void addColumnOptions(CLI::App& command, ColumnOptions& columns);
 

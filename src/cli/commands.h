@@ -36,6 +36,8 @@ struct ValidateOptions {
     bool annotate = false;  // write the records back with the verdict appended
     bool compact = false;   // remove spaces, tabs and dashes before judging
     OutputOptions output;
+    bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
+    bool onlyInvalid = false;   // write only what is not valid
 };
 
 struct DecodeOptions {
@@ -45,6 +47,7 @@ struct DecodeOptions {
     bool compact = false;
     bool annotate = false;  // write the records back with the decoded fields
     OutputOptions output;
+    bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
 };
 
 // The option texts as given; generate checks them all before it prints.

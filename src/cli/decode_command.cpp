@@ -8,6 +8,7 @@
 #include "annotated.h"
 #include "command_options.h"
 #include "commands.h"
+#include "tally.h"
 #include "texts.h"
 
 namespace cli {
@@ -15,7 +16,7 @@ namespace {
 
 // What decode --column writes: each record as in line mode, with its row,
 // or with --annotate the records as they were read with the decoded fields
-// (annotated.h).
+// (annotated.h); a blank cell as blank, unless --blank-invalid.
 class ColumnRecords {
 public:
     ColumnRecords(Output& output, const DecodeOptions& decodeOptions, const RecordLayout& recordLayout,
@@ -36,6 +37,12 @@ public:
     {
         if (options.annotate)
             annotated.byteOrderMark();
+    }
+
+    void skipped(std::string_view bytes)
+    {
+        if (options.annotate)
+            annotated.skipped(bytes);
     }
 
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
@@ -67,8 +74,9 @@ public:
         const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
         Record decodedRecord = recordOf(judged, cnp::check(judged), record.row);
         decodedRecord.file = file;
+        decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
         ++decoded;
-        invalid += !decodedRecord.check.valid();
+        invalid += !decodedRecord.check.valid() && !decodedRecord.blank;
         if (options.annotate) {
             annotated.judged(record, delimiter, decodedRecord);
             return;
@@ -116,6 +124,8 @@ std::string checkDecodeOptions(const DecodeOptions& options, ColumnChoice& choic
         return "--annotate: only with --column, to write the records of a delimited file back";
     if (options.annotate && options.format != Format::text)
         return "--annotate and --format: choose one (--annotate writes the records in their own format)";
+    if (options.blankInvalid && !options.columns.column)
+        return blankInvalidWithoutColumn;
     return "";
 }
 
@@ -147,7 +157,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     } else {
         std::string compacted;
         std::optional<std::string_view> input;
-        auto writeDecoded = [&](Record& record) {
+        auto writeDecoded = [&](Record record) {
             record.file = input;
             if (options.format == Format::text && decoded > 0)
                 out.put('\n');
@@ -160,12 +170,10 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
         auto decodeOne = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
                 const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-                Record record = recordOf(judged, cnp::check(judged), line);
-                writeDecoded(record);
+                writeDecoded(recordOf(judged, cnp::check(judged), line));
             },
             [&](const LongLine& text, std::uint64_t line) {
-                Record record = recordOfLong(text, options.compact, compacted, line);
-                writeDecoded(record);
+                writeDecoded(recordOfLong(text, options.compact, compacted, line));
             },
         };
         allRead = forEachNumberedText(options.inputs, streams.input, decodeOne, *streams.errors,
@@ -190,6 +198,7 @@ Command addDecodeCommand(CLI::App& cnp)
                       "cnp_county_code, cnp_county and cnp_registry_number (and cnp_file "
                       "with several inputs).");
     command->add_flag("--compact", options->compact, compactHelp);
+    command->add_flag("--blank-invalid", options->blankInvalid, blankInvalidHelp);
     addOutputOptions(*command, options->output);
     return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());

@@ -1,6 +1,7 @@
 #include "delimited.h"
 
 #include <array>
+#include <iterator>
 
 namespace cli {
 
@@ -92,20 +93,20 @@ bool FieldPicker::pick(std::string_view record, std::string_view& field, std::si
 
 char detectDelimiter(std::string_view firstLine)
 {
-    constexpr std::array<char, 3> candidates{',', ';', '\t'};
-    std::array<std::size_t, 3> counts{};
+    constexpr std::size_t candidates = std::size(delimiters);
+    std::array<std::size_t, candidates> counts{};
     bool quoted = false;
     for (char c : firstLine) {
         if (c == '"')
             quoted = !quoted;
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            counts[i] += !quoted && c == candidates[i];
+        for (std::size_t i = 0; i < candidates; ++i)
+            counts[i] += !quoted && c == delimiters[i];
     }
     std::size_t best = 0;
-    for (std::size_t i = 1; i < candidates.size(); ++i)
+    for (std::size_t i = 1; i < candidates; ++i)
         if (counts[i] > counts[best])
             best = i;
-    return candidates[best];
+    return delimiters[best];
 }
 
 }  // namespace cli

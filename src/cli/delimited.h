@@ -100,8 +100,9 @@ inline DelimitedRecord recordOf(std::uint64_t row, std::string_view bytes, bool 
 template <typename Handler>
 class BasicRecordSplitter {
 public:
-    BasicRecordSplitter(char recordDelimiter, Handler& recordHandler)
-        : delimiter(recordDelimiter), handler(recordHandler)
+    // Rows are numbered after `rowsBefore`, the lines skipped above the first.
+    BasicRecordSplitter(char recordDelimiter, Handler& recordHandler, std::uint64_t rowsBefore = 0)
+        : delimiter(recordDelimiter), handler(recordHandler), row(rowsBefore)
     {
     }
 
@@ -267,7 +268,7 @@ private:
     std::size_t firstLineEnd = std::string::npos;  // in pending, when the record spans lines
     bool inLongRecord = false;
     bool heldReturn = false;
-    std::uint64_t row = 0;
+    std::uint64_t row;
 };
 
 // Walks the fields of one record, quotes undone. A field without doubled
@@ -312,8 +313,11 @@ private:
     std::string unquoted;
 };
 
-// The delimiter that a header line uses: whichever of comma, semicolon and
-// tab occurs most often outside quotes; a comma when none does.
+// The delimiters a file may use, in the order detection prefers them.
+inline constexpr char delimiters[] = {',', ';', '\t', '|'};
+
+// The delimiter that a header line uses: whichever of comma, semicolon, tab
+// and vertical bar occurs most often outside quotes; a comma when none does.
 char detectDelimiter(std::string_view firstLine);
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "inputs.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 
 #include "rules.h"
 
+#include "columns.h"
+#include "delimited.h"
 #include "messages.h"
 
 namespace cli {
@@ -41,6 +44,35 @@ bool exists(const std::string& path)
 {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
+}
+
+// A field that holds a CNP, perhaps mistyped or spaced: ten digits or more.
+bool holdsCnpDigits(std::string_view field)
+{
+    std::size_t digits = 0;
+    for (char c : field)
+        digits += c >= '0' && c <= '9';
+    return digits >= 10;
+}
+
+// Shells take such a name as one word without quotes.
+bool plainWord(const std::string& text)
+{
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.')
+            return false;
+    return !text.empty();
+}
+
+// The name as a shell word: in single quotes unless it needs none.
+std::string shellWord(const std::string& text)
+{
+    if (plainWord(text))
+        return text;
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 }  // namespace
@@ -82,6 +114,37 @@ int shrinkError(int fd, const struct stat& atStart)
         return errno;
     const bool shrank = S_ISREG(atEnd.st_mode) && atEnd.st_size < atStart.st_size;
     return shrank ? truncatedWhileRead : 0;
+}
+
+std::optional<std::string> TableLook::next(std::string_view line)
+{
+    const std::uint64_t number = ++lines;
+    if (number > rowLines)
+        return std::nullopt;
+    if (header) {
+        const std::vector<std::string> fields = fieldsOf(line, header->delimiter);
+        if (header->index < fields.size() && holdsCnpDigits(fields[header->index])) {
+            const std::string skip =
+                header->linesAbove == 0 ? "" : " --skip-rows " + std::to_string(header->linesAbove);
+            lines = rowLines;
+            return "use --column " + shellWord(header->column) + skip;
+        }
+    }
+    // A line that is not the row sought may be the header itself.
+    if (number > headerLines)
+        return std::nullopt;
+    const char delimiter = detectDelimiter(line);
+    const std::vector<std::string> fields = fieldsOf(line, delimiter);
+    for (std::size_t i = 0; fields.size() > 1 && i < fields.size(); ++i)
+        if (namedLikeCnpColumn(fields[i]))
+            header = Header{fields[i], i, delimiter, number - 1};
+    return std::nullopt;
+}
+
+void reportTable(std::ostream& errors, const std::string& argument, const std::string& advice,
+                 Progress* progress)
+{
+    reportError(errors, inputName(argument) + ": this looks like a table; " + advice, progress);
 }
 
 std::string inputName(const std::string& argument)

@@ -12,15 +12,18 @@
 #include <cerrno>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "lines.h"
+#include "messages.h"
 #include "progress.h"
 
 namespace cli {
@@ -67,6 +70,68 @@ int readInput(int fd, Reader& reader, Progress* progress)
     return shrinkError(fd, atStart);
 }
 
+// Looks at the first lines of an input given without --column for a table
+// of CNPs, whose records would each be judged whole: a header line of
+// several fields apart by , ; tab or |, one of them named like a CNP column
+// ("CNP", "Cod numeric personal", "CNP client"), and a row below it with
+// digits in that column. Exports put a title or two above the header.
+class TableLook {
+public:
+    // Takes the next line; once the table is seen, the advice for it, once:
+    // "use --column CNP", with "--skip-rows N" when N lines are above the header.
+    std::optional<std::string> next(std::string_view line);
+
+    // Takes a line too long to look at.
+    void skip() { ++lines; }
+
+private:
+    struct Header {
+        std::string column;
+        std::size_t index;
+        char delimiter;
+        std::uint64_t linesAbove;
+    };
+    static constexpr std::uint64_t headerLines = 10;  // where the header may be
+    static constexpr std::uint64_t rowLines = 20;     // where its first CNP may be
+    std::optional<Header> header;
+    std::uint64_t lines = 0;
+};
+
+// "cnp: NAME: this looks like a table; ADVICE".
+void reportTable(std::ostream& errors, const std::string& argument, const std::string& advice,
+                 Progress* progress);
+
+// Passes the lines of one input on, and tells the user once when they make
+// a table (see TableLook).
+template <typename Handler>
+class TableHint {
+public:
+    TableHint(Handler& lineHandler, const std::string& inputArgument, std::ostream& errorStream,
+              Progress* progressLine)
+        : handler(lineHandler), argument(inputArgument), errors(errorStream), progress(progressLine)
+    {
+    }
+
+    template <typename Text>
+    auto operator()(const Text& text) -> decltype(std::declval<Handler&>()(text))
+    {
+        if constexpr (std::is_same_v<Text, std::string_view>) {
+            if (const std::optional<std::string> advice = look.next(text))
+                reportTable(errors, argument, *advice, progress);
+        } else {
+            look.skip();
+        }
+        return handler(text);
+    }
+
+private:
+    Handler& handler;
+    const std::string& argument;
+    std::ostream& errors;
+    Progress* progress;
+    TableLook look;
+};
+
 template <typename Handler>
 int readLineInput(int fd, Handler& onText, Progress* progress)
 {
@@ -74,12 +139,22 @@ int readLineInput(int fd, Handler& onText, Progress* progress)
     return readInput(fd, splitter, progress);
 }
 
+// The lines of one input, looked at for the header of a table first.
 template <typename Handler>
-int readArgument(const std::string& argument, int standardInput, Handler& onText, Progress* progress)
+int readLinesOf(const std::string& argument, int fd, Handler& onText, std::ostream& errors,
+                Progress* progress)
+{
+    TableHint<Handler> hinted(onText, argument, errors, progress);
+    return readLineInput(fd, hinted, progress);
+}
+
+template <typename Handler>
+int readArgument(const std::string& argument, int standardInput, Handler& onText, std::ostream& errors,
+                 Progress* progress)
 {
     switch (kindOf(argument)) {
     case InputKind::standardInput:
-        return readLineInput(standardInput, onText, progress);
+        return readLinesOf(argument, standardInput, onText, errors, progress);
     case InputKind::text:
         onText(std::string_view(argument));
         return 0;
@@ -89,7 +164,7 @@ int readArgument(const std::string& argument, int standardInput, Handler& onText
     const int fd = openFile(argument);
     if (fd < 0)
         return errno;
-    const int error = readLineInput(fd, onText, progress);
+    const int error = readLinesOf(argument, fd, onText, errors, progress);
     close(fd);
     return error;
 }
@@ -103,14 +178,14 @@ bool forEachText(const std::vector<std::string>& arguments, int standardInput, H
                  std::ostream& errors, Progress* progress = nullptr)
 {
     if (arguments.empty()) {
-        const int error = readLineInput(standardInput, onText, progress);
+        const int error = readLinesOf("-", standardInput, onText, errors, progress);
         if (error != 0)
             reportInputError(errors, "-", error, progress);
         return error == 0;
     }
     bool allRead = true;
     for (const std::string& argument : arguments) {
-        const int error = readArgument(argument, standardInput, onText, progress);
+        const int error = readArgument(argument, standardInput, onText, errors, progress);
         if (error != 0) {
             reportInputError(errors, argument, error, progress);
             allRead = false;

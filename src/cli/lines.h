@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,6 +27,7 @@
 
 #include <cnp/compact.h>
 
+#include "utf16.h"
 #include "utf8.h"
 
 #if defined(__SSE2__)
@@ -376,8 +378,33 @@ inline ssize_t readAtLeast(int fd, char* buffer, std::size_t size, std::size_t w
 
 }  // namespace detail
 
+namespace detail {
+
+// Passes the first block, already read, and every block after it to a
+// reader; returns 0 or the errno of the read that failed.
+template <typename Reader>
+int passBlocks(int fd, char* block, std::size_t blockSize, ssize_t got, Reader& reader, Progress* progress)
+{
+    while (got != 0) {
+        if (got < 0) {
+            if (errno != EINTR)
+                return errno;
+        } else {
+            reader.feed(std::string_view(block, static_cast<std::size_t>(got)));
+            if (progress)
+                progress->blockRead(static_cast<std::uint64_t>(got));
+        }
+        got = read(fd, block, blockSize);
+    }
+    reader.finish();
+    return 0;
+}
+
+}  // namespace detail
+
 // Reads a file descriptor to its end, passing every block to `reader` (a
 // splitter with feed and finish) and telling `progress`, when there is one.
+// A UTF-16 input (told by its byte-order mark) reaches the reader as UTF-8.
 // Returns 0, spreadsheetFile, or the errno of the read that failed.
 template <typename Reader>
 int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
@@ -389,22 +416,17 @@ int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
     WithoutByteOrderMark<Reader> withoutMark(reader);
     // The first bytes tell a spreadsheet's file, even from a pipe that
     // delivers them one at a time.
-    ssize_t got = detail::readAtLeast(fd, block.get(), blockSize, 8);
-    if (got > 0 && detail::startsAsSpreadsheet(std::string_view(block.get(), static_cast<std::size_t>(got))))
+    const ssize_t got = detail::readAtLeast(fd, block.get(), blockSize, 8);
+    const std::string_view start(block.get(), got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (detail::startsAsSpreadsheet(start))
         return spreadsheetFile;
-    while (got != 0) {
-        if (got < 0) {
-            if (errno != EINTR)
-                return errno;
-        } else {
-            withoutMark.feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
-            if (progress)
-                progress->blockRead(static_cast<std::uint64_t>(got));
-        }
-        got = read(fd, block.get(), blockSize);
+    if (const std::optional<Utf16Order> order = utf16OrderOf(start)) {
+        FromUtf16<WithoutByteOrderMark<Reader>> fromUtf16(withoutMark, *order);
+        if (const int error = fromUtf16.openError())
+            return error;
+        return detail::passBlocks(fd, block.get(), blockSize, got, fromUtf16, progress);
     }
-    withoutMark.finish();
-    return 0;
+    return detail::passBlocks(fd, block.get(), blockSize, got, withoutMark, progress);
 }
 
 // Reads a file descriptor to its end, passing on every line.

@@ -188,6 +188,8 @@ char* putJsonLine(char* out, std::uint64_t line)
 
 char* putJsonReason(char* out, const Record& record)
 {
+    if (record.blank)
+        return writeJsonString(out, blankWord);
     if (record.check.valid())
         return put(out, "null");
     char reason[reasonCapacity];
@@ -262,7 +264,7 @@ void writeJson(Output& output, const Record& record, const RecordLayout& layout)
         out = putJsonLine(out, record.line);
         out = put(out, ",\"cnp\":");
         out = writeJsonString(out, record.cnp);
-        out = put(out, record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
+        out = put(out, record.blank ? ",\"valid\":null" : record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
         out = put(out, ",\"reason\":");
         out = putJsonReason(out, record);
         out = putJsonFields(out, record);
@@ -324,9 +326,14 @@ void writeCsv(Output& output, const Record& record, const RecordLayout& layout)
         *out++ = d;
         out = writeCsvField(out, record.cnp, d);
         *out++ = d;
-        out = put(out, record.check.valid() ? "true" : "false");
-        *out++ = d;
-        if (!record.check.valid()) {
+        if (record.blank) {
+            *out++ = d;
+            out = put(out, blankWord);
+        } else {
+            out = put(out, record.check.valid() ? "true" : "false");
+            *out++ = d;
+        }
+        if (!record.blank && !record.check.valid()) {
             char reason[reasonCapacity];
             out = writeCsvField(out, std::string_view(reason, putReason(reason, record) - reason), d);
         }
@@ -343,6 +350,8 @@ void writeVerdict(Output& output, const Record& record)
     constexpr std::size_t room = std::string_view("\tinvalid\t\n").size() + reasonCapacity;
     writeBounded(output, textBytesPerByte * record.cnp.size() + room, [&](char* out) {
         out = writeTextEscaped(out, record.cnp);
+        if (record.blank)
+            return put(out, "\tblank\n");
         if (record.check.valid())
             return put(out, "\tvalid\n");
         out = put(out, "\tinvalid\t");
@@ -383,6 +392,8 @@ void writeReport(Output& output, const Record& record)
         out = put(out, "\n------------------\n");
         if (record.decoded)
             return putReportFields(out, record);
+        if (record.blank)
+            return put(out, "Not decoded: blank cell (NO CNP)\n");
         out = put(out, "Not decoded: ");
         out = putReason(out, record);
         return put(out, " (CNP INVALID)\n");

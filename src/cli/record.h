@@ -14,8 +14,9 @@
 //                              a column is read); null for a CNP given as
 //                              an argument or made by generate
 //     cnp              string  the text as given
-//     valid            bool
-//     reason           string  why it is invalid; null when valid
+//     valid            bool    null for a blank cell (--column)
+//     reason           string  why it is invalid, "blank" for a blank
+//                              cell; null when valid
 //     sex              "M"/"F" null for a first digit 0 or 9 (no sex)
 //     sex_text         string  "Masculin"/"Feminin", null with sex
 //     birth_date       string  YYYY-MM-DD; null when no such date exists
@@ -52,6 +53,9 @@ enum class Format { text, json, csv };
 // What a record is in text: validate's verdict line, or decode's report.
 enum class TextForm { verdict, report };
 
+// The word a blank cell gets in place of a verdict, and as its reason.
+inline constexpr std::string_view blankWord = "blank";
+
 // Line numbers count from 1; this one stands for "no line".
 inline constexpr std::uint64_t noLine = 0;
 
@@ -72,6 +76,7 @@ struct Record {
     // standard input); none for a CNP given as an argument.
     std::optional<std::string_view> file;
     cnp::Check check;
+    bool blank = false;    // a cell without a CNP (tally.h): neither valid nor invalid
     bool decoded = false;  // 13 ASCII digits: the fields below hold
     int firstDigit = 0;
     int countyCode = 0;

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "escaping.h"
 #include "reasons.h"
+#include "tally.h"
 #include "texts.h"
 #include "verdict.h"
 
@@ -28,14 +29,17 @@ void writeRow(Output& out, std::uint64_t row)
 
 // What validate --column writes: each verdict after its row, or with
 // --annotate the records as they were read with the verdict (annotated.h).
+// A blank cell gets the verdict blank, unless --blank-invalid;
+// --only-invalid leaves out the valid and the blank, but keeps the header
+// and the faulty records, which need attention as much as the invalid ones.
 class ColumnVerdicts {
 public:
     ColumnVerdicts(Output& output, const ValidateOptions& options, const RecordLayout& recordLayout,
-                   const AnnotatedLayout& annotatedLayout, std::uint64_t& checkedCount,
-                   std::uint64_t& invalidCount)
+                   const AnnotatedLayout& annotatedLayout, Tally& counts)
         : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
-          compact(options.compact), layout(recordLayout), checked(checkedCount),
-          invalid(invalidCount), annotated(output, Annotation::verdict, annotatedLayout)
+          compact(options.compact), blankInvalid(options.blankInvalid),
+          onlyInvalid(options.onlyInvalid), layout(recordLayout), tally(counts),
+          annotated(output, Annotation::verdict, annotatedLayout)
     {
     }
 
@@ -51,6 +55,12 @@ public:
             annotated.byteOrderMark();
     }
 
+    void skipped(std::string_view bytes)
+    {
+        if (annotate)
+            annotated.skipped(bytes);
+    }
+
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
         if (annotate)
@@ -61,37 +71,33 @@ public:
     {
         const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
         const cnp::Check check = cnp::check(judged);
-        ++checked;
-        invalid += !check.valid();
         Record verdict = recordOf(judged, check, record.row);
         verdict.file = file;
-        if (annotate) {
-            annotated.judged(record, delimiter, verdict);
-        } else if (!quiet) {
-            if (format == Format::text) {
-                if (layout.fileKey)
-                    writeFileOfText(out, verdict, TextForm::verdict);
-                writeRow(out, record.row);
-            }
-            writeRecord(out, verdict, format, TextForm::verdict, layout);
-        }
-    }
-
-    void finish()
-    {
+        verdict.blank = !check.valid() && !blankInvalid && isBlankCell(text);
+        if (verdict.blank)
+            tally.addBlank();
+        else
+            tally.add(check);
+        if (onlyInvalid && (check.valid() || verdict.blank))
+            return;
         if (annotate)
-            annotated.finish();
+            annotated.judged(record, delimiter, verdict);
+        else if (!quiet)
+            writeVerdict(record, verdict);
     }
 
+    // A record without a verdict keeps its row in the annotated output, its
+    // reason in place of one.
     void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
         if (annotate)
             annotated.fault(record, delimiter, reason);
     }
 
+    // An empty line holds no cell: written back, but not counted.
     void blank(const DelimitedRecord& record)
     {
-        if (annotate)
+        if (annotate && !onlyInvalid)
             annotated.blank(record);
     }
 
@@ -101,15 +107,32 @@ public:
             annotated.longRecord(record, delimiter, reason);
     }
 
+    void finish()
+    {
+        if (annotate)
+            annotated.finish();
+    }
+
 private:
+    void writeVerdict(const DelimitedRecord& record, const Record& verdict)
+    {
+        if (format == Format::text) {
+            if (layout.fileKey)
+                writeFileOfText(out, verdict, TextForm::verdict);
+            writeRow(out, record.row);
+        }
+        writeRecord(out, verdict, format, TextForm::verdict, layout);
+    }
+
     Output& out;
     Format format;
     bool quiet;
     bool annotate;
     bool compact;
+    bool blankInvalid;
+    bool onlyInvalid;
     RecordLayout layout;
-    std::uint64_t& checked;
-    std::uint64_t& invalid;
+    Tally& tally;
     AnnotatedRecords annotated;
     std::string file;
     std::string compacted;
@@ -133,6 +156,10 @@ std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& c
         return "--annotate and --quiet: choose one (--annotate writes every record)";
     if (options.annotate && options.format != Format::text)
         return "--annotate and --format: choose one (--annotate writes the records in their own format)";
+    if (options.blankInvalid && !options.columns.column)
+        return blankInvalidWithoutColumn;
+    if (options.onlyInvalid && options.quiet)
+        return "--only-invalid and --quiet: choose one (--quiet writes no verdicts)";
     return "";
 }
 
@@ -149,15 +176,14 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     // Annotated records keep the input's delimiter unless another is asked for.
     choice.oneDelimiter = options.annotate && annotatedLayout.delimiter == 0;
     Output out(streams.output);
-    std::uint64_t checked = 0;
-    std::uint64_t invalid = 0;
-    Progress progress(streams.terminal, checked);
+    Tally tally;
+    Progress progress(streams.terminal, tally.checked);
     out.shareTerminalWith(progress);
     bool allRead = true;
     if (options.columns.column) {
         if (!options.quiet && !options.annotate)
             writeCsvStart(out, options.output, options.format, layout);
-        ColumnVerdicts verdicts(out, options, layout, annotatedLayout, checked, invalid);
+        ColumnVerdicts verdicts(out, options, layout, annotatedLayout, tally);
         allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
                                &progress);
         verdicts.finish();
@@ -168,8 +194,6 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         std::string compacted;
         std::optional<std::string_view> input;
         auto writeVerdict = [&](Record& record) {
-            ++checked;
-            invalid += !record.check.valid();
             record.file = input;
             if (layout.fileKey && options.format == Format::text)
                 writeFileOfText(out, record, TextForm::verdict);
@@ -178,23 +202,40 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         auto judge = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
                 const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-                Record record = recordOf(judged, cnp::check(judged), line);
+                // Most lines are valid: --only-invalid asks the verdict alone first.
+                if (options.onlyInvalid && cnp::detail::fastIsValid(judged)) {
+                    tally.addValid();
+                    return;
+                }
+                const cnp::Check check = cnp::check(judged);
+                tally.add(check);
+                Record record = recordOf(judged, check, line);
                 writeVerdict(record);
             },
             [&](const LongLine& text, std::uint64_t line) {
                 Record record = recordOfLong(text, options.compact, compacted, line);
-                writeVerdict(record);
+                tally.add(record.check);
+                if (!options.onlyInvalid || !record.check.valid())
+                    writeVerdict(record);
             },
         };
-        // Without verdicts to write, the verdict alone is judged.
+        // Without verdicts to write, the verdict alone is judged; the fault
+        // only of an invalid text, and only for the summary.
         auto count = Overloaded{
             [&](std::string_view text, std::uint64_t) {
-                ++checked;
-                invalid += !cnp::detail::fastIsValid(options.compact ? (compacted = cnp::compact(text)) : text);
+                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                if (cnp::detail::fastIsValid(judged))
+                    tally.addValid();
+                else if (options.summary)
+                    tally.add(cnp::check(judged));
+                else
+                    tally.addInvalid();
             },
-            [&](const LongLine& text, std::uint64_t) {
-                ++checked;
-                invalid += !isValidLong(text, options.compact);
+            [&](const LongLine& text, std::uint64_t line) {
+                if (isValidLong(text, options.compact))
+                    tally.addValid();
+                else
+                    tally.add(recordOfLong(text, options.compact, compacted, line).check);
             },
         };
         allRead = printVerdicts ? forEachNumberedText(options.inputs, streams.input, judge,
@@ -207,9 +248,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     // stream of verdicts stays one row per text. On a terminal it comes
     // after the verdicts, which are written out first.
     if (options.summary) {
-        const std::string counts = std::to_string(checked) + " checked, " +
-                                   std::to_string(checked - invalid) + " valid, " +
-                                   std::to_string(invalid) + " invalid\n";
+        const std::string counts = summaryOf(tally, options.format, options.columns.column.has_value());
         if (options.quiet) {
             out.write(counts);
         } else {
@@ -217,7 +256,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
             *streams.errors << counts;
         }
     }
-    return finish(out, statusOf(allRead, invalid));
+    return finish(out, statusOf(allRead, tally.invalid));
 }
 
 Command addValidateCommand(CLI::App& cnp)
@@ -230,8 +269,9 @@ Command addValidateCommand(CLI::App& cnp)
     command->add_flag("-q,--quiet", options->quiet,
                       "Print no verdicts; the exit status says whether all were valid.");
     command->add_flag("--summary", options->summary,
-                      "End with one line of counts: checked, valid, invalid; on "
-                      "standard error, or alone on standard output with --quiet.");
+                      "End with the counts: checked, valid, invalid (and blank with --column), "
+                      "then the invalid by fault, the most frequent first (one JSON object with "
+                      "--format json); on standard error, or alone on standard output with --quiet.");
     addFormat(*command, *format, "text (default: CNP, verdict, reason), json (JSON Lines) or csv");
     addColumnOptions(*command, options->columns);
     command->add_flag("--annotate", options->annotate,
@@ -240,6 +280,11 @@ Command addValidateCommand(CLI::App& cnp)
                       "with several inputs).");
     addOutputOptions(*command, options->output);
     command->add_flag("--compact", options->compact, compactHelp);
+    command->add_flag("--blank-invalid", options->blankInvalid, blankInvalidHelp);
+    command->add_flag("--only-invalid", options->onlyInvalid,
+                      "Write only what is not valid: the verdicts of invalid CNPs; with --annotate "
+                      "the header and the invalid and faulty records. Blank cells only with "
+                      "--blank-invalid.");
     return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());
                 return readFormat(*format, options->format) ? runValidate(*options) : failed;

@@ -228,6 +228,7 @@ struct Transcript {
         calls += "fault " + std::to_string(record.row) + " " + std::string(reason) + "\n";
     }
     void blank(const cli::DelimitedRecord& record) { calls += "blank " + std::to_string(record.row) + "\n"; }
+    void skipped(std::string_view bytes) { calls += "skipped " + std::string(bytes) + "\n"; }
     void longRecord(const cli::DelimitedRecord& record, std::string_view, char)
     {
         calls += "long " + std::to_string(record.row) + "\n";
@@ -282,12 +283,12 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
          "spaces, tabs and dashes\n"
          "4\t5000229400019\tvalid\n"
          "6\t1800101221144\tvalid\n"
-         "7\t\tinvalid\texpected 13 characters, got 0\n"
+         "7\t\tblank\n"
          "8\t18001\"01221144\tinvalid\texpected 13 characters, got 14\n",
          "", 1},
         {"--compact drops the spaces around a field",
          {"validate", "--column", "cnp", "--compact", "--quiet", "--summary", fixture("quoted.csv")},
-         "", "6 checked, 4 valid, 2 invalid\n", "", 1},
+         "", "6 checked, 4 valid, 1 invalid, 1 blank\n  1 length\n", "", 1},
         {"no header, tab",
          {"validate", "--column", "1", "--no-header", "--delimiter", "tab", fixture("no-header.tsv")}, "",
          "1\t1800101221144\tvalid\n"
@@ -317,15 +318,15 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
          {"validate", "--column", "cnp", fixture("no-header.tsv"), "-"},
          "x;CNP\n1;5000229400019\n", "-\t2\t5000229400019\tvalid\n", "no column \"cnp\"", 2},
         {"empty input", {"validate", "--column", "cnp", "--quiet", "--summary"}, "",
-         "0 checked, 0 valid, 0 invalid\n", "", 0},
+         "0 checked, 0 valid, 0 invalid, 0 blank\n", "", 0},
         {"header only", {"validate", "--column", "cnp"}, "id,cnp\r\n", "", "", 0},
         {"a CNP argument is a file name here", {"validate", "--column", "1", "1800101221144"}, "", "",
          "cnp: 1800101221144: No such file or directory", 2},
         {"no header: a name is refused", {"validate", "--column", "cnp", "--no-header"}, "", "",
          "cnp: --column cnp: without a header (--no-header) the column is a number", 2},
         {"column 0", {"validate", "--column", "0"}, "", "", "cnp: --column 0: columns are counted from 1", 2},
-        {"unknown delimiter", {"validate", "--column", "1", "--delimiter", "|"}, "", "",
-         "cnp: --delimiter |: expected , or ; or tab", 2},
+        {"unknown delimiter", {"validate", "--column", "1", "--delimiter", ":"}, "", "",
+         "cnp: --delimiter :: expected , or ; or tab or |", 2},
         {"delimiter without column", {"validate", "--delimiter", ";"}, "", "",
          "cnp: --delimiter: only with --column", 2},
     };
@@ -352,7 +353,7 @@ TEST(Columns, AnnotateWritesTheRecordsBackWithTheVerdict)
          "true,,3,\"Pop\nAna\",5000229400019,\"Cluj, Napoca\"\n"
          "\n"
          "true,,5,Ion \"Nelu\" Dan,\"1800101221144\",\"\"\n"
-         "false,\"expected 13 characters, got 0\",6,,,\n"
+         ",blank,6,,,\n"
          "false,\"expected 13 characters, got 14\",7,\"\",\"18001\"\"01221144\",x\n",
          "", 1},
         // Before, the short record got the field it lacked appended.
@@ -428,8 +429,9 @@ TEST(Columns, RecordLongerThanAReadBlock)
     input += "2,\"" + std::string(512 * 1024, '\n') + "\"\n3,5000229400019\n";
     const std::string path = writeFile("long.csv", input);
     const CommandRun run = runCnp({"validate", "--column", "cnp", "--quiet", "--summary", path});
-    EXPECT_EQ(run.out, "20002 checked, 20001 valid, 1 invalid\n");
-    EXPECT_EQ(run.status, 1);
+    // The long field holds line ends only: a blank cell.
+    EXPECT_EQ(run.out, "20002 checked, 20001 valid, 0 invalid, 1 blank\n");
+    EXPECT_EQ(run.status, 0);
     const CommandRun rows = runCnp({"validate", "--column", "cnp", path});
     EXPECT_NE(rows.out.find("\n20003\t5000229400019\tvalid\n"), std::string::npos);
 }

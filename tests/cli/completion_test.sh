@@ -41,12 +41,15 @@ offers "generate" "--county" "sat" "|" 'Satu\ Mare'
 offers "generate" "--county" "Bucuresti-" "|" Bucuresti-1 Bucuresti-2 Bucuresti-3 Bucuresti-4 Bucuresti-5 Bucuresti-6
 offers "generate" "--seed" "" "|"
 offers "validate" "--q" "|" --quiet
-offers "validate" "--s" "|" --summary
+offers "validate" "--s" "|" --summary --skip-rows
+offers "decode" "--sk" "|" --skip-rows
+offers "validate" "--delimiter" "" "|" '\,' '\;' tab '\|'
+offers "validate" "--skip-rows" "" "|"
 offers "generate" "--co" "|" --count --county
 offers "counties" "--f" "|" --format
-offers "decode" "--output-delimiter" "" "|" , '\;' tab
+offers "decode" "--output-delimiter" "" "|" '\,' '\;' tab '\|'
 offers "validate" "--output-delimiter" "t" "|" tab
-offers "decode" "--b" "|" --bom
+offers "decode" "--bo" "|" --bom
 offers "decode" "--ann" "|" --annotate
 
 scratch=$(mktemp -d)

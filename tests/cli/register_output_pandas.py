@@ -51,7 +51,11 @@ def check_decoded_annotation():
         if row["Nume"] == "Vasile":  # a short row: no CNP field, no verdict
             assert pd.isna(row["cnp_valid"]) and row["cnp_reason"] == "2 fields, no column 3"
             continue
-        text = "" if pd.isna(row["CNP"]) else row["CNP"]
+        if pd.isna(row["CNP"]):  # a blank cell: no verdict, the reason "blank"
+            assert pd.isna(row["cnp_valid"]) and row["cnp_reason"] == "blank"
+            assert row[new[2:]].isna().all()
+            continue
+        text = row["CNP"]
         # stdnum removes spaces and dashes before judging; cnp judges the
         # text as given unless --compact is asked for.
         if stdnum_cnp.compact(text) == text:

@@ -20,7 +20,8 @@ std::string fixture(const std::string& name)
 
 // An export as a spreadsheet writes it: a byte-order mark, semicolons,
 // CRLF, diacritics, an address over two lines, a CNP typed with a space and
-// a dash, blank cells, a blank line, a short row, a row with an extra field.
+// a dash, blank cells (one of them the CNP's: the verdict blank), a blank
+// line, a short row, a row with an extra field.
 const std::string clients = fixture("register_output_clients.csv");
 // Another branch's export: commas, LF, no mark.
 const std::string branch = fixture("register_output_branch.csv");
@@ -55,7 +56,7 @@ TEST(RegisterOutput, DecodeAnnotateAddsTheDecodedFieldsFirst)
              "true;;M;1980-01-01;22;Iasi;114;" + ionescu +
              "false;control digit is 5, expected 1;F;1975-03-05;40;Bucuresti;123;" + popa +
              "false;" + spacedReason + ";;;;;;" + turcanu +
-             "false;expected 13 characters, got 0;;;;;;" + muresan + "\r\n" +
+             ";blank;;;;;;" + muresan + "\r\n" +
              ";2 fields, no column 3;;;;;;" + vasile +
              "true;;M;2000-02-29;40;Bucuresti;1;" + radu +
              "true;;F;2001-07-20;70;Orice judet;954;" + pop +
@@ -67,7 +68,7 @@ TEST(RegisterOutput, DecodeAnnotateAddsTheDecodedFieldsFirst)
              "true;;M;1980-01-01;22;Iasi;114;" + ionescu +
              "false;control digit is 5, expected 1;F;1975-03-05;40;Bucuresti;123;" + popa +
              "true;;M;1980-01-01;22;Iasi;114;" + turcanu +
-             "false;expected 13 characters, got 0;;;;;;" + muresan + "\r\n" +
+             ";blank;;;;;;" + muresan + "\r\n" +
              ";2 fields, no column 3;;;;;;" + vasile +
              "true;;M;2000-02-29;40;Bucuresti;1;" + radu +
              "true;;F;2001-07-20;70;Orice judet;954;" + pop +
@@ -105,7 +106,7 @@ TEST(RegisterOutput, ValidateAndDecodeShareTheirFirstFields)
     EXPECT_EQ(validated.out,
               mark + "cnp_valid;cnp_reason;" + clientsHeader + "true;;" + ionescu +
                   "false;control digit is 5, expected 1;" + popa + "false;" + spacedReason + ";" +
-                  turcanu + "false;expected 13 characters, got 0;" + muresan + "\r\n" +
+                  turcanu + ";blank;" + muresan + "\r\n" +
                   ";2 fields, no column 3;" + vasile + "true;;" + radu + "true;;" + pop +
                   "false;first digit is 0;" + stan);
 }
@@ -332,8 +333,8 @@ TEST(RegisterOutput, OptionsThatDoNotFit)
          "cnp: --output-delimiter: only with --format csv or --annotate\n", 2},
         {"--output-delimiter of JSON", {"decode", "--format", "json", "--output-delimiter", ";", "-"}, "", "",
          "cnp: --output-delimiter: only with --format csv or --annotate\n", 2},
-        {"a delimiter not offered", {"validate", "--format", "csv", "--output-delimiter", "|"}, "", "",
-         "cnp: --output-delimiter |: expected , or ; or tab\n", 2},
+        {"a delimiter not offered", {"validate", "--format", "csv", "--output-delimiter", ":"}, "", "",
+         "cnp: --output-delimiter :: expected , or ; or tab or |\n", 2},
         {"--bom of text", {"decode", "--bom", "1800101221144"}, "", "",
          "cnp: --bom: only with --format csv or --annotate\n", 2},
         {"decode --annotate without a column", {"decode", "--annotate", "-"}, "", "",

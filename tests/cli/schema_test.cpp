@@ -177,9 +177,10 @@ TEST(Schema, ValidateVerdictRows)
               "2,,false,\"expected 13 characters, got 0\"," + nothingDecodedCsv + "\n" +
               "3,\"\"\"1,2\"\"\",false,\"expected 13 characters, got 5\"," + nothingDecodedCsv + "\n" +
               "4," + rowCases[2].csv + "\n");
-    EXPECT_EQ(csv.err, "4 checked, 1 valid, 3 invalid\n");
+    EXPECT_EQ(csv.err, "4 checked, 1 valid, 3 invalid\n  2 length\n  1 control_digit\n");
     const CommandRun quiet = runCnp({"validate", "--format", "json", "--quiet", "--summary"}, input);
-    EXPECT_EQ(quiet.out, "4 checked, 1 valid, 3 invalid\n");
+    EXPECT_EQ(quiet.out, "{\"checked\":4,\"valid\":1,\"invalid\":3,\"blank\":0,\"reasons\":{\"length\":2,"
+                         "\"non_digit\":0,\"first_digit_zero\":0,\"month\":0,\"day\":0,\"control_digit\":1}}\n");
     EXPECT_EQ(quiet.err, "");
     // Lines are counted in each input afresh; with several inputs each row
     // names its own first.

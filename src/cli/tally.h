@@ -1,0 +1,63 @@
+// The counts of a run of validate and decode, and --summary, their words:
+// texts checked, valid, invalid and blank (a cell of a delimited file that
+// holds no CNP), and the invalid ones by the rule they break first.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <cnp/validity.h>
+
+#include "record.h"
+
+namespace cli {
+
+// A cell that holds no CNP at all: empty, or separators only (what
+// cnp::compact removes). Spreadsheets export blank cells and rows of
+// delimiters only (";;;;") for people without a CNP on file.
+bool isBlankCell(std::string_view text);
+
+struct Tally {
+    // Every fault but none, in the order the rules are checked.
+    static constexpr std::size_t faultKinds = 6;
+
+    std::uint64_t checked = 0;  // valid + invalid + blank
+    std::uint64_t invalid = 0;
+    std::uint64_t blank = 0;
+    std::array<std::uint64_t, faultKinds> byFault{};
+
+    void addValid() { ++checked; }
+    // An invalid text whose fault nobody asks for (no --summary).
+    void addInvalid()
+    {
+        ++checked;
+        ++invalid;
+    }
+    void addBlank()
+    {
+        ++checked;
+        ++blank;
+    }
+    void add(const cnp::Check& check)
+    {
+        ++checked;
+        if (!check.valid()) {
+            ++invalid;
+            ++byFault[static_cast<std::size_t>(check.fault) - 1];
+        }
+    }
+    std::uint64_t valid() const { return checked - invalid - blank; }
+};
+
+// The summary of --summary: in text "N checked, V valid, I invalid" (and
+// ", B blank" where cells are read, `withBlank`), then a line for each
+// fault seen, the most frequent first, named as Python's cnp.FAULTS names
+// it (length, non_digit, first_digit_zero, month, day, control_digit); with Format::json one JSON object
+// with every count and every fault. CSV gets the text: a CSV file is a
+// table of CNPs, and the counts are no rows of it.
+std::string summaryOf(const Tally& tally, Format format, bool withBlank);
+
+}  // namespace cli
