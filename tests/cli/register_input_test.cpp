@@ -352,7 +352,7 @@ TEST(RegisterInput, Utf16ConvertedInBlocksOfAnySize)
         EXPECT_TRUE(collect.text == bom + utf8) << "blocks of " << size;
     }
     const CommandRun run = runCnp({"validate", "--quiet", "--summary", utf16Path});
-    EXPECT_EQ(run.out, "30000 checked, 0 valid, 30000 invalid\n");
+    EXPECT_EQ(run.out, "30000 checked, 0 valid, 30000 invalid\n  30000 length\n");
 }
 
 struct HintCase {
