@@ -17,6 +17,7 @@ round taken in turn, so that a busy machine slows every contender alike:
 """
 
 import argparse
+import os
 import random
 import statistics
 import subprocess
@@ -63,6 +64,7 @@ def main() -> None:
     parser.add_argument("--slow-repeat", type=int, default=3, help="runs of python-stdnum over the whole Series")
     arguments = parser.parse_args()
 
+    load_before = os.getloadavg()[0]
     values = texts(arguments.count)
     with tempfile.TemporaryDirectory() as scratch:
         lines = Path(scratch) / "input.txt"
@@ -99,7 +101,8 @@ def main() -> None:
          f"{times['decode_many'] / column:.1f}x is_valid_many (goal: at most 10x)"),
     ]
     print(f"{arguments.count} texts; medians of {arguments.repeat} runs "
-          f"(python-stdnum over the whole Series: {arguments.slow_repeat})")
+          f"(python-stdnum over the whole Series: {arguments.slow_repeat}); "
+          f"load average {load_before:.1f} before, {os.getloadavg()[0]:.1f} after")
     print("| what | time | against the goal |")
     print("|---|---:|---|")
     for name, elapsed, note in rows:

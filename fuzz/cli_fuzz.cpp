@@ -347,8 +347,8 @@ bool thirteenDigits(const std::string& text)
 }
 
 // Seven lines a report of 13 digits, three for any other text, a blank line
-// between reports; the first names the text as given, the last gives the
-// verdict.
+// between reports; the first names the text as given, the last but an
+// invalid CNP's reason line gives the verdict.
 void checkReports(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
@@ -371,6 +371,12 @@ void checkReports(const std::string& out, const Lines& lines)
         const std::string verdict = cnp::isValid(lines[i]) ? " (CNP VALID)" : " (CNP INVALID)";
         require(end >= verdict.size() && out.compare(end - verdict.size(), verdict.size(), verdict) == 0);
         at = end + 1;
+        if (thirteenDigits(lines[i]) && !cnp::isValid(lines[i])) {
+            require(startsWith(out, at, "Motiv: "));
+            at = out.find('\n', at);
+            require(at != std::string::npos);
+            ++at;
+        }
     }
     require(at == out.size());
 }

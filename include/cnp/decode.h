@@ -57,4 +57,37 @@ struct Decoded {
 //     cnp::decode("180010122114").fields.has_value() == false   (12 digits)
 CNP_EXPORT Decoded decode(std::string_view text);
 
+// Fields without the county's name: plain numbers, nothing allocated. A
+// caller decoding a whole column stores these and looks the name of each
+// county code up once (countyName), instead of being given a copy of it
+// for every text.
+struct FieldNumbers {
+    std::optional<Sex> sex;         // as in Fields
+    std::optional<Date> birthDate;  // as in Fields
+    int yearOfCentury = 0;
+    int month = 0;
+    int day = 0;
+    int countyCode = 0;
+    int registryNumber = 0;
+    int controlDigit = 0;
+};
+
+struct DecodedNumbers {
+    Check check;
+    std::optional<FieldNumbers> fields;  // absent unless the text is 13 digits
+
+    bool valid() const { return check.valid(); }
+};
+
+// Judges and reads the text as decode does, leaving out the county's name
+// (countyName(fields->countyCode) gives it).
+//
+//     const cnp::DecodedNumbers n = cnp::decodeNumbers("1800101221144");
+//     n.valid()                            -> true
+//     n.fields->birthDate == cnp::Date{1980, 1, 1}
+//     n.fields->countyCode == 22, n.fields->registryNumber == 114
+//     cnp::decodeNumbers("1800101221145").check.fault == cnp::Fault::controlDigit
+//     cnp::decodeNumbers("180010122114").fields.has_value() == false
+CNP_EXPORT DecodedNumbers decodeNumbers(std::string_view text);
+
 }  // namespace cnp

@@ -10,6 +10,7 @@
 
 #include <cnp/export.h>
 #include <cnp/person.h>
+#include <cnp/validity.h>
 
 namespace cnp {
 
@@ -102,6 +103,36 @@ struct GeneratorOptions {
     bool windowDraws = false;
 };
 
+// What kind of CNPs a generator makes besides the limits of its options:
+// foreign residents' CNPs, or CNPs that break one rule on purpose, for
+// tests that must see them refused. A type of its own, given to its own
+// constructor, so that GeneratorOptions keeps its layout.
+struct CNPKind {
+    // First digit 7 (man) or 8 (woman), which carries no century: the
+    // birth date gives its last two digits of the year, month and day.
+    // Valid by cnp::check (a day that exists in its year exists in the
+    // 2000s of the same two digits). With unique, the birth range must be
+    // shorter than 100 years, or two birth dates would give one CNP.
+    bool foreign = false;
+    // The rule every CNP breaks; Fault::none makes valid CNPs. Every other
+    // rule holds, so cnp::check names this fault:
+    //
+    //     controlDigit    a control digit other than the one expected
+    //     day             a day past the end of the month (31 April, 29
+    //                     February of a common year, 32 January); for a
+    //                     foreign CNP one that exists in neither century
+    //     month           month 00 or 13 to 99
+    //     length          12 digits (the control digit left out) or 14
+    //                     (a digit added at the end)
+    //     nonDigit        one digit replaced by a letter A to Z
+    //     firstDigitZero  first digit 0; the sex is not given
+    //
+    // The rest is drawn as for a valid CNP (the same draws, then those of
+    // the fault): birth date, sex, county and registry number, and the
+    // control digit fits the other twelve digits unless it is the fault.
+    Fault fault = Fault::none;
+};
+
 // The birth range the options draw from (`born`, `age` on the reference
 // day, or the default). Throws std::invalid_argument, naming the values,
 // when `born` and `age` are both given or the range holds a date that
@@ -149,6 +180,11 @@ public:
     // (ulimit -v) leaves 971 MiB").
     CNP_EXPORT explicit Generator(const GeneratorOptions& options);
     CNP_EXPORT Generator(const GeneratorOptions& options, std::uint32_t seed);
+    // CNPs of that kind. Throws std::invalid_argument as above, and for a
+    // kind the options cannot make: foreign or a fault with windowDraws, a
+    // fault with unique, the sex with Fault::firstDigitZero, foreign with
+    // Fault::firstDigitZero, foreign and unique over 100 years or more.
+    CNP_EXPORT Generator(const GeneratorOptions& options, const CNPKind& kind, std::uint32_t seed);
 
     CNP_EXPORT Generator(const Generator& other);
     CNP_EXPORT Generator(Generator&& other) noexcept;

@@ -42,6 +42,11 @@ struct OtherCode {
 };
 CNP_EXPORT extern const std::array<OtherCode, 7> otherCodeTable;
 
+// The counties' abbreviations as on car plates, in the order of
+// countyTable: countyAbbreviations[i] is that of countyTable[i]. Bucharest
+// (40) and its six sectors (41 to 46) share "B".
+CNP_EXPORT extern const std::array<const char*, 48> countyAbbreviations;
+
 // Month names indexed directly by month number; element 0 is "".
 CNP_EXPORT extern const std::array<const char*, 13> monthNames;
 
@@ -52,6 +57,12 @@ CNP_EXPORT extern const std::array<const char*, 13> monthNames;
 //     *countyName(22) == "Iasi", *countyName(70) == "Orice judet",
 //     countyName(49).has_value() == false
 CNP_EXPORT std::optional<std::string_view> countyName(int code);
+
+// The abbreviation of a code of countyTable; absent for other codes.
+//
+//     *countyAbbreviation(12) == "CJ", *countyAbbreviation(43) == "B",
+//     countyAbbreviation(70).has_value() == false
+CNP_EXPORT std::optional<std::string_view> countyAbbreviation(int code);
 
 // Whether the code is one of the 48 of countyTable, the codes the generator
 // writes.

@@ -88,7 +88,9 @@ std::string reason(std::string_view text)
 
 Record decode(std::string_view text, std::string& reason)
 {
-    const cnp::Decoded decoded = cnp::decode(text);
+    // The county's name is the module's own look-up (countyName below):
+    // the library's decode would copy it into a string for every text.
+    const cnp::DecodedNumbers decoded = cnp::decodeNumbers(text);
     Record record;
     record.valid = decoded.valid();
     if (record.valid)
@@ -97,7 +99,7 @@ Record decode(std::string_view text, std::string& reason)
         reason = cnp::reason(decoded.check, text);
     if (!decoded.fields)
         return record;
-    const cnp::Fields& fields = *decoded.fields;
+    const cnp::FieldNumbers& fields = *decoded.fields;
     if (fields.sex)
         record.male = *fields.sex == cnp::Sex::male;
     putDate(record, fields.birthDate, fields.yearOfCentury, fields.month, fields.day);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -304,34 +305,64 @@ std::int64_t daysFromCivil(int year, int month, int day)
     return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
 }
 
-// A nullable 16-bit column: values and the mask pandas' IntegerArray takes
-// (true where the value is missing).
-struct NullableColumn {
-    explicit NullableColumn(std::size_t size)
-        : values(static_cast<py::ssize_t>(size)), mask(static_cast<py::ssize_t>(size)),
-          valueAt(values.mutable_data()), maskAt(mask.mutable_data())
+// The columns of one decode_many call, carved out of one numpy array: each
+// column is a view of it. Fresh memory costs a page fault per page on its
+// first write, and numpy asks the kernel for huge pages only for arrays of
+// 4 MiB and more, so thirteen columns of a million flags or 16-bit numbers
+// were faulted in 4 KiB at a time: thousands of faults a call, over a
+// quarter of its time on a virtual machine. One block of them all is faulted mostly in
+// huge pages. Every column keeps the whole block alive.
+class ColumnBlock {
+public:
+    // Room for `columns` columns of `rows` values whose sizes add up to
+    // bytesPerRow, each aligned for its type.
+    ColumnBlock(std::size_t rows, std::size_t bytesPerRow, std::size_t columns)
+        : rows(rows), capacity(rows * bytesPerRow + columns * alignof(std::max_align_t)),
+          block(static_cast<py::ssize_t>(capacity)), start(block.mutable_data())
     {
     }
 
-    void set(std::size_t i, const std::optional<int>& value)
+    // The next column of `rows` values, aligned for its type.
+    template <typename Value>
+    py::array_t<Value> take()
     {
-        valueAt[i] = static_cast<std::int16_t>(value.value_or(0));
-        maskAt[i] = !value;
+        const std::size_t at = (used + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+        if (at + rows * sizeof(Value) > capacity)
+            throw std::logic_error("decode_many: more columns taken than its block holds");
+        used = at + rows * sizeof(Value);
+        return py::array_t<Value>(static_cast<py::ssize_t>(rows), reinterpret_cast<Value*>(start + at), block);
     }
 
-    py::tuple pair() const { return py::make_tuple(values, mask); }
-
-    py::array_t<std::int16_t> values;
-    py::array_t<bool> mask;
-    std::int16_t* valueAt;
-    bool* maskAt;
+private:
+    std::size_t rows;
+    std::size_t capacity;
+    py::array_t<std::uint8_t> block;
+    std::uint8_t* start;
+    std::size_t used = 0;
 };
 
 template <typename Value>
 struct Plain {
-    explicit Plain(std::size_t size) : array(static_cast<py::ssize_t>(size)), at(array.mutable_data()) {}
+    explicit Plain(ColumnBlock& block) : array(block.take<Value>()), at(array.mutable_data()) {}
     py::array_t<Value> array;
     Value* at;
+};
+
+// A nullable 16-bit column: values and the mask pandas' IntegerArray takes
+// (true where the value is missing).
+struct NullableColumn {
+    explicit NullableColumn(ColumnBlock& block) : values(block), mask(block) {}
+
+    void set(std::size_t i, const std::optional<int>& value)
+    {
+        values.at[i] = static_cast<std::int16_t>(value.value_or(0));
+        mask.at[i] = !value;
+    }
+
+    py::tuple pair() const { return py::make_tuple(values.array, mask.array); }
+
+    Plain<std::int16_t> values;
+    Plain<bool> mask;
 };
 
 // The names decoding gives, each once, in the order of their first code.
@@ -398,21 +429,25 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     constexpr std::int64_t nanosecondsPerDay = 86'400'000'000'000;
     constexpr std::int64_t notATime = INT64_MIN;
 
-    Plain<bool> valid(size), validMissing(size);
-    // A new object array holds null pointers: None goes in first, and a
-    // reason replaces it.
+    // valid and its mask, sex and county; birth_date; seven numbers, each
+    // with its mask.
+    constexpr std::size_t numbers = 7;
+    ColumnBlock block(size, 2 * sizeof(bool) + 2 * sizeof(std::int8_t) + sizeof(std::int64_t) +
+                                numbers * (sizeof(std::int16_t) + sizeof(bool)),
+                      4 + 1 + 2 * numbers);
+    Plain<bool> valid(block), validMissing(block);
+    // A new object array holds null pointers, which numpy's release of the
+    // array skips: each row puts its reason or None in once, and a column
+    // given up half-way by a TypeError is released whole.
     py::array reasonColumn(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(size)});
     PyObject** reasonSlots = static_cast<PyObject**>(reasonColumn.mutable_data());
-    for (std::size_t i = 0; i < size; ++i) {
-        Py_INCREF(Py_None);
-        reasonSlots[i] = Py_None;
-    }
-    Plain<std::int8_t> sex(size), county(size);
-    Plain<std::int64_t> birth(size);
-    NullableColumn year(size), yearOfCentury(size), monthNumber(size), day(size), countyCode(size), registry(size),
-        control(size);
+    Plain<std::int8_t> sex(block), county(block);
+    Plain<std::int64_t> birth(block);
+    NullableColumn year(block), yearOfCentury(block), monthNumber(block), day(block), countyCode(block),
+        registry(block), control(block);
 
     auto missing = [&](std::size_t i) {
+        reasonSlots[i] = py::none().release().ptr();
         valid.at[i] = false;
         validMissing.at[i] = true;
         sex.at[i] = county.at[i] = -1;
@@ -426,8 +461,7 @@ py::dict decodeMany(py::handle values, py::tuple markers)
         const cnp_python::Record record = cnp_python::decode(text, reason);
         valid.at[i] = record.valid;
         validMissing.at[i] = false;
-        if (!reason.empty())
-            Py_SETREF(reasonSlots[i], reasons.get(reason));
+        reasonSlots[i] = reason.empty() ? py::none().release().ptr() : reasons.get(reason);
         sex.at[i] = record.male ? static_cast<std::int8_t>(*record.male ? 0 : 1) : -1;
         birth.at[i] = record.birthDateExists
                           ? daysFromCivil(*record.year, *record.month, *record.day) * nanosecondsPerDay

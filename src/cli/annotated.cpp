@@ -84,7 +84,7 @@ void AnnotatedRecords::judged(const DelimitedRecord& record, char delimiter, con
         return;
     }
     char reason[reasonCapacity];
-    const std::size_t reasonSize = writeReason(judged.check, judged.cnp, reason);
+    const std::size_t reasonSize = writeReason(judged.check, judged.cnp, reason, judged.language);
     writeAnnotated(record, delimiter, judged.check.valid() ? "true" : "false",
                    std::string_view(reason, reasonSize), &judged);
 }

@@ -1,5 +1,5 @@
-# bash completion of cnp: commands, their options, format names, --sex
-# values, county names, and files as inputs. Options and county names are
+# bash completion of cnp: commands, their options, format names, --sex,
+# --lang and --invalid values, county names, and files as inputs. Options and county names are
 # asked of the program itself, so they always match the installed version.
 
 _cnp_options()
@@ -33,13 +33,22 @@ _cnp()
         mapfile -t COMPREPLY < <(compgen -W "m f" -- "$cur")
         return
         ;;
+    --lang)
+        mapfile -t COMPREPLY < <(compgen -W "ro en" -- "$cur")
+        return
+        ;;
+    --invalid)
+        mapfile -t COMPREPLY < <(compgen -W "control date month length non-digit first-digit" -- "$cur")
+        return
+        ;;
     --county)
         # Names such as "Satu Mare" hold a space: one candidate a line,
-        # escaped for the command line.
+        # escaped for the command line. The codes beside the county table,
+        # listed without an abbreviation, are not counties to choose.
         local name
         while IFS= read -r name; do
             [[ ${name,,} == "${cur,,}"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
-        done < <("$program" counties 2>/dev/null | cut -f2)
+        done < <("$program" counties 2>/dev/null | awk -F '\t' '$3 != "" { print $2 }')
         return
         ;;
     --delimiter | --output-delimiter)

@@ -4,6 +4,7 @@
 
 #include "messages.h"
 #include "names.h"
+#include "reasons.h"
 
 namespace cli {
 
@@ -36,6 +37,30 @@ bool readFormat(const std::string& name, Format& format)
         return false;
     }
     format = *named;
+    return true;
+}
+
+void addLanguage(CLI::App& command, std::optional<std::string>& language)
+{
+    optionalText(command, "--lang", language,
+                 "Language of the reasons: ro (Romanian, as the window writes them) or en "
+                 "(English). Default: ro when the locale (LC_ALL, LC_MESSAGES or LANG) is "
+                 "Romanian, else en.",
+                 "ro|en");
+}
+
+bool readLanguage(const std::optional<std::string>& name, cnp::Language& language)
+{
+    if (!name) {
+        language = languageOfLocale();
+        return true;
+    }
+    const std::optional<cnp::Language> named = languageNamed(*name);
+    if (!named) {
+        reportError(std::cerr, "--lang " + *name + ": expected ro (Romanian) or en (English)");
+        return false;
+    }
+    language = *named;
     return true;
 }
 

@@ -41,6 +41,13 @@ void addFormat(CLI::App& command, std::string& format, const std::string& help);
 // reported) for a name that is none.
 bool readFormat(const std::string& name, Format& format);
 
+// --lang ro|en, the language of the reasons.
+void addLanguage(CLI::App& command, std::optional<std::string>& language);
+
+// The language named by --lang, or else the locale's. False (and reported)
+// for a name that is none.
+bool readLanguage(const std::optional<std::string>& name, cnp::Language& language);
+
 // An option whose value is kept as given, to be checked when it is used.
 void optionalText(CLI::App& command, const std::string& name, std::optional<std::string>& value,
                   const std::string& help, const std::string& valueName);

@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <cnp/reason.h>
+
 #include "columns.h"
 #include "record.h"
 
@@ -38,6 +40,7 @@ struct ValidateOptions {
     OutputOptions output;
     bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
     bool onlyInvalid = false;   // write only what is not valid
+    cnp::Language language = cnp::Language::english;  // of the reasons
 };
 
 struct DecodeOptions {
@@ -48,6 +51,7 @@ struct DecodeOptions {
     bool annotate = false;  // write the records back with the decoded fields
     OutputOptions output;
     bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
+    cnp::Language language = cnp::Language::english;  // of the reasons
 };
 
 // The option texts as given; generate checks them all before it prints.
@@ -62,6 +66,9 @@ struct GenerateOptions {
     std::optional<std::string> registryNumber;
     std::optional<std::string> seed;
     Format format = Format::text;
+    std::optional<std::string> invalid;  // the rule the CNPs break
+    bool foreign = false;                // foreign residents' CNPs
+    cnp::Language language = cnp::Language::english;  // of the reasons
 };
 
 // Where validate and decode read "-" from and write to: the program's own

@@ -1,4 +1,5 @@
-// cnp counties: the county table in code order.
+// cnp counties: the county table in code order, each county with its
+// abbreviation, then the codes beside the table.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,30 +12,50 @@
 #include "texts.h"
 
 namespace cli {
+namespace {
 
+// One row: code, name and abbreviation, the abbreviation empty (null in
+// JSON) for a code beside the table. Names and abbreviations of the tables
+// are ASCII without quotes, commas or backslashes.
+void writeCode(Output& out, Format format, int code, std::string_view name, std::string_view abbreviation)
+{
+    const std::string number = std::to_string(code);
+    const std::string text(name);
+    const std::string letters(abbreviation);
+    if (format == Format::json)
+        out.write("{\"code\":" + number + ",\"name\":\"" + text + "\",\"abbreviation\":" +
+                  (letters.empty() ? "null" : "\"" + letters + "\"") + "}\n");
+    else if (format == Format::csv)
+        out.write(number + "," + text + "," + letters + "\n");
+    else
+        out.write((code < 10 ? "0" : "") + number + "\t" + text + "\t" + letters + "\n");
+}
+
+}  // namespace
+
+// The 48 counties come first, as before the other codes were listed, so
+// that a reader of the first rows finds them in place.
 int runCounties(Format format, const Streams& streams)
 {
     Output out(streams.output);
     if (format == Format::csv)
-        out.write("code,name\n");
-    for (const cnp::County& county : cnp::countyTable) {
-        const std::string code = std::to_string(county.code);
-        const std::string_view name = county.name;
-        if (format == Format::json)
-            out.write("{\"code\":" + code + ",\"name\":\"" + std::string(name) + "\"}\n");
-        else if (format == Format::csv)
-            out.write(code + "," + std::string(name) + "\n");
-        else
-            out.write((county.code < 10 ? "0" : "") + code + "\t" + std::string(name) + "\n");
-    }
+        out.write("code,name,abbreviation\n");
+    for (std::size_t i = 0; i < cnp::countyTable.size(); ++i)
+        writeCode(out, format, cnp::countyTable[i].code, cnp::countyTable[i].name, cnp::countyAbbreviations[i]);
+    for (const cnp::OtherCode& other : cnp::otherCodeTable)
+        writeCode(out, format, other.code, other.name, "");
     return finish(out, allValid);
 }
 
 Command addCountiesCommand(CLI::App& cnp)
 {
     auto format = std::make_shared<std::string>("text");
-    CLI::App* command = cnp.add_subcommand("counties", "Print the county table in code order.");
-    addFormat(*command, *format, "text (default: code TAB name), json (JSON Lines) or csv");
+    CLI::App* command = cnp.add_subcommand(
+        "counties", "Print the county table in code order with the plates' abbreviations, then the "
+                    "codes beside it.");
+    command->footer("The codes beside the table name no county: 47 and 48 (Bucharest's sectors 7 "
+                    "and 8 until 1979), 70 (any county, since 2024-05-08), 80 to 83 (abroad).");
+    addFormat(*command, *format, "text (default: code TAB name TAB abbreviation), json (JSON Lines) or csv");
     return {command, false, [format](const std::vector<std::string>&) {
                 Format named = Format::text;
                 return readFormat(*format, named) ? runCounties(named) : failed;

@@ -29,8 +29,25 @@ constexpr std::array<Diacritic, 14> diacritics{{
 
 bool isSeparator(char c)
 {
-    return c == ' ' || c == '-' || c == '_';
+    return c == ' ' || c == '-' || c == '_' || c == ',';
 }
+
+// The sector of "sector-3", "sectorul-3", "bucuresti-sector-3" or
+// "bucuresti-sectorul-3", folded: 1 to 6, or 0 for another name.
+int sectorNamed(std::string_view folded)
+{
+    constexpr std::string_view city = "bucuresti-";
+    if (folded.substr(0, city.size()) == city)
+        folded.remove_prefix(city.size());
+    for (std::string_view word : {"sector-", "sectorul-", "sector", "sectorul"}) {
+        if (folded.size() == word.size() + 1 && folded.substr(0, word.size()) == word &&
+            folded.back() >= '1' && folded.back() <= '6')
+            return folded.back() - '0';
+    }
+    return 0;
+}
+
+constexpr int bucharestCode = 40;
 
 }  // namespace
 
@@ -67,7 +84,19 @@ std::optional<int> countyCodeNamed(std::string_view name)
     for (const cnp::County& county : cnp::countyTable)
         if (foldedCountyName(county.name) == folded)
             return county.code;
+    if (!namesAllOfBucharest(name)) {
+        for (std::size_t i = 0; i < cnp::countyTable.size(); ++i)
+            if (foldedCountyName(cnp::countyAbbreviations[i]) == folded)
+                return cnp::countyTable[i].code;
+    }
+    if (const int sector = sectorNamed(folded))
+        return bucharestCode + sector;
     return std::nullopt;
+}
+
+bool namesAllOfBucharest(std::string_view name)
+{
+    return foldedCountyName(name) == foldedCountyName(*cnp::countyAbbreviation(bucharestCode));
 }
 
 std::optional<std::string> countyNameNear(std::string_view name)

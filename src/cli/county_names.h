@@ -1,6 +1,8 @@
 // County names as people type them: in any letter case, with or without
 // the Romanian diacritics (ă â î ș ț, and the cedilla forms ş ţ that older
-// keyboards write), with a space or a hyphen between words.
+// keyboards write), with a space, a hyphen or a comma between words; the
+// counties' abbreviations of car plates (CJ, IS); Bucharest's sectors as
+// "Sector 1", "Sectorul 1" or "Bucuresti Sector 1".
 #pragma once
 
 #include <optional>
@@ -11,11 +13,17 @@ namespace cli {
 
 // The name reduced to what matching compares: ASCII lower case, each
 // diacritic letter its base letter, spaces, hyphens and underscores one
-// hyphen. "Bistrița Năsăud" and "BISTRITA-NASAUD" give "bistrita-nasaud".
+// hyphen, as is a comma with the spaces around it. "Bistrița Năsăud" and
+// "BISTRITA-NASAUD" give "bistrita-nasaud".
 std::string foldedCountyName(std::string_view name);
 
-// The code of the county of that name in the table.
+// The code of the county of that name in the table, of that abbreviation
+// (but B), or of that sector of Bucharest (41 to 46).
 std::optional<int> countyCodeNamed(std::string_view name);
+
+// Whether the name is B, the abbreviation of Bucharest, which stands for
+// seven codes: 40 and the six sectors' 41 to 46.
+bool namesAllOfBucharest(std::string_view name);
 
 // The table's name nearest to a mistyped one, when one is close.
 std::optional<std::string> countyNameNear(std::string_view name);

@@ -1,5 +1,6 @@
 // cnp decode: the fields of every CNP, as a report, JSON Lines or CSV.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <cnp/compact.h>
@@ -72,7 +73,7 @@ public:
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
         const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-        Record decodedRecord = recordOf(judged, cnp::check(judged), record.row);
+        Record decodedRecord = recordOf(judged, cnp::check(judged), record.row, options.language);
         decodedRecord.file = file;
         decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
         ++decoded;
@@ -170,10 +171,10 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
         auto decodeOne = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
                 const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-                writeDecoded(recordOf(judged, cnp::check(judged), line));
+                writeDecoded(recordOf(judged, cnp::check(judged), line, options.language));
             },
             [&](const LongLine& text, std::uint64_t line) {
-                writeDecoded(recordOfLong(text, options.compact, compacted, line));
+                writeDecoded(recordOfLong(text, options.compact, compacted, line, options.language));
             },
         };
         allRead = forEachNumberedText(options.inputs, streams.input, decodeOne, *streams.errors,
@@ -187,6 +188,7 @@ Command addDecodeCommand(CLI::App& cnp)
 {
     auto options = std::make_shared<DecodeOptions>();
     auto format = std::make_shared<std::string>("text");
+    auto language = std::make_shared<std::optional<std::string>>();
     CLI::App* command =
         cnp.add_subcommand("decode", "Decode every CNP: a seven-line report, JSON Lines or CSV.");
     command->add_option("inputs", options->inputs, inputsHelp)->option_text("CNP|FILE|-");
@@ -200,9 +202,12 @@ Command addDecodeCommand(CLI::App& cnp)
     command->add_flag("--compact", options->compact, compactHelp);
     command->add_flag("--blank-invalid", options->blankInvalid, blankInvalidHelp);
     addOutputOptions(*command, options->output);
-    return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
+    addLanguage(*command, *language);
+    return {command, true, [options, format, language](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());
-                return readFormat(*format, options->format) ? runDecode(*options) : failed;
+                return readFormat(*format, options->format) && readLanguage(*language, options->language)
+                           ? runDecode(*options)
+                           : failed;
             }};
 }
 

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include <cnp/tables.h>
 
 #include "county_names.h"
+#include "names.h"
 
 namespace cli {
 namespace {
@@ -26,6 +28,18 @@ std::string option(const char* name, std::string_view text)
 {
     return std::string(name) + " " + std::string(text) + ": ";
 }
+
+struct FaultName {
+    const char* name;
+    cnp::Fault fault;
+};
+
+// The names of --invalid, in the order the rules are checked.
+constexpr FaultName faultNames[] = {
+    {"length", cnp::Fault::length},         {"non-digit", cnp::Fault::nonDigit},
+    {"first-digit", cnp::Fault::firstDigitZero}, {"month", cnp::Fault::month},
+    {"date", cnp::Fault::day},              {"control", cnp::Fault::controlDigit},
+};
 
 // One end of a --born range. A whole year stands for its first day as the
 // start of a range and for its last day as the end.
@@ -189,11 +203,31 @@ std::string parseCounty(std::string_view text, Constraints& constraints)
         }
         return option("--county", text) + "no such county code (1 to 46, 51, 52 or 70)";
     }
+    if (namesAllOfBucharest(text))
+        return option("--county", text) +
+               "Bucharest has seven codes, 40 (Bucuresti) and 41 to 46 (its sectors); a CNP carries "
+               "one: give Bucuresti, Sector 1 to Sector 6, or the code";
     if (const std::optional<int> named = countyCodeNamed(text)) {
         constraints.countyCode = *named;
         return {};
     }
     return option("--county", text) + unknownCountyMessage(text);
+}
+
+std::string parseInvalid(std::string_view text, cnp::CNPKind& kind)
+{
+    std::vector<std::string> names;
+    for (const FaultName& named : faultNames) {
+        if (asciiLower(text) == named.name) {
+            kind.fault = named.fault;
+            return {};
+        }
+        names.push_back(named.name);
+    }
+    std::string message = option("--invalid", text) + "no such fault";
+    if (const std::optional<std::string> near = closestName(text, names))
+        message += "; did you mean " + *near + "?";
+    return message + " (control, date, month, length, non-digit or first-digit)";
 }
 
 std::string parseRegistryNumber(std::string_view text, Constraints& constraints)

@@ -24,8 +24,13 @@ std::string parseBorn(std::string_view text, Constraints& constraints);
 std::string parseAge(std::string_view text, Constraints& constraints);
 // A date YYYY-MM-DD.
 std::string parseToday(std::string_view text, Constraints& constraints);
-// A county name as in the table (any letter case), its code, or 70.
+// A county name as in the table (any letter case), its abbreviation, a
+// sector of Bucharest, its code, or 70. B, which stands for Bucharest's
+// seven codes, is refused: a generator writes one.
 std::string parseCounty(std::string_view text, Constraints& constraints);
+// The rule the CNPs break: control, date, month, length, non-digit or
+// first-digit, in any letter case.
+std::string parseInvalid(std::string_view text, cnp::CNPKind& kind);
 std::string parseRegistryNumber(std::string_view text, Constraints& constraints);
 std::string parseSeed(std::string_view text, std::uint32_t& seed);
 std::string parseCount(std::string_view text, std::uint64_t& count);

@@ -1,5 +1,6 @@
-// cnp generate: valid CNPs, the fields not fixed by an option drawn at
-// random. The constraints and the drawing are generate.h's.
+// cnp generate: valid CNPs, or with --invalid CNPs that break one rule, the
+// fields not fixed by an option drawn at random. The constraints and the
+// drawing are generate.h's.
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -24,11 +25,32 @@
 namespace cli {
 namespace {
 
+// Options that ask for what --invalid or --foreign rule out: a message
+// naming both, or empty.
+std::string contradiction(const GenerateOptions& options, const cnp::CNPKind& kind)
+{
+    const std::string invalid = options.invalid ? "--invalid " + *options.invalid : "";
+    if ((kind.fault == cnp::Fault::day || kind.fault == cnp::Fault::month) && (options.born || options.age))
+        return invalid + " and " + (options.born ? "--born" : "--age") +
+               ": the birth dates of these are days that exist; give one of them";
+    if (kind.fault == cnp::Fault::firstDigitZero && options.sex)
+        return invalid + " and --sex: the first digit 0 carries no sex; give one of them";
+    if (kind.fault == cnp::Fault::firstDigitZero && options.foreign)
+        return invalid + " and --foreign: a foreign resident's CNP starts with 7 or 8; give one of them";
+    if (kind.fault != cnp::Fault::none && options.unique)
+        return invalid + " and --unique: unique CNPs are valid ones; give one of them";
+    return "";
+}
+
 // Checks every constraint and reports each bad one; true when all are good.
-bool parseConstraints(const GenerateOptions& options, Constraints& constraints,
+bool parseConstraints(const GenerateOptions& options, Constraints& constraints, cnp::CNPKind& kind,
                       std::uint64_t& count, std::uint32_t& seed)
 {
     std::vector<std::string> errors;
+    kind.foreign = options.foreign;
+    if (options.invalid)
+        errors.push_back(parseInvalid(*options.invalid, kind));
+    errors.push_back(contradiction(options, kind));
     errors.push_back(parseCount(options.count, count));
     if (options.sex)
         errors.push_back(parseSex(*options.sex, constraints));
@@ -58,6 +80,16 @@ bool parseConstraints(const GenerateOptions& options, Constraints& constraints,
     return good;
 }
 
+// CNPs of the wrong length are made as strings: they do not fit in 13.
+void writeTexts(Output& out, cnp::Generator& generator, std::uint64_t count)
+{
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::string text = generator.next();
+        out.write(text);
+        out.put('\n');
+    }
+}
+
 void writeDigitsOnly(Output& out, cnp::Generator& generator, std::uint64_t count)
 {
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -68,14 +100,13 @@ void writeDigitsOnly(Output& out, cnp::Generator& generator, std::uint64_t count
     }
 }
 
-void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, Format format)
+void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, Format format,
+                  cnp::Language language)
 {
-    char digits[cnp::length] = {};
-    const std::string_view text(digits, cnp::length);
     writeHeader(out, format);
     for (std::uint64_t i = 0; i < count; ++i) {
-        generator.next(digits);
-        writeRecord(out, recordOf(text, cnp::check(text)), format, TextForm::report);
+        const std::string text = generator.next();
+        writeRecord(out, recordOf(text, cnp::check(text), noLine, language), format, TextForm::report);
     }
 }
 
@@ -84,9 +115,10 @@ void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, F
 int runGenerate(const GenerateOptions& options)
 {
     Constraints constraints;
+    cnp::CNPKind kind;
     std::uint64_t count = 0;
     std::uint32_t seed = 0;
-    if (!parseConstraints(options, constraints, count, seed))
+    if (!parseConstraints(options, constraints, kind, count, seed))
         return failed;
     // --unique keeps a table that grows with -n; a count too large for the
     // memory the process may use is an error of the options, not a crash.
@@ -94,7 +126,7 @@ int runGenerate(const GenerateOptions& options)
     const std::string tooMany = "generate --unique -n " + std::to_string(count) +
                                 ": not enough memory to keep that many CNPs apart";
     try {
-        made.emplace(constraints, seed);
+        made.emplace(constraints, kind, seed);
     } catch (const std::invalid_argument& refused) {
         reportError(std::cerr, std::string("generate: ") + refused.what());
         return failed;
@@ -107,10 +139,12 @@ int runGenerate(const GenerateOptions& options)
     }
     cnp::Generator& generator = *made;
     Output out(STDOUT_FILENO);
-    if (options.format == Format::text)
-        writeDigitsOnly(out, generator, count);
+    if (options.format != Format::text)
+        writeRecords(out, generator, count, options.format, options.language);
+    else if (kind.fault == cnp::Fault::length)
+        writeTexts(out, generator, count);
     else
-        writeRecords(out, generator, count, options.format);
+        writeDigitsOnly(out, generator, count);
     return finish(out, allValid);
 }
 
@@ -118,8 +152,9 @@ Command addGenerateCommand(CLI::App& cnp)
 {
     auto options = std::make_shared<GenerateOptions>();
     auto format = std::make_shared<std::string>("text");
+    auto language = std::make_shared<std::optional<std::string>>();
     CLI::App* command = cnp.add_subcommand(
-        "generate", "Print valid CNPs; fields not fixed by an option are drawn at random.");
+        "generate", "Print valid CNPs (or with --invalid, CNPs that break one rule); fields not fixed by an option are drawn at random.");
     command->add_option("-n,--count", options->count, "How many CNPs (default 1).")
         ->type_name("N");
     optionalText(*command, "--sex", options->sex,
@@ -152,11 +187,24 @@ Command addGenerateCommand(CLI::App& cnp)
     command->add_flag("--unique", options->unique,
                               "No CNP twice. When the options allow fewer distinct CNPs than N, "
                               "says how many and prints nothing.");
+    optionalText(*command, "--invalid", options->invalid,
+                 "Make CNPs that break this rule and keep every other: control (a wrong "
+                 "control digit), date (a day that does not exist, as 31 April), month (00 "
+                 "or 13 to 99), length (12 or 14 digits), non-digit (a letter in place of a "
+                 "digit) or first-digit (0). Not with --unique; date and month not with "
+                 "--born or --age; first-digit not with --sex or --foreign.",
+                 "FAULT");
+    command->add_flag("--foreign", options->foreign,
+                      "Foreign residents' CNPs: first digit 7 (man) or 8 (woman), without century. "
+                      "With --unique the birth dates must be less than 100 years apart.");
     addFormat(*command, *format,
               "text (default: one CNP a line), json (JSON Lines) or csv, decoded as by decode");
+    addLanguage(*command, *language);
 
-    return {command, false, [options, format](const std::vector<std::string>&) {
-                return readFormat(*format, options->format) ? runGenerate(*options) : failed;
+    return {command, false, [options, format, language](const std::vector<std::string>&) {
+                return readFormat(*format, options->format) && readLanguage(*language, options->language)
+                           ? runGenerate(*options)
+                           : failed;
             }};
 }
 

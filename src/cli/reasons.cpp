@@ -1,11 +1,13 @@
 #include "reasons.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include <cnp/compact.h>
 
+#include "names.h"
 #include "reason_writer.h"
 #include "utf8.h"
 
@@ -59,15 +61,33 @@ std::size_t namedCharacter(const cnp::Check& check, std::string_view text)
     return text.size();
 }
 
+// "; --compact would remove the 3 spaces, tabs and dashes", or in Romanian
+// " Optiunea --compact ar elimina cele 3 spatii, taburi si cratime.": the
+// sentences before end without a full stop in English, with one in
+// Romanian.
+char* putSeveralSeparators(char* out, std::uint64_t count, bool allAscii, cnp::Language language)
+{
+    if (language == cnp::Language::english) {
+        out = put(out, "; --compact would remove the ");
+        out = std::to_chars(out, out + 24, count).ptr;
+        return put(out, allAscii ? " spaces, tabs and dashes" : " separators");
+    }
+    out = put(out, " Optiunea --compact ar elimina cele ");
+    out = std::to_chars(out, out + 24, count).ptr;
+    out = put(out, cnp::detail::romanianCountJoiner(count));
+    return put(out, allAscii ? "spatii, taburi si cratime." : "separatoare.");
+}
+
 // The hint of `cnp --compact`: given only when a separator is the fault, or
 // when the separators are what makes the length wrong (without them the
 // text would have 13 bytes).
-char* putCompactHint(char* out, const cnp::Check& check, std::string_view text)
+char* putCompactHint(char* out, const cnp::Check& check, std::string_view text, cnp::Language language)
 {
+    const bool english = language == cnp::Language::english;
     const std::size_t named = namedCharacter(check, text);
     if (named < text.size()) {
         if (cnp::separatorLength(text, named) != 0)
-            out = put(out, ", which --compact would remove");
+            out = put(out, english ? ", which --compact would remove" : " Optiunea --compact l-ar elimina.");
         return out;
     }
     if (check.fault != cnp::Fault::length)
@@ -75,34 +95,58 @@ char* putCompactHint(char* out, const cnp::Check& check, std::string_view text)
     const Separators separators = separatorsIn(text);
     if (separators.count == 0 || text.size() - separators.bytes != 13)
         return out;
-    out = put(out, "; --compact would remove the ");
-    if (separators.count == 1)
-        return put(out, cnp::detail::separatorName(text, separators.first));
-    out = std::to_chars(out, out + 24, separators.count).ptr;
-    return put(out, separators.allAscii ? " spaces, tabs and dashes" : " separators");
+    if (separators.count > 1)
+        return putSeveralSeparators(out, separators.count, separators.allAscii, language);
+    out = put(out, english ? "; --compact would remove the " : " Optiunea --compact ar elimina ");
+    out = put(out, cnp::detail::separatorName(text, separators.first, language));
+    return english ? out : put(out, ".");
+}
+
+// "ro", or "ro" followed by a territory, codeset or modifier: ro_RO.UTF-8,
+// ro_MD, ro.UTF-8, ro@latin.
+bool isRomanianLocale(std::string_view locale)
+{
+    return locale.substr(0, 2) == "ro" &&
+           (locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@');
 }
 
 }  // namespace
 
-std::size_t writeReason(const cnp::Check& check, std::string_view text, char* out)
+std::size_t writeReason(const cnp::Check& check, std::string_view text, char* out, cnp::Language language)
 {
-    char* end = out + cnp::detail::writeReason(check, text, out, cnp::Language::english);
-    end = putCompactHint(end, check, text);
+    char* end = out + cnp::detail::writeReason(check, text, out, language);
+    end = putCompactHint(end, check, text, language);
     return static_cast<std::size_t>(end - out);
 }
 
 // The library's sentence counts the characters of a text it is given
 // whole; a text too long to keep has them counted already.
-std::size_t writeLongTextReason(const LongText& text, char* out)
+std::size_t writeLongTextReason(const LongText& text, char* out, cnp::Language language)
 {
-    char* end = put(out, "expected 13 characters, got ");
-    end = std::to_chars(end, end + 24, text.characters).ptr;
-    if (text.separators > 1 && text.bytes - text.separatorBytes == 13) {
-        end = put(end, "; --compact would remove the ");
-        end = std::to_chars(end, end + 24, text.separators).ptr;
-        end = put(end, text.asciiSeparators ? " spaces, tabs and dashes" : " separators");
-    }
+    char* end = out + cnp::detail::writeLengthReason(text.characters, out, language);
+    if (text.separators > 1 && text.bytes - text.separatorBytes == 13)
+        end = putSeveralSeparators(end, text.separators, text.asciiSeparators, language);
     return static_cast<std::size_t>(end - out);
+}
+
+std::optional<cnp::Language> languageNamed(std::string_view name)
+{
+    const std::string lower = asciiLower(name);
+    if (lower == "ro")
+        return cnp::Language::romanian;
+    if (lower == "en")
+        return cnp::Language::english;
+    return std::nullopt;
+}
+
+cnp::Language languageOfLocale()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* const value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return isRomanianLocale(value) ? cnp::Language::romanian : cnp::Language::english;
+    }
+    return cnp::Language::english;
 }
 
 }  // namespace cli

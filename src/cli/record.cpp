@@ -150,13 +150,32 @@ char* putIsoDate(char* out, const Record& record)
 char* putReason(char* out, const Record& record)
 {
     if (record.whole)
-        return out + writeLongTextReason(*record.whole, out);
-    return out + writeReason(record.check, record.cnp, out);
+        return out + writeLongTextReason(*record.whole, out, record.language);
+    return out + writeReason(record.check, record.cnp, out, record.language);
+}
+
+// A Romanian reason of a character fault quotes the character, which may
+// be a tab or a control byte; every other reason is the program's own text.
+bool reasonQuotesText(const Record& record)
+{
+    return record.language == cnp::Language::romanian &&
+           (record.check.fault == cnp::Fault::nonDigit || record.check.fault == cnp::Fault::length);
+}
+
+// The reason in text output, escaped where it quotes the text.
+char* putTextReason(char* out, const Record& record)
+{
+    if (!reasonQuotesText(record))
+        return putReason(out, record);
+    char reason[reasonCapacity];
+    return writeTextEscaped(out, std::string_view(reason, putReason(reason, record) - reason));
 }
 
 // Room for everything of a record but its text: keys, numbers, names and a
-// reason, each reason byte escaped at most six times over.
-constexpr std::size_t roomBesideText = 512 + jsonBytesPerByte * reasonCapacity;
+// reason, each reason byte escaped at most six times over (JSON), or four
+// (text, where a report may hold it twice).
+constexpr std::size_t roomBesideText =
+    512 + std::max(jsonBytesPerByte, 2 * textBytesPerByte) * reasonCapacity;
 
 std::string_view fileOf(const Record& record)
 {
@@ -347,7 +366,7 @@ void writeCsv(Output& output, const Record& record, const RecordLayout& layout)
 
 void writeVerdict(Output& output, const Record& record)
 {
-    constexpr std::size_t room = std::string_view("\tinvalid\t\n").size() + reasonCapacity;
+    constexpr std::size_t room = std::string_view("\tinvalid\t\n").size() + textBytesPerByte * reasonCapacity;
     writeBounded(output, textBytesPerByte * record.cnp.size() + room, [&](char* out) {
         out = writeTextEscaped(out, record.cnp);
         if (record.blank)
@@ -355,7 +374,7 @@ void writeVerdict(Output& output, const Record& record)
         if (record.check.valid())
             return put(out, "\tvalid\n");
         out = put(out, "\tinvalid\t");
-        out = putReason(out, record);
+        out = putTextReason(out, record);
         *out++ = '\n';
         return out;
     });
@@ -384,6 +403,19 @@ char* putReportFields(char* out, const Record& r)
     return put(out, r.check.valid() ? " (CNP VALID)\n" : " (CNP INVALID)\n");
 }
 
+// The report's verdict hides which rule failed: "Cifra control: 4 (CNP
+// INVALID)" of a CNP whose date is wrong. The window shows the reason under
+// its verdict; the report ends with it, its label Romanian as the others.
+char* putReasonLine(char* out, const Record& record)
+{
+    if (record.check.valid())
+        return out;
+    out = put(out, "Motiv: ");
+    out = putTextReason(out, record);
+    *out++ = '\n';
+    return out;
+}
+
 void writeReport(Output& output, const Record& record)
 {
     writeBounded(output, roomBesideText + textBytesPerByte * record.cnp.size(), [&](char* out) {
@@ -391,20 +423,21 @@ void writeReport(Output& output, const Record& record)
         out = writeTextEscaped(out, record.cnp);
         out = put(out, "\n------------------\n");
         if (record.decoded)
-            return putReportFields(out, record);
+            return putReasonLine(putReportFields(out, record), record);
         if (record.blank)
             return put(out, "Not decoded: blank cell (NO CNP)\n");
         out = put(out, "Not decoded: ");
-        out = putReason(out, record);
+        out = putTextReason(out, record);
         return put(out, " (CNP INVALID)\n");
     });
 }
 
 }  // namespace
 
-Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line)
+Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line, cnp::Language language)
 {
     Record record;
+    record.language = language;
     record.cnp = text;
     record.line = line;
     record.check = check;

@@ -42,6 +42,7 @@
 #include <optional>
 #include <string_view>
 
+#include <cnp/reason.h>
 #include <cnp/validity.h>
 
 #include "output.h"
@@ -80,10 +81,13 @@ struct Record {
     bool decoded = false;  // 13 ASCII digits: the fields below hold
     int firstDigit = 0;
     int countyCode = 0;
+    cnp::Language language = cnp::Language::english;  // of the reason
 };
 
 // The facts of one text, from its check; the text must outlive the record.
-Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line = noLine);
+// Its reason is written in `language`.
+Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line = noLine,
+                cnp::Language language = cnp::Language::english);
 
 // How the records of one run are written.
 struct RecordLayout {
@@ -101,8 +105,9 @@ void writeHeader(Output& out, Format format, const RecordLayout& layout = {});
 // CSV. In text, validate writes
 // CNP<TAB>valid or CNP<TAB>invalid<TAB>REASON and decode the seven-line
 // report of the library's readCNP::printReport (a blank line before every
-// report but the first is the caller's); a text that is not 13 digits gets
-// three lines that say why it is not decoded.
+// report but the first is the caller's), and for an invalid CNP a line
+// "Motiv: REASON" after it; a text that is not 13 digits gets three lines
+// that say why it is not decoded.
 void writeRecord(Output& out, const Record& record, Format format, TextForm text,
                  const RecordLayout& layout = {});
 

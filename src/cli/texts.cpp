@@ -37,11 +37,12 @@ int statusOf(bool allRead, std::uint64_t invalid)
     return invalid > 0 ? someInvalid : allValid;
 }
 
-Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std::uint64_t line)
+Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std::uint64_t line,
+                    cnp::Language language)
 {
     if (compact && text.compactedWhole) {
         shown.assign(text.compacted);
-        return recordOf(shown, cnp::check(shown), line);
+        return recordOf(shown, cnp::check(shown), line, language);
     }
     LongText whole{text.bytes, text.characters, text.separators, text.separatorBytes,
                    text.asciiSeparators};
@@ -55,7 +56,7 @@ Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std:
     cnp::Check check;
     check.fault = cnp::Fault::length;
     check.length = static_cast<std::size_t>(whole.bytes);
-    Record record = recordOf(shown, check, line);
+    Record record = recordOf(shown, check, line, language);
     record.whole = whole;
     return record;
 }

@@ -67,7 +67,8 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 // The record of a line longer than lineBound: too long to be a CNP, unless
 // --compact leaves few enough bytes of it to be judged whole. `shown`
 // receives the text the record names: the start and the cut mark.
-Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std::uint64_t line);
+Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std::uint64_t line,
+                    cnp::Language language = cnp::Language::english);
 
 bool isValidLong(const LongLine& text, bool compact);
 

@@ -1,6 +1,7 @@
 // cnp validate: judge every CNP, one verdict a line.
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <cnp/compact.h>
@@ -38,7 +39,8 @@ public:
                    const AnnotatedLayout& annotatedLayout, Tally& counts)
         : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
           compact(options.compact), blankInvalid(options.blankInvalid),
-          onlyInvalid(options.onlyInvalid), layout(recordLayout), tally(counts),
+          onlyInvalid(options.onlyInvalid), layout(recordLayout), language(options.language),
+          tally(counts),
           annotated(output, Annotation::verdict, annotatedLayout)
     {
     }
@@ -71,7 +73,7 @@ public:
     {
         const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
         const cnp::Check check = cnp::check(judged);
-        Record verdict = recordOf(judged, check, record.row);
+        Record verdict = recordOf(judged, check, record.row, language);
         verdict.file = file;
         verdict.blank = !check.valid() && !blankInvalid && isBlankCell(text);
         if (verdict.blank)
@@ -132,6 +134,7 @@ private:
     bool blankInvalid;
     bool onlyInvalid;
     RecordLayout layout;
+    cnp::Language language;
     Tally& tally;
     AnnotatedRecords annotated;
     std::string file;
@@ -209,11 +212,11 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                 }
                 const cnp::Check check = cnp::check(judged);
                 tally.add(check);
-                Record record = recordOf(judged, check, line);
+                Record record = recordOf(judged, check, line, options.language);
                 writeVerdict(record);
             },
             [&](const LongLine& text, std::uint64_t line) {
-                Record record = recordOfLong(text, options.compact, compacted, line);
+                Record record = recordOfLong(text, options.compact, compacted, line, options.language);
                 tally.add(record.check);
                 if (!options.onlyInvalid || !record.check.valid())
                     writeVerdict(record);
@@ -263,6 +266,7 @@ Command addValidateCommand(CLI::App& cnp)
 {
     auto options = std::make_shared<ValidateOptions>();
     auto format = std::make_shared<std::string>("text");
+    auto language = std::make_shared<std::optional<std::string>>();
     CLI::App* command = cnp.add_subcommand(
         "validate", "Judge every CNP: one line each, CNP<TAB>valid or CNP<TAB>invalid<TAB>REASON.");
     command->add_option("inputs", options->inputs, inputsHelp)->option_text("CNP|FILE|-");
@@ -285,9 +289,12 @@ Command addValidateCommand(CLI::App& cnp)
                       "Write only what is not valid: the verdicts of invalid CNPs; with --annotate "
                       "the header and the invalid and faulty records. Blank cells only with "
                       "--blank-invalid.");
-    return {command, true, [options, format](const std::vector<std::string>& afterOptions) {
+    addLanguage(*command, *language);
+    return {command, true, [options, format, language](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());
-                return readFormat(*format, options->format) ? runValidate(*options) : failed;
+                return readFormat(*format, options->format) && readLanguage(*language, options->language)
+                           ? runValidate(*options)
+                           : failed;
             }};
 }
 

@@ -1,5 +1,7 @@
 #include <cnp/decode.h>
 
+#include <array>
+
 #include <cnp/tables.h>
 
 #include "rules.h"
@@ -24,36 +26,73 @@ std::optional<Sex> sexOf(int firstDigit)
     return firstDigit % 2 != 0 ? Sex::male : Sex::female;
 }
 
-Fields readFields(std::string_view digits)
+// The names of the codes 0 to 99, looked up in the tables once rather than
+// for every text decoded.
+std::optional<std::string_view> nameOf(int code)
+{
+    static const std::array<std::optional<std::string_view>, 100> names = [] {
+        std::array<std::optional<std::string_view>, 100> byCode;
+        for (int known = 0; known < 100; ++known)
+            byCode[static_cast<std::size_t>(known)] = countyName(known);
+        return byCode;
+    }();
+    return names[static_cast<std::size_t>(code)];
+}
+
+// The fields of a text of 13 digits: those the check has read already, and
+// the sex, county and registry number.
+FieldNumbers readFields(const Check& check, std::string_view digits)
+{
+    FieldNumbers fields;
+    fields.sex = sexOf(number(digits, sexField));
+    if (check.year)
+        fields.birthDate = Date{*check.year, check.month, check.day};
+    fields.yearOfCentury = check.yearOfCentury;
+    fields.month = check.month;
+    fields.day = check.day;
+    fields.countyCode = number(digits, countyField);
+    fields.registryNumber = number(digits, registryField);
+    fields.controlDigit = check.controlDigit;
+    return fields;
+}
+
+Fields withName(const FieldNumbers& numbers)
 {
     Fields fields;
-    const int firstDigit = number(digits, sexField);
-    fields.sex = sexOf(firstDigit);
-    fields.yearOfCentury = number(digits, yearField);
-    fields.month = number(digits, monthField);
-    fields.day = number(digits, dayField);
-    if (const int century = centuryOf(firstDigit); century != 0)
-        fields.birthDate = Date{century + fields.yearOfCentury, fields.month, fields.day};
-    fields.countyCode = number(digits, countyField);
-    if (const auto name = countyName(fields.countyCode))
+    fields.sex = numbers.sex;
+    fields.birthDate = numbers.birthDate;
+    fields.yearOfCentury = numbers.yearOfCentury;
+    fields.month = numbers.month;
+    fields.day = numbers.day;
+    fields.countyCode = numbers.countyCode;
+    if (const auto name = nameOf(numbers.countyCode))
         fields.countyName = std::string(*name);
-    fields.registryNumber = number(digits, registryField);
-    fields.controlDigit = number(digits, controlField);
+    fields.registryNumber = numbers.registryNumber;
+    fields.controlDigit = numbers.controlDigit;
     return fields;
 }
 
 }  // namespace
 
-Decoded decode(std::string_view text)
+DecodedNumbers decodeNumbers(std::string_view text)
 {
-    Decoded decoded;
-    decoded.check = check(text);
+    DecodedNumbers decoded{check(text), std::nullopt};
     // Length and digits are the first rules judged, so any later fault
     // still means 13 digits.
     const bool thirteenDigits =
         decoded.check.fault != Fault::length && decoded.check.fault != Fault::nonDigit;
     if (thirteenDigits)
-        decoded.fields = readFields(text);
+        decoded.fields = readFields(decoded.check, text);
+    return decoded;
+}
+
+Decoded decode(std::string_view text)
+{
+    const DecodedNumbers numbers = decodeNumbers(text);
+    Decoded decoded;
+    decoded.check = numbers.check;
+    if (numbers.fields)
+        decoded.fields = withName(*numbers.fields);
     return decoded;
 }
 

@@ -181,6 +181,33 @@ void requireOptions(const GeneratorOptions& options)
         throw std::invalid_argument("unique CNPs are drawn over a birth range, not as the window draws");
 }
 
+// Two birth dates 100 years apart give a foreign resident the same CNP,
+// since the first digit carries no century.
+bool spansACentury(const DateRange& range)
+{
+    const int years = range.last.year - range.first.year;
+    if (years != 100)
+        return years > 100;
+    return range.last.month != range.first.month ? range.last.month > range.first.month
+                                                 : range.last.day >= range.first.day;
+}
+
+void requireKind(const GeneratorOptions& options, const CNPKind& kind, const DateRange& range)
+{
+    const bool plain = !kind.foreign && kind.fault == Fault::none;
+    if (options.windowDraws && !plain)
+        throw std::invalid_argument("the window draws valid CNPs of residents only");
+    if (options.unique && kind.fault != Fault::none)
+        throw std::invalid_argument("unique CNPs are valid ones: a fault cannot be asked with unique");
+    if (kind.fault == Fault::firstDigitZero && options.sex)
+        throw std::invalid_argument("first digit 0 carries no sex: a sex cannot be asked with it");
+    if (kind.fault == Fault::firstDigitZero && kind.foreign)
+        throw std::invalid_argument("a foreign resident's CNP starts with 7 or 8, not 0");
+    if (options.unique && kind.foreign && spansACentury(range))
+        throw std::invalid_argument("foreign residents' CNPs carry no century: unique CNPs need birth dates "
+                                    "less than 100 years apart, not " + rangeText(range));
+}
+
 }  // namespace
 
 DateRange birthRange(const GeneratorOptions& options)
@@ -217,10 +244,18 @@ std::uint64_t possibleCNPs(const GeneratorOptions& options)
 }
 
 struct Generator::State {
-    State(const GeneratorOptions& options, std::uint32_t seed);
+    State(const GeneratorOptions& options, const CNPKind& kind, std::uint32_t seed);
 
     void next(char* out);
+    std::string next();
     std::string next(const Choice& choice);
+
+    Person nextPerson();
+    void write(char* out, const Person& person);
+    std::string text(const Person& person);
+    int firstDigit(const Person& person, int year) const;
+    int missingDay(const Date& date);
+    int missingMonth();
 
     Person draw(const Choice& choice = {});
     Person drawUnseen();
@@ -231,6 +266,7 @@ struct Generator::State {
     std::string windowCNP(const Choice& choice);
 
     GeneratorOptions options;
+    CNPKind kind;
     DateRange range;
     int firstDay;
     int lastDay;
@@ -259,8 +295,9 @@ struct Generator::State {
     std::size_t nextShuffled = 0;
 };
 
-Generator::State::State(const GeneratorOptions& given, std::uint32_t seed)
+Generator::State::State(const GeneratorOptions& given, const CNPKind& givenKind, std::uint32_t seed)
     : options(given),
+      kind(givenKind),
       range(cnp::birthRange(given)),
       firstDay(daysSince1970(range.first)),
       lastDay(daysSince1970(range.last)),
@@ -268,6 +305,7 @@ Generator::State::State(const GeneratorOptions& given, std::uint32_t seed)
       random(seed)
 {
     requireOptions(options);
+    requireKind(options, kind, range);
     if (options.windowDraws) {
         mode = Mode::window;
         return;
@@ -302,18 +340,16 @@ void Generator::State::next(char* out)
         std::copy(text.begin(), text.end(), out);
         return;
     }
-    if (options.unique) {
-        if (left == 0)
-            throw std::length_error("unique: all " + std::to_string(options.uniqueCount) +
-                                    " CNPs asked for are made");
-    }
-    const Person person = mode == Mode::shuffle         ? takeFromShuffle()
-                          : mode == Mode::rejectRepeats ? drawUnseen()
-                                                        : draw();
-    left -= options.unique;
-    const Date date = dateOfDay(person.day);
-    composeCNP(out, firstDigitFor(person.male ? Sex::male : Sex::female, date.year), date.year, date.month, date.day,
-               person.county, person.registryNumber);
+    if (kind.fault == Fault::length)
+        throw std::logic_error("CNPs of the wrong length do not fit in 13 characters");
+    write(out, nextPerson());
+}
+
+std::string Generator::State::next()
+{
+    if (mode == Mode::window)
+        return windowCNP({});
+    return text(nextPerson());
 }
 
 std::string Generator::State::next(const Choice& choice)
@@ -323,10 +359,82 @@ std::string Generator::State::next(const Choice& choice)
         throw std::logic_error("a unique generator makes its CNPs from its options alone");
     if (mode == Mode::window)
         return windowCNP(choice);
-    const Person person = draw(choice);
-    const Date date = dateOfDay(person.day);
-    return composeCNP(firstDigitFor(person.male ? Sex::male : Sex::female, date.year), date.year, date.month, date.day,
-                      person.county, person.registryNumber);
+    return text(draw(choice));
+}
+
+Person Generator::State::nextPerson()
+{
+    if (options.unique) {
+        if (left == 0)
+            throw std::length_error("unique: all " + std::to_string(options.uniqueCount) +
+                                    " CNPs asked for are made");
+    }
+    const Person person = mode == Mode::shuffle         ? takeFromShuffle()
+                          : mode == Mode::rejectRepeats ? drawUnseen()
+                                                        : draw();
+    left -= options.unique;
+    return person;
+}
+
+// The 13 characters of a person's CNP with the kind's fault, its draws
+// taken after the person's. A wrong length is text()'s.
+void Generator::State::write(char* out, const Person& person)
+{
+    Date date = dateOfDay(person.day);
+    if (kind.fault == Fault::day)
+        date.day = missingDay(date);
+    else if (kind.fault == Fault::month)
+        date.month = missingMonth();
+    composeCNP(out, firstDigit(person, date.year), date.year, date.month, date.day, person.county,
+               person.registryNumber);
+    if (kind.fault == Fault::controlDigit) {
+        const int expected = out[controlField.position] - '0';
+        out[controlField.position] = static_cast<char>('0' + (expected + random.inRange(1, 9)) % 10);
+    } else if (kind.fault == Fault::nonDigit) {
+        const int position = random.inRange(0, static_cast<int>(length) - 1);
+        out[position] = static_cast<char>('A' + random.inRange(0, 25));
+    }
+}
+
+// A CNP cut short loses its control digit; one too long has a digit more
+// at its end, as a key pressed twice leaves it.
+std::string Generator::State::text(const Person& person)
+{
+    std::string text(length, '0');
+    write(text.data(), person);
+    if (kind.fault == Fault::length) {
+        if (random.inRange(0, 1) == 0)
+            text.pop_back();
+        else
+            text += static_cast<char>('0' + random.inRange(0, 9));
+    }
+    return text;
+}
+
+int Generator::State::firstDigit(const Person& person, int year) const
+{
+    if (kind.fault == Fault::firstDigitZero)
+        return 0;
+    if (kind.foreign)
+        return person.male ? 7 : 8;
+    return firstDigitFor(person.male ? Sex::male : Sex::female, year);
+}
+
+// A day past the end of the month: drawn up to 31, or 32 after a month of
+// 31 days. A foreign CNP's day must exist in neither the 1900s nor the
+// 2000s of its two digits; the 2000s have every day the 1900s have.
+int Generator::State::missingDay(const Date& date)
+{
+    const int days = kind.foreign ? monthLength(date.month, 2000 + date.year % 100)
+                                  : monthLength(date.month, date.year);
+    return days < 31 ? random.inRange(days + 1, 31) : 32;
+}
+
+// Month 00, or 13 to 99.
+int Generator::State::missingMonth()
+{
+    const int drawn = random.inRange(0, 87);
+    return drawn == 0 ? 0 : 12 + drawn;
 }
 
 // One draw per field not fixed, in this order: day, sex, county, registry
@@ -431,7 +539,12 @@ Generator::Generator(std::uint32_t seed) : Generator(GeneratorOptions{}, seed) {
 Generator::Generator(const GeneratorOptions& options) : Generator(options, seedFromClockAndProcess()) {}
 
 Generator::Generator(const GeneratorOptions& options, std::uint32_t seed)
-    : state(std::make_unique<State>(options, seed))
+    : Generator(options, CNPKind{}, seed)
+{
+}
+
+Generator::Generator(const GeneratorOptions& options, const CNPKind& kind, std::uint32_t seed)
+    : state(std::make_unique<State>(options, kind, seed))
 {
 }
 
@@ -452,9 +565,7 @@ Generator::~Generator() = default;
 
 std::string Generator::next()
 {
-    std::string text(length, '0');
-    next(text.data());
-    return text;
+    return state->next();
 }
 
 void Generator::next(char* out)

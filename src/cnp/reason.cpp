@@ -51,12 +51,11 @@ public:
     // Romanian puts "de" between a number and its noun from 20 on, unless
     // the number ends in 01 to 19: "19 caractere", "20 de caractere",
     // "101 caractere".
-    Writer& counted(std::size_t count, std::string_view one, std::string_view many)
+    Writer& counted(std::uint64_t count, std::string_view one, std::string_view many)
     {
         if (count == 1)
             return *this << one;
-        const std::size_t lastTwo = count % 100;
-        number(count) << (lastTwo == 0 || lastTwo >= 20 ? " de " : " ");
+        number(count) << romanianCountJoiner(count);
         return *this << many;
     }
 
@@ -105,6 +104,19 @@ void writeNonDigit(Writer& reason, std::string_view text, std::size_t position, 
 
 // Thirteen characters of which some take more than one byte are thirteen
 // characters to the reader: the first that is not a digit is the fault.
+void writeCharacterCount(Writer& reason, std::uint64_t characters, Language language)
+{
+    if (language == Language::english) {
+        (reason << "expected 13 characters, got ").number(characters);
+        return;
+    }
+    if (characters == 0) {
+        reason << "Nu este scris niciun CNP: un CNP are 13 cifre.";
+        return;
+    }
+    (reason << "Are ").counted(characters, "un singur caracter", "caractere") << ", iar un CNP are 13 cifre.";
+}
+
 void writeLength(Writer& reason, std::string_view text, Language language)
 {
     const std::size_t characters = characterCount(text);
@@ -112,15 +124,7 @@ void writeLength(Writer& reason, std::string_view text, Language language)
         writeNonDigit(reason, text, firstNonDigit(text), language);
         return;
     }
-    if (language == Language::english) {
-        (reason << "expected 13 characters, got ").number(characters);
-        return;
-    }
-    if (text.empty()) {
-        reason << "Nu este scris niciun CNP: un CNP are 13 cifre.";
-        return;
-    }
-    (reason << "Are ").counted(characters, "un singur caracter", "caractere") << ", iar un CNP are 13 cifre.";
+    writeCharacterCount(reason, characters, language);
 }
 
 void writeMissingDay(Writer& reason, const Check& check, Language language)
@@ -192,24 +196,38 @@ void writeFault(Writer& reason, const Check& check, std::string_view text, Langu
 
 }  // namespace
 
-std::string_view separatorName(std::string_view text, std::size_t position)
+std::string_view separatorName(std::string_view text, std::size_t position, Language language)
 {
+    const bool english = language == Language::english;
     const std::size_t bytes = separatorLength(text, position);
     if (bytes == 2 || (bytes == 3 && static_cast<unsigned char>(text[position + 2]) == 0xAF))
-        return "no-break space";
+        return english ? "no-break space" : "spatiul neseparabil";
     if (bytes == 3)
-        return "Unicode dash";
+        return english ? "Unicode dash" : "linia Unicode";
     switch (text[position]) {
     case ' ':
-        return "space";
+        return english ? "space" : "spatiul";
     case '\t':
-        return "tab";
+        return english ? "tab" : "tabul";
     case '\r':
     case '\n':
-        return "line end";
+        return english ? "line end" : "sfarsitul de rand";
     default:
-        return "dash";
+        return english ? "dash" : "cratima";
     }
+}
+
+std::string_view romanianCountJoiner(std::uint64_t count)
+{
+    const std::uint64_t lastTwo = count % 100;
+    return lastTwo == 0 || lastTwo >= 20 ? " de " : " ";
+}
+
+std::size_t writeLengthReason(std::uint64_t characters, char* out, Language language)
+{
+    Writer reason(out);
+    writeCharacterCount(reason, characters, language);
+    return reason.size();
 }
 
 std::size_t writeReason(const Check& check, std::string_view text, char* out, Language language)

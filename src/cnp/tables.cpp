@@ -23,6 +23,14 @@ const std::array<County, 48> countyTable{{
     {46, "Bucuresti-6"},  {51, "Calarasi"},    {52, "Giurgiu"},
 }};
 
+const std::array<const char*, 48> countyAbbreviations{{
+    "AB", "AR", "AG", "BC", "BH", "BN", "BT", "BV", "BR", "BZ",
+    "CS", "CJ", "CT", "CV", "DB", "DJ", "GL", "GJ", "HR", "HD",
+    "IL", "IS", "IF", "MM", "MH", "MS", "NT", "OT", "PH", "SM",
+    "SJ", "SB", "SV", "TR", "TM", "TL", "VS", "VL", "VN",
+    "B", "B", "B", "B", "B", "B", "B", "CL", "GR",
+}};
+
 const std::array<OtherCode, 7> otherCodeTable{{
     {47, "Bucuresti-7", false},
     {48, "Bucuresti-8", false},
@@ -46,6 +54,14 @@ std::optional<std::string_view> countyName(int code)
     for (const OtherCode& other : otherCodeTable)
         if (other.code == code)
             return other.name;
+    return std::nullopt;
+}
+
+std::optional<std::string_view> countyAbbreviation(int code)
+{
+    for (std::size_t i = 0; i < countyTable.size(); ++i)
+        if (countyTable[i].code == code)
+            return countyAbbreviations[i];
     return std::nullopt;
 }
 

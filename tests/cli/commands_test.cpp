@@ -78,7 +78,8 @@ TEST(Commands, Decode)
          "Data nasterii: 05 Martie 1975\n"
          "Judet: Bucuresti\n"
          "Numar registru: 123\n"
-         "Cifra control: 5 (CNP INVALID)\n",
+         "Cifra control: 5 (CNP INVALID)\n"
+         "Motiv: control digit is 5, expected 1\n",
          "", 1},
         // A longer text is not decoded by its first 13 bytes, nor called
         // valid by them.
@@ -142,10 +143,10 @@ TEST(Commands, GenerateAndCounties)
         expectRun(c);
     const CommandRun counties = runCnp({"counties"});
     EXPECT_EQ(counties.status, 0);
-    EXPECT_EQ(counties.out.substr(0, 25), "01\tAlba\n02\tArad\n03\tArges\n");
-    EXPECT_NE(counties.out.find("46\tBucuresti-6\n51\tCalarasi\n52\tGiurgiu\n"), std::string::npos);
+    EXPECT_EQ(counties.out.substr(0, 34), "01\tAlba\tAB\n02\tArad\tAR\n03\tArges\tAG\n");
+    EXPECT_NE(counties.out.find("46\tBucuresti-6\tB\n51\tCalarasi\tCL\n52\tGiurgiu\tGR\n"), std::string::npos);
     const CommandRun json = runCnp({"counties", "--format", "json"});
-    EXPECT_EQ(json.out.substr(0, 28), "{\"code\":1,\"name\":\"Alba\"}\n{\"c");
+    EXPECT_EQ(json.out.substr(0, 48), "{\"code\":1,\"name\":\"Alba\",\"abbreviation\":\"AB\"}\n{\"c");
 }
 
 TEST(Commands, HelpAndVersion)

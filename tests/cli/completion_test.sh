@@ -39,6 +39,11 @@ offers "generate" "--sex" "" "|" m f
 offers "generate" "--county" "Cl" "|" Cluj
 offers "generate" "--county" "sat" "|" 'Satu\ Mare'
 offers "generate" "--county" "Bucuresti-" "|" Bucuresti-1 Bucuresti-2 Bucuresti-3 Bucuresti-4 Bucuresti-5 Bucuresti-6
+offers "generate" "--lang" "" "|" ro en
+offers "validate" "--lang" "r" "|" ro
+offers "generate" "--invalid" "" "|" control date month length non-digit first-digit
+offers "generate" "--invalid" "n" "|" non-digit
+offers "generate" "--county" "Orice" "|"
 offers "generate" "--seed" "" "|"
 offers "validate" "--q" "|" --quiet
 offers "validate" "--s" "|" --summary --skip-rows

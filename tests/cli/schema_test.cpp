@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <cnp/reason.h>
+#include <cnp/validity.h>
+
 #include "county_names.h"
 #include "names.h"
 #include "readcnp.h"
@@ -205,14 +208,16 @@ TEST(Schema, GenerateAndCounties)
     EXPECT_EQ(none.status, 0);
 
     const CommandRun text = runCnp({"counties", "--format", "text"});
-    EXPECT_EQ(text.out.substr(0, 8), "01\tAlba\n");
+    EXPECT_EQ(text.out.substr(0, 11), "01\tAlba\tAB\n");
     const CommandRun json = runCnp({"counties", "--format", "json"});
-    EXPECT_EQ(json.out.substr(0, 25), "{\"code\":1,\"name\":\"Alba\"}\n");
-    EXPECT_NE(json.out.find("{\"code\":52,\"name\":\"Giurgiu\"}\n"), std::string::npos);
+    EXPECT_EQ(json.out.substr(0, 45), "{\"code\":1,\"name\":\"Alba\",\"abbreviation\":\"AB\"}\n");
+    EXPECT_NE(json.out.find("{\"code\":52,\"name\":\"Giurgiu\",\"abbreviation\":\"GR\"}\n"), std::string::npos);
+    EXPECT_NE(json.out.find("{\"code\":70,\"name\":\"Orice judet\",\"abbreviation\":null}\n"), std::string::npos);
     const CommandRun csvTable = runCnp({"counties", "--format", "csv"});
-    EXPECT_EQ(csvTable.out.substr(0, 28), "code,name\n1,Alba\n2,Arad\n3,Ar");
-    EXPECT_NE(csvTable.out.find("\n30,Satu Mare\n"), std::string::npos);
-    EXPECT_EQ(std::count(csvTable.out.begin(), csvTable.out.end(), '\n'), 49);
+    EXPECT_EQ(csvTable.out.substr(0, 43), "code,name,abbreviation\n1,Alba,AB\n2,Arad,AR\n");
+    EXPECT_NE(csvTable.out.find("\n30,Satu Mare,SM\n"), std::string::npos);
+    // The 48 counties, then the 7 codes beside the table.
+    EXPECT_EQ(std::count(csvTable.out.begin(), csvTable.out.end(), '\n'), 56);
 }
 
 TEST(Schema, NotDecodedTextSaysWhy)
@@ -256,7 +261,8 @@ std::string reportWithoutWindowTables(const std::string& digits, std::string rep
 // A text of 13 digits gets the library's own report, field for field:
 // readCNP::printReport is the oracle, on digits of every kind (first digit
 // 0, months and days out of range, counties the table lacks), but for the
-// differences above.
+// differences above; an invalid CNP's report ends with its reason, the
+// library's sentence.
 TEST(Schema, ReportOfThirteenDigitsIsTheLibrarys)
 {
     std::mt19937 random(13);
@@ -274,6 +280,9 @@ TEST(Schema, ReportOfThirteenDigitsIsTheLibrarys)
         std::ostringstream report;
         readCNP(digits).printReport(report);
         expected += (i > 0 ? "\n" : "") + reportWithoutWindowTables(digits, report.str());
+        const cnp::Check check = cnp::check(digits);
+        if (!check.valid())
+            expected += "Motiv: " + cnp::reason(check, digits) + "\n";
     }
     EXPECT_EQ(runCnp({"decode"}, input).out, expected);
 }

@@ -47,6 +47,14 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_FALSE(cnp::decode("7050101400017").fields->birthDate.has_value());
     EXPECT_EQ(cnp::decode("1800101221145").check.fault, cnp::Fault::controlDigit);
     EXPECT_FALSE(cnp::decode("180010122114").fields.has_value());
+    const cnp::DecodedNumbers n = cnp::decodeNumbers("1800101221144");
+    EXPECT_TRUE(n.valid());
+    ASSERT_TRUE(n.fields);
+    EXPECT_EQ(n.fields->birthDate, (cnp::Date{1980, 1, 1}));
+    EXPECT_EQ(n.fields->countyCode, 22);
+    EXPECT_EQ(n.fields->registryNumber, 114);
+    EXPECT_EQ(cnp::decodeNumbers("1800101221145").check.fault, cnp::Fault::controlDigit);
+    EXPECT_FALSE(cnp::decodeNumbers("180010122114").fields.has_value());
 
     // generator.h
     cnp::Generator generator(42);
@@ -164,6 +172,21 @@ TEST(PublicApi, DecodeReadsEveryFieldOfThirteenDigits)
         EXPECT_EQ(decoded.fields->month, std::stoi(std::string(c.text).substr(3, 2)));
         EXPECT_EQ(decoded.fields->day, std::stoi(std::string(c.text).substr(5, 2)));
         EXPECT_EQ(decoded.fields->yearOfCentury, (c.text[1] - '0') * 10 + (c.text[2] - '0'));
+
+        // The same fields as numbers, the name left to countyName.
+        const cnp::DecodedNumbers numbers = cnp::decodeNumbers(c.text);
+        EXPECT_EQ(numbers.check.fault, c.fault);
+        ASSERT_TRUE(numbers.fields);
+        EXPECT_EQ(numbers.fields->sex, c.sex);
+        EXPECT_EQ(numbers.fields->birthDate, c.birthDate);
+        EXPECT_EQ(numbers.fields->countyCode, c.countyCode);
+        EXPECT_EQ(numbers.fields->yearOfCentury, decoded.fields->yearOfCentury);
+        EXPECT_EQ(numbers.fields->month, decoded.fields->month);
+        EXPECT_EQ(numbers.fields->day, decoded.fields->day);
+        EXPECT_EQ(numbers.fields->registryNumber, std::stoi(std::string(c.text).substr(9, 3)));
+        EXPECT_EQ(numbers.fields->controlDigit, c.text[12] - '0');
+        EXPECT_EQ(decoded.fields->registryNumber, numbers.fields->registryNumber);
+        EXPECT_EQ(decoded.fields->controlDigit, numbers.fields->controlDigit);
     }
 }
 
@@ -181,6 +204,9 @@ TEST(PublicApi, DecodeReadsNothingButThirteenDigits)
         const cnp::Decoded decoded = cnp::decode(text);
         EXPECT_FALSE(decoded.fields.has_value()) << '"' << text << '"';
         EXPECT_EQ(decoded.check.fault, fault) << '"' << text << '"';
+        const cnp::DecodedNumbers numbers = cnp::decodeNumbers(text);
+        EXPECT_FALSE(numbers.fields.has_value()) << '"' << text << '"';
+        EXPECT_EQ(numbers.check.fault, fault) << '"' << text << '"';
     }
     EXPECT_EQ(cnp::decode("18001O1221144").check.position, 5u);
 }

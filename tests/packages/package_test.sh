@@ -181,7 +181,7 @@ check_programs() {
   cd "$scratch/run"
   local version
   version=$(/usr/bin/cnp --version) || fail "cnp --version failed"
-  grep -q '2\.0\.0' <<< "$version" || fail "cnp --version printed: $version"
+  grep -q '2\.1\.0' <<< "$version" || fail "cnp --version printed: $version"
   [ "$(/usr/bin/cnp validate 1800101221144)" = "$(printf '1800101221144\tvalid')" ] \
     || fail "the installed cnp does not validate 1800101221144"
 

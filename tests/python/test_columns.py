@@ -165,3 +165,52 @@ def test_decode_many_equals_decode_on_every_first_digit_and_county():
     for text, row in zip(texts, frame.itertuples(index=False), strict=True):
         found = tuple(None if pd.isna(value) else value for value in row)
         assert found == expected_row(text), text
+
+
+def numpy_arrays_of(arrays):
+    """The numpy arrays of the module's own decode_many, pairs unpacked."""
+    for name, value in arrays.items():
+        if isinstance(value, tuple):
+            yield from ((f"{name}[{part}]", array) for part, array in enumerate(value))
+        else:
+            yield name, value
+
+
+@pytest.mark.parametrize("size", [1, 2, 3, 7, 1001])
+def test_columns_are_disjoint_aligned_views(size):
+    # The columns are views of one block: odd sizes move every column after
+    # a one-byte column off its alignment unless the layout pads it.
+    texts = (TEXTS * (size // len(TEXTS) + 1))[:size]
+    arrays = dict(numpy_arrays_of(cnp._cnp.decode_many(texts, ())))
+    assert len(arrays) == 20
+    for name, array in arrays.items():
+        assert len(array) == size, name
+        assert array.flags.aligned and array.flags.writeable, name
+    names = sorted(arrays)
+    for i, first in enumerate(names):
+        for second in names[i + 1:]:
+            assert not np.shares_memory(arrays[first], arrays[second]), (first, second)
+
+
+def test_frame_holds_the_module_arrays_uncopied():
+    # A copy made while building the DataFrame would cost as much as
+    # decoding: every column but reason lies in the one block the module
+    # made.
+    frame = cnp.decode_many(with_missing())
+    block = frame["year"].array._data.base
+    assert isinstance(block, np.ndarray) and block.dtype == np.uint8
+    numbers = ["year", "month", "day", "county_code", "registry_number", "control_digit", "year_of_century"]
+    parts = [frame[name].array._data for name in numbers] + [frame[name].array._mask for name in numbers]
+    parts += [frame["valid"].array._data, frame["valid"].array._mask, frame["birth_date"].values,
+              frame["sex"].array.codes, frame["county"].array.codes]
+    for part in parts:
+        assert np.shares_memory(part, block)
+
+
+def test_type_error_late_in_a_long_column():
+    # The reason column is filled row by row: one given up at its last row
+    # is released with its filled rows and the rest still empty.
+    values = ["1800101221145", None] * 50_000 + [7]
+    with pytest.raises(TypeError, match=r"values\[100000\]: expected str or bytes, got int"):
+        cnp.decode_many(values)
+    assert cnp.decode_many(values[:-1])["reason"].iloc[0] == "control digit is 5, expected 4"

@@ -1,7 +1,9 @@
 """Per-value calls: verdicts, faults with their facts, reasons, decoded
 fields, the county table and the errors a Python user expects."""
 
+import csv
 import datetime
+import io
 import json
 import re
 
@@ -154,10 +156,10 @@ def test_control_digit(first12, digit):
 
 
 def test_county_names_equal_the_programs(run_cnp, decode_by_program):
-    rows = run_cnp("counties", "--format", "csv").decode().splitlines()[1:]
+    rows = list(csv.DictReader(io.StringIO(run_cnp("counties", "--format", "csv").decode())))
+    assert len(rows) == 55  # the 48 counties and the 7 codes beside the table
     for row in rows:
-        code, name = row.split(",", 1)
-        assert cnp.county_name(int(code)) == name.strip('"')
+        assert cnp.county_name(int(row["code"])) == row["name"]
     # Every code as decoding names it, the codes outside the table included.
     texts = [f"1800101{code:02d}1144" for code in range(100)]
     for code, record in enumerate(decode_by_program(texts)):
