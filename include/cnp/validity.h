@@ -61,4 +61,13 @@ CNP_EXPORT Check check(std::string_view text);
 //     isValid("1800101221145") == false   (control digit 4 expected)
 CNP_EXPORT bool isValid(std::string_view text);
 
+// The fault's name, one word of lower-case ASCII letters and underscores, the
+// same in every program of this library (cnp's --summary and
+// generate --invalid, the Python module's check): "none", "length",
+// "non_digit", "first_digit_zero", "month", "day", "control_digit".
+//
+//     faultName(check("1800101221145").fault) == "control_digit"
+//     faultName(Fault::none) == "none"
+CNP_EXPORT std::string_view faultName(Fault fault);
+
 }  // namespace cnp

@@ -43,13 +43,8 @@ const std::vector<std::string>& faultNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> byFault(faultIndex(cnp::Fault::controlDigit) + 1);
-        byFault[faultIndex(cnp::Fault::none)] = "none";
-        byFault[faultIndex(cnp::Fault::length)] = "length";
-        byFault[faultIndex(cnp::Fault::nonDigit)] = "non_digit";
-        byFault[faultIndex(cnp::Fault::firstDigitZero)] = "first_digit_zero";
-        byFault[faultIndex(cnp::Fault::month)] = "month";
-        byFault[faultIndex(cnp::Fault::day)] = "day";
-        byFault[faultIndex(cnp::Fault::controlDigit)] = "control_digit";
+        for (std::size_t index = 0; index < byFault.size(); ++index)
+            byFault[index] = cnp::faultName(static_cast<cnp::Fault>(index));
         return byFault;
     }();
     return names;

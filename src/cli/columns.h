@@ -132,6 +132,7 @@ public:
         picker.reset();
         expectingHeader = choice.header;
         columnMissing.clear();
+        missingMessage.clear();
         if (delimiter != 0)
             startRecords();
     }
@@ -188,6 +189,7 @@ public:
         // Records of an input without the column are written back by
         // --annotate all the same, the missing column as their reason.
         if (!columnMissing.empty()) {
+            lookForHeader(record);
             if (!record.bytes.empty())
                 sink.fault(record, columnMissing, delimiter);
             return;
@@ -213,6 +215,9 @@ public:
     // Ends the input begun last: the faulty rows not named are counted.
     void end()
     {
+        if (!missingMessage.empty())
+            message(missingMessage);
+        missingMessage.clear();
         if (faultsInInput > faultsNamed)
             message(std::to_string(faultsInInput - faultsNamed) + " more faulty rows");
     }
@@ -294,13 +299,37 @@ private:
             columnMissing = found.empty()
                                 ? "no column " + wanted + " in the header (row " + std::to_string(record.row) + ")"
                                 : ambiguousColumnMessage(header, found, record.row, choice);
-            message(found.empty() ? missingColumnMessage(record.bytes, header, record.row, delimiter, choice)
-                                  : columnMissing);
+            if (found.empty() && !choice.name.empty())
+                missingMessage = missingColumnMessage(record.bytes, header, record.row, delimiter, choice);
+            else
+                message(found.empty() ? missingColumnMessage(record.bytes, header, record.row, delimiter, choice)
+                                      : columnMissing);
             sink.header(record, delimiter, header.size());
             return;
         }
         picker.emplace(delimiter, found.front());
         sink.header(record, delimiter, header.size());
+    }
+
+    // A header without the named column may be a title above the real one:
+    // the rows just below are looked at, each with the delimiter it holds
+    // most of, and the message waits until one of them names the column
+    // or the input ends.
+    void lookForHeader(const DelimitedRecord& record)
+    {
+        constexpr std::uint64_t rowsLookedAt = 10;
+        if (missingMessage.empty() || record.row > choice.skipRows + 1 + rowsLookedAt)
+            return;
+        const char headerDelimiter = detectDelimiter(record.bytes);
+        if (columnsNamed(fieldsOf(record.bytes, headerDelimiter), choice.name).size() != 1)
+            return;
+        std::string advice = "; row " + std::to_string(record.row) + " names it: try --skip-rows " +
+                             std::to_string(record.row - 1);
+        // Without --delimiter the one of the header is detected.
+        if (choice.delimiter != 0 && headerDelimiter != delimiter)
+            advice += " --delimiter " + delimiterName(headerDelimiter);
+        message(missingMessage + advice);
+        missingMessage.clear();
     }
 
     // The first faulty rows of an input are named; a flood of them (a file
@@ -341,6 +370,7 @@ private:
     std::optional<FieldPicker> picker;
     bool expectingHeader = true;
     std::string columnMissing;  // the reason, when the header lacks the column
+    std::string missingMessage;  // the message about it, not yet written
     bool faulty = false;
     static constexpr std::uint64_t faultsNamed = 20;
     std::uint64_t faultsInInput = 0;

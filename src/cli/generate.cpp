@@ -34,7 +34,9 @@ struct FaultName {
     cnp::Fault fault;
 };
 
-// The names of --invalid, in the order the rules are checked.
+// The short names of --invalid, in the order the rules are checked; the
+// library's names of the faults (cnp::faultName, as --summary writes them)
+// are taken too.
 constexpr FaultName faultNames[] = {
     {"length", cnp::Fault::length},         {"non-digit", cnp::Fault::nonDigit},
     {"first-digit", cnp::Fault::firstDigitZero}, {"month", cnp::Fault::month},
@@ -217,8 +219,10 @@ std::string parseCounty(std::string_view text, Constraints& constraints)
 std::string parseInvalid(std::string_view text, cnp::CNPKind& kind)
 {
     std::vector<std::string> names;
+    const std::string asked = asciiLower(text);
     for (const FaultName& named : faultNames) {
-        if (asciiLower(text) == named.name) {
+        const std::string_view libraryName = cnp::faultName(named.fault);
+        if (asked == named.name || asked == libraryName) {
             kind.fault = named.fault;
             return {};
         }

@@ -7,9 +7,11 @@
 namespace cli {
 namespace {
 
-constexpr std::array<std::string_view, Tally::faultKinds> faultNames = {
-    "length", "non_digit", "first_digit_zero", "month", "day", "control_digit",
-};
+// byFault[i] counts the fault after Fault::none by i + 1.
+std::string_view faultNameAt(std::size_t index)
+{
+    return cnp::faultName(static_cast<cnp::Fault>(index + 1));
+}
 
 // The faults seen, the most frequent first; ties in the order of the rules.
 std::array<std::size_t, Tally::faultKinds> faultsByCount(const Tally& tally)
@@ -35,7 +37,7 @@ std::string summaryText(const Tally& tally, bool withBlank)
         if (tally.byFault[fault] == 0)
             break;
         const std::string count = std::to_string(tally.byFault[fault]);
-        text += std::string(2 + width - count.size(), ' ') + count + ' ' + std::string(faultNames[fault]) + '\n';
+        text += std::string(2 + width - count.size(), ' ') + count + ' ' + std::string(faultNameAt(fault)) + '\n';
     }
     return text;
 }
@@ -47,10 +49,10 @@ std::string summaryJson(const Tally& tally)
                        ",\"valid\":" + std::to_string(tally.valid()) +
                        ",\"invalid\":" + std::to_string(tally.invalid) +
                        ",\"blank\":" + std::to_string(tally.blank) + ",\"reasons\":{";
-    for (std::size_t fault = 0; fault < faultNames.size(); ++fault) {
+    for (std::size_t fault = 0; fault < Tally::faultKinds; ++fault) {
         if (fault > 0)
             json += ',';
-        json += '"' + std::string(faultNames[fault]) + "\":" + std::to_string(tally.byFault[fault]);
+        json += '"' + std::string(faultNameAt(fault)) + "\":" + std::to_string(tally.byFault[fault]);
     }
     return json + "}}\n";
 }

@@ -51,4 +51,18 @@ bool isValid(std::string_view text)
     return detail::fastIsValid(text);
 }
 
+std::string_view faultName(Fault fault)
+{
+    switch (fault) {
+    case Fault::none: return "none";
+    case Fault::length: return "length";
+    case Fault::nonDigit: return "non_digit";
+    case Fault::firstDigitZero: return "first_digit_zero";
+    case Fault::month: return "month";
+    case Fault::day: return "day";
+    case Fault::controlDigit: return "control_digit";
+    }
+    return "unknown";
+}
+
 }  // namespace cnp

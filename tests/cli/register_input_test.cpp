@@ -166,8 +166,19 @@ TEST(RegisterInput, SkipRowsKeepsTheSpreadsheetsRowNumbers)
          "5\t2750305401235\tinvalid\tcontrol digit is 5, expected 1\n"
          "6\t5000229400019\tvalid\n",
          "", 1},
-        {"without --skip-rows the title is the header", {"validate", "--column", "cod numeric personal", title},
-         "", "", "no column \"cod numeric personal\" in the header (row 1)", 2},
+        {"without --skip-rows the title is the header, and the row that names the column is shown",
+         {"validate", "--column", "cod numeric personal", title}, "", "",
+         "cnp: " + title + ": no column \"cod numeric personal\" in the header (row 1), which has 2 columns: "
+         "\"Raport \"clienți\", \" iunie 2024;;\"; row 3 names it: try --skip-rows 2\n",
+         2},
+        {"a given delimiter that is not the header's is named too",
+         {"validate", "--column", "cnp", "--delimiter", ","}, "Raport\nid;cnp\n1;1800101221144\n", "",
+         "cnp: standard input: no column \"cnp\" in the header (row 1), which has 1 column: \"Raport\"; row 2 "
+         "names it: try --skip-rows 1 --delimiter \";\"\n",
+         2},
+        {"rows far below are not looked at", {"validate", "--column", "cnp"},
+         "Raport\n" + std::string(10, '\n') + "id;cnp\n", "",
+         "cnp: standard input: no column \"cnp\" in the header (row 1), which has 1 column: \"Raport\"\n", 2},
         {"--skip-rows 0 skips nothing", {"validate", "--column", "cnp", "--skip-rows", "0"},
          "cnp\n1800101221144\n", "2\t1800101221144\tvalid\n", "", 0},
         {"with --no-header, lines above the first data row",

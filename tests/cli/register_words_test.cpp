@@ -315,6 +315,9 @@ TEST(RegisterWords, GenerateInvalidBreaksExactlyThatRule)
         {"control", cnp::Fault::controlDigit}, {"date", cnp::Fault::day},
         {"month", cnp::Fault::month},          {"length", cnp::Fault::length},
         {"non-digit", cnp::Fault::nonDigit},   {"first-digit", cnp::Fault::firstDigitZero},
+        // the names --summary counts them by
+        {"control_digit", cnp::Fault::controlDigit}, {"day", cnp::Fault::day},
+        {"non_digit", cnp::Fault::nonDigit},         {"first_digit_zero", cnp::Fault::firstDigitZero},
     };
     for (const auto& [name, fault] : faults) {
         for (const char* seed : {"1", "2", "42", "4294967295"}) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <cnp/validity.h>
 
@@ -61,6 +62,20 @@ TEST(Validity, VerdictAndFirstFailingRule)
         for (const VerdictJudge& judge : verdictJudges)
             EXPECT_EQ(judge.isValid(c.text), c.fault == Fault::none) << judge.name << ' ' << c.text;
     }
+}
+
+// The names are what scripts match on in --summary and pass to
+// generate --invalid: a renamed fault breaks them.
+TEST(Validity, FaultNames)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"1800101221144", "none"},          {"180010122114", "length"},
+        {"18001O1221144", "non_digit"},     {"0800101221144", "first_digit_zero"},
+        {"1801301221142", "month"},         {"1800431221141", "day"},
+        {"1800101221145", "control_digit"},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(cnp::faultName(cnp::check(text).fault), name) << text;
 }
 
 TEST(Validity, FactsOfTheFailingRule)
