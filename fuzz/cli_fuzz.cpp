@@ -4,8 +4,10 @@
 // against the lines of the input. The line splitter is also fed the same
 // bytes in blocks of a size the input chooses, since the commands read whole
 // blocks far larger than any input here. The same holds for the delimited
-// reader and `cnp validate --column`, plain, with --compact, --annotate and
-// --blank-invalid.
+// reader and `cnp validate --column`, plain, with --compact, --annotate,
+// --blank-invalid and --output-delimiter, and `cnp decode --column
+// --annotate`.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -579,14 +581,15 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
     require(validate.status == (faulty ? cli::failed : invalid ? cli::someInvalid : cli::allValid));
 }
 
-// validate --column N --no-header --annotate: the input's byte-order mark
-// when it had one, then the records again, each after a verdict and a
-// reason and ending in its own bytes, an unclosed quote closed.
-void checkAnnotated(const Run& validate, std::string_view input, const Records& records, char delimiter,
-                    std::size_t column)
+// validate or decode --column N --no-header --annotate: the input's
+// byte-order mark when it had one, then the records again, each after its
+// new fields (a verdict and a reason first) and ending in its own bytes, an
+// unclosed quote closed.
+void checkAnnotated(const Run& annotated, std::string_view input, const Records& records, char delimiter,
+                    std::size_t column, std::size_t newFields)
 {
-    const std::string_view out = withoutByteOrderMark(validate.out);
-    require((out.size() < validate.out.size()) == (withoutByteOrderMark(input).size() < input.size()));
+    const std::string_view out = withoutByteOrderMark(annotated.out);
+    require((out.size() < annotated.out.size()) == (withoutByteOrderMark(input).size() < input.size()));
     const Records written = recordsOf(out, delimiter);
     require(written.size() == records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -602,7 +605,7 @@ void checkAnnotated(const Run& validate, std::string_view input, const Records& 
         require(written[i].bytes.compare(written[i].bytes.size() - original.size(), original.size(),
                                          original) == 0);
         const std::vector<std::string> fields = cli::fieldsOf(written[i].bytes, delimiter);
-        require(fields.size() >= 2);
+        require(fields.size() >= newFields);
         const std::string& verdict = fields[0];
         const std::string& reason = fields[1];
         if (fate == Fate::fault) {
@@ -614,6 +617,26 @@ void checkAnnotated(const Run& validate, std::string_view input, const Records& 
         } else {
             require(verdict == "false" && !reason.empty());
         }
+    }
+}
+
+// validate --annotate --output-delimiter, another delimiter than the
+// input's: each record written again field by field reads back as the
+// verdict, the reason and the record's own fields.
+void checkRewritten(const Run& annotated, const Records& records, char delimiter, char output)
+{
+    const Records written = recordsOf(withoutByteOrderMark(annotated.out), output);
+    require(written.size() == records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        require(!written[i].unclosedQuote);
+        if (records[i].bytes.empty()) {
+            require(written[i].bytes.empty());
+            continue;
+        }
+        const std::vector<std::string> own = cli::fieldsOf(records[i].bytes, delimiter);
+        const std::vector<std::string> fields = cli::fieldsOf(written[i].bytes, output);
+        require(fields.size() == own.size() + 2);
+        require(std::equal(own.begin(), own.end(), fields.begin() + 2));
     }
 }
 
@@ -634,16 +657,27 @@ void checkDelimited(std::string_view input, std::size_t blockSize, unsigned choi
     options.columns.column = std::to_string(column + 1);
     options.columns.delimiter = std::string(1, delimiter);
     options.columns.noHeader = true;
-    const unsigned variant = choice / 9 % 4;
-    options.compact = variant == 1;
-    options.annotate = variant == 2;
-    options.blankInvalid = variant == 3;
-    const Run validate = runWithErrors(cli::runValidate, options);
-    if (!options.annotate) {
-        checkColumnVerdicts(validate, records, delimiter, column, options.compact, options.blankInvalid);
+    const unsigned variant = choice / 9 % 6;
+    if (variant == 4) {
+        cli::DecodeOptions decode;
+        decode.columns = options.columns;
+        decode.annotate = true;
+        checkAnnotated(runWithErrors(cli::runDecode, decode), input, records, delimiter, column, 7);
         return;
     }
-    checkAnnotated(validate, input, records, delimiter, column);
+    options.compact = variant == 1;
+    options.annotate = variant == 2 || variant == 5;
+    options.blankInvalid = variant == 3;
+    const char output = delimiters[(choice + 1) % 3];
+    if (variant == 5)
+        options.output.delimiter = std::string(1, output);
+    const Run validate = runWithErrors(cli::runValidate, options);
+    if (!options.annotate)
+        checkColumnVerdicts(validate, records, delimiter, column, options.compact, options.blankInvalid);
+    else if (variant == 5)
+        checkRewritten(validate, records, delimiter, output);
+    else
+        checkAnnotated(validate, input, records, delimiter, column, 2);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ _cnp()
         done < <("$program" counties 2>/dev/null | awk -F '\t' '$3 != "" { print $2 }')
         return
         ;;
-    --delimiter)
+    --delimiter | --output-delimiter)
         # ; and | are escaped, or the shell would take them as its own.
         local delimiter
         for delimiter in , ';' tab '|'; do

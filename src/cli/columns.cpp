@@ -28,15 +28,11 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
 
 std::string checkDelimiter(const std::string& given, char& delimiter)
 {
-    if (given == "," || given == ";" || given == "\t" || given == "|") {
-        delimiter = given[0];
-        return "";
-    }
-    if (sameIgnoringCase(given, "tab")) {
-        delimiter = '\t';
-        return "";
-    }
-    return "--delimiter " + given + ": expected , or ; or tab or |";
+    const std::optional<char> named = delimiterNamed(given);
+    if (!named)
+        return "--delimiter " + given + ": expected , or ; or tab or |";
+    delimiter = *named;
+    return "";
 }
 
 std::string checkSkipRows(const std::string& given, std::uint64_t& skipRows)
@@ -142,6 +138,15 @@ std::string checkColumn(const std::string& given, bool header, ColumnChoice& cho
 }
 
 }  // namespace
+
+std::optional<char> delimiterNamed(const std::string& name)
+{
+    if (name == "," || name == ";" || name == "\t" || name == "|")
+        return name[0];
+    if (sameIgnoringCase(name, "tab"))
+        return '\t';
+    return std::nullopt;
+}
 
 std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choice)
 {

@@ -42,6 +42,10 @@ struct ColumnChoice {
     std::uint64_t skipRows = 0;
 };
 
+// The delimiter an option names: , or ; or | or tab (a tab character or
+// the word, any letter case).
+std::optional<char> delimiterNamed(const std::string& name);
+
 // Checks the options: an empty string when they are good, else what is
 // wrong, as a message without the "cnp: " prefix.
 std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choice);
@@ -88,6 +92,7 @@ std::string namesOf(const std::vector<std::string>& header);
 
 // Reads the records of one input after another and hands the chosen field
 // of each to a sink with:
+//   input(argument)                    the next input begins, as named on the command line
 //   byteOrderMark()                    the input started with one, skipped
 //   skipped(bytes)                     bytes of a line skipped by --skip-rows,
 //                                      its line end included when it has one
@@ -113,6 +118,7 @@ public:
     // Starts the next input, named `argument` on the command line.
     void begin(const std::string& argument)
     {
+        sink.input(argument);
         name = inputName(argument);
         faultsInInput = 0;
         firstLine.clear();

@@ -95,4 +95,45 @@ void addColumnOptions(CLI::App& command, ColumnOptions& columns)
                  "N");
 }
 
+void addOutputOptions(CLI::App& command, OutputOptions& output)
+{
+    optionalText(command, "--output-delimiter", output.delimiter,
+                 "With --format csv or --annotate: the delimiter of the output, , or ; or "
+                 "tab or | (default: a comma; with --annotate, the input's). Fields are quoted "
+                 "as it needs; annotated records read with another delimiter are written "
+                 "again field by field.",
+                 "C");
+    command.add_flag("--bom", output.byteOrderMark,
+                     "With --format csv or --annotate: start the output with a UTF-8 "
+                     "byte-order mark, so that a spreadsheet reads its diacritics as UTF-8.");
+}
+
+std::string checkOutputOptions(const OutputOptions& output, Format format, bool annotate,
+                               bool fileKey, RecordLayout& records, AnnotatedLayout& annotated)
+{
+    const bool delimited = format == Format::csv || annotate;
+    if (output.delimiter) {
+        const std::optional<char> named = delimiterNamed(*output.delimiter);
+        if (!named)
+            return "--output-delimiter " + *output.delimiter + ": expected , or ; or tab or |";
+        if (!delimited)
+            return "--output-delimiter: only with --format csv or --annotate";
+        records.delimiter = *named;
+        annotated.delimiter = *named;
+    }
+    if (output.byteOrderMark && !delimited)
+        return "--bom: only with --format csv or --annotate";
+    records.fileKey = fileKey;
+    annotated.fileColumn = fileKey;
+    annotated.byteOrderMark = output.byteOrderMark;
+    return "";
+}
+
+void writeCsvStart(Output& out, const OutputOptions& output, Format format, const RecordLayout& layout)
+{
+    if (format == Format::csv && output.byteOrderMark)
+        out.write("\xEF\xBB\xBF");
+    writeHeader(out, format, layout);
+}
+
 }  // namespace cli

@@ -9,7 +9,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "annotated.h"
 #include "columns.h"
+#include "commands.h"
 #include "record.h"
 
 namespace cli {
@@ -53,5 +55,18 @@ void optionalText(CLI::App& command, const std::string& name, std::optional<std:
 // --column, --delimiter, --no-header and --skip-rows, the same for validate and decode;
 // their values are checked when the command runs.
 void addColumnOptions(CLI::App& command, ColumnOptions& columns);
+
+// --output-delimiter and --bom, the same for validate and decode.
+void addOutputOptions(CLI::App& command, OutputOptions& output);
+
+// Checks --output-delimiter and --bom beside --format and --annotate, and
+// sets the layouts they choose: an empty string when they are good, else
+// what is wrong. `fileKey` is whether several inputs are read.
+std::string checkOutputOptions(const OutputOptions& output, Format format, bool annotate,
+                               bool fileKey, RecordLayout& records, AnnotatedLayout& annotated);
+
+// Writes the byte-order mark that --bom asks for before CSV output.
+void writeCsvStart(Output& out, const OutputOptions& output, Format format,
+                   const RecordLayout& layout);
 
 }  // namespace cli

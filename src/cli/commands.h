@@ -23,6 +23,12 @@ namespace cli {
 
 enum ExitStatus { allValid = 0, someInvalid = 1, failed = 2 };
 
+// --output-delimiter and --bom as given, for CSV and annotated output.
+struct OutputOptions {
+    std::optional<std::string> delimiter;
+    bool byteOrderMark = false;
+};
+
 struct ValidateOptions {
     std::vector<std::string> inputs;
     bool quiet = false;
@@ -31,6 +37,7 @@ struct ValidateOptions {
     ColumnOptions columns;
     bool annotate = false;  // write the records back with the verdict appended
     bool compact = false;   // remove spaces, tabs and dashes before judging
+    OutputOptions output;
     bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
     bool onlyInvalid = false;   // write only what is not valid
     cnp::Language language = cnp::Language::english;  // of the reasons
@@ -41,6 +48,8 @@ struct DecodeOptions {
     Format format = Format::text;
     ColumnOptions columns;
     bool compact = false;
+    bool annotate = false;  // write the records back with the decoded fields
+    OutputOptions output;
     bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
     cnp::Language language = cnp::Language::english;  // of the reasons
 };

@@ -6,6 +6,7 @@
 #include <cnp/compact.h>
 #include <cnp/validity.h>
 
+#include "annotated.h"
 #include "command_options.h"
 #include "commands.h"
 #include "tally.h"
@@ -14,73 +15,156 @@
 namespace cli {
 namespace {
 
-// What decode --column writes: each record as in line mode, with its row; a
-// blank cell as blank, unless --blank-invalid.
+// What decode --column writes: each record as in line mode, with its row,
+// or with --annotate the records as they were read with the decoded fields
+// (annotated.h); a blank cell as blank, unless --blank-invalid.
 class ColumnRecords {
 public:
-    ColumnRecords(Output& output, const DecodeOptions& decodeOptions, std::uint64_t& decodedCount,
+    ColumnRecords(Output& output, const DecodeOptions& decodeOptions, const RecordLayout& recordLayout,
+                  const AnnotatedLayout& annotatedLayout, std::uint64_t& decodedCount,
                   std::uint64_t& invalidCount)
-        : out(output), options(decodeOptions), decoded(decodedCount), invalid(invalidCount)
+        : out(output), options(decodeOptions), layout(recordLayout), decoded(decodedCount),
+          invalid(invalidCount), annotated(output, Annotation::decoded, annotatedLayout)
     {
     }
 
-    void byteOrderMark() {}
-    void skipped(std::string_view) {}
-    void longRecord(const DelimitedRecord&, std::string_view, char) {}
-    void header(const DelimitedRecord&, char, std::size_t) {}
-    void fault(const DelimitedRecord&, std::string_view, char) {}
-    void blank(const DelimitedRecord&) {}
+    void input(const std::string& argument)
+    {
+        file = argument;
+        annotated.input(argument);
+    }
 
-    void field(const DelimitedRecord& record, std::string_view text, char)
+    void byteOrderMark()
+    {
+        if (options.annotate)
+            annotated.byteOrderMark();
+    }
+
+    void skipped(std::string_view bytes)
+    {
+        if (options.annotate)
+            annotated.skipped(bytes);
+    }
+
+    void header(const DelimitedRecord& record, char delimiter, std::size_t)
+    {
+        if (options.annotate)
+            annotated.header(record, delimiter);
+    }
+
+    void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
+    {
+        if (options.annotate)
+            annotated.fault(record, delimiter, reason);
+    }
+
+    void blank(const DelimitedRecord& record)
+    {
+        if (options.annotate)
+            annotated.blank(record);
+    }
+
+    void longRecord(const DelimitedRecord& record, std::string_view reason, char delimiter)
+    {
+        if (options.annotate)
+            annotated.longRecord(record, delimiter, reason);
+    }
+
+    void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
         const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-        if (options.format == Format::text) {
-            if (decoded > 0)
-                out.put('\n');
-            out.write("Rand: " + std::to_string(record.row) + "\n");
-        }
         Record decodedRecord = recordOf(judged, cnp::check(judged), record.row, options.language);
+        decodedRecord.file = file;
         decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
-        writeRecord(out, decodedRecord, options.format, TextForm::report);
         ++decoded;
         invalid += !decodedRecord.check.valid() && !decodedRecord.blank;
+        if (options.annotate) {
+            annotated.judged(record, delimiter, decodedRecord);
+            return;
+        }
+        if (options.format == Format::text) {
+            if (decoded > 1)
+                out.put('\n');
+            if (layout.fileKey)
+                writeFileOfText(out, decodedRecord, TextForm::report);
+            out.write("Rand: " + std::to_string(record.row) + "\n");
+        }
+        writeRecord(out, decodedRecord, options.format, TextForm::report, layout);
+    }
+
+    void finish()
+    {
+        if (options.annotate)
+            annotated.finish();
     }
 
 private:
     Output& out;
     const DecodeOptions& options;
+    RecordLayout layout;
     std::uint64_t& decoded;
     std::uint64_t& invalid;
+    AnnotatedRecords annotated;
+    std::string file;
     std::string compacted;
 };
+
+// The options that only make sense together: a message, or empty.
+std::string checkDecodeOptions(const DecodeOptions& options, ColumnChoice& choice,
+                               RecordLayout& records, AnnotatedLayout& annotated)
+{
+    const std::string error = checkColumnOptions(options.columns, choice);
+    if (!error.empty())
+        return error;
+    const bool several = options.columns.column ? options.inputs.size() > 1 : severalInputs(options.inputs);
+    const std::string outputError =
+        checkOutputOptions(options.output, options.format, options.annotate, several, records, annotated);
+    if (!outputError.empty())
+        return outputError;
+    if (options.annotate && !options.columns.column)
+        return "--annotate: only with --column, to write the records of a delimited file back";
+    if (options.annotate && options.format != Format::text)
+        return "--annotate and --format: choose one (--annotate writes the records in their own format)";
+    if (options.blankInvalid && !options.columns.column)
+        return blankInvalidWithoutColumn;
+    return "";
+}
 
 }  // namespace
 
 int runDecode(const DecodeOptions& options, const Streams& streams)
 {
     ColumnChoice choice;
-    const std::string usage = checkColumnOptions(options.columns, choice);
+    RecordLayout layout;
+    AnnotatedLayout annotatedLayout;
+    const std::string usage = checkDecodeOptions(options, choice, layout, annotatedLayout);
     if (!usage.empty())
         return usageError(usage, streams);
-    if (options.blankInvalid && !options.columns.column)
-        return usageError(blankInvalidWithoutColumn, streams);
+    // Annotated records keep the input's delimiter unless another is asked for.
+    choice.oneDelimiter = options.annotate && annotatedLayout.delimiter == 0;
     Output out(streams.output);
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
     Progress progress(streams.terminal, decoded);
     out.shareTerminalWith(progress);
-    writeHeader(out, options.format);
+    if (!options.annotate)
+        writeCsvStart(out, options.output, options.format, layout);
     bool allRead = true;
     if (options.columns.column) {
-        ColumnRecords records(out, options, decoded, invalid);
+        ColumnRecords records(out, options, layout, annotatedLayout, decoded, invalid);
         allRead = forEachField(options.inputs, streams.input, choice, records, *streams.errors,
                                &progress);
+        records.finish();
     } else {
         std::string compacted;
-        auto writeDecoded = [&](const Record& record) {
+        std::optional<std::string_view> input;
+        auto writeDecoded = [&](Record record) {
+            record.file = input;
             if (options.format == Format::text && decoded > 0)
                 out.put('\n');
-            writeRecord(out, record, options.format, TextForm::report);
+            if (options.format == Format::text && layout.fileKey)
+                writeFileOfText(out, record, TextForm::report);
+            writeRecord(out, record, options.format, TextForm::report, layout);
             ++decoded;
             invalid += !record.check.valid();
         };
@@ -94,7 +178,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
             },
         };
         allRead = forEachNumberedText(options.inputs, streams.input, decodeOne, *streams.errors,
-                                      progress);
+                                      progress, input);
     }
     progress.erase();
     return finish(out, statusOf(allRead, invalid));
@@ -110,8 +194,14 @@ Command addDecodeCommand(CLI::App& cnp)
     command->add_option("inputs", options->inputs, inputsHelp)->option_text("CNP|FILE|-");
     addFormat(*command, *format, "text (default: a seven-line report), json (JSON Lines) or csv");
     addColumnOptions(*command, options->columns);
+    command->add_flag("--annotate", options->annotate,
+                      "With --column: write the records back as they were read, each after "
+                      "the decoded fields cnp_valid, cnp_reason, cnp_sex, cnp_birth_date, "
+                      "cnp_county_code, cnp_county and cnp_registry_number (and cnp_file "
+                      "with several inputs).");
     command->add_flag("--compact", options->compact, compactHelp);
     command->add_flag("--blank-invalid", options->blankInvalid, blankInvalidHelp);
+    addOutputOptions(*command, options->output);
     addLanguage(*command, *language);
     return {command, true, [options, format, language](const std::vector<std::string>& afterOptions) {
                 options->inputs.insert(options->inputs.end(), afterOptions.begin(), afterOptions.end());

@@ -129,12 +129,6 @@ std::size_t writeLongTextReason(const LongText& text, char* out, cnp::Language l
     return static_cast<std::size_t>(end - out);
 }
 
-std::string reasonFor(const cnp::Check& check, std::string_view text, cnp::Language language)
-{
-    char reason[reasonCapacity];
-    return std::string(reason, writeReason(check, text, reason, language));
-}
-
 std::optional<cnp::Language> languageNamed(std::string_view name)
 {
     const std::string lower = asciiLower(name);

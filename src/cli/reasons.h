@@ -35,9 +35,6 @@ std::size_t writeReason(const cnp::Check& check, std::string_view text, char* ou
 std::size_t writeLongTextReason(const LongText& text, char* out,
                                 cnp::Language language = cnp::Language::english);
 
-std::string reasonFor(const cnp::Check& check, std::string_view text,
-                      cnp::Language language = cnp::Language::english);
-
 // "ro" or "en", in any letter case.
 std::optional<cnp::Language> languageNamed(std::string_view name);
 

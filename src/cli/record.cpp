@@ -177,6 +177,11 @@ char* putTextReason(char* out, const Record& record)
 constexpr std::size_t roomBesideText =
     512 + std::max(jsonBytesPerByte, 2 * textBytesPerByte) * reasonCapacity;
 
+std::string_view fileOf(const Record& record)
+{
+    return record.file.value_or(std::string_view());
+}
+
 // Writes one record of at most `size` bytes: straight into the output's
 // buffer, or for a text of many kilobytes through a buffer of its own.
 template <typename Fill>
@@ -263,11 +268,18 @@ char* putJsonFields(char* out, const Record& r)
     return putJsonField(out, r.decoded, r, cnp::yearField);
 }
 
-void writeJson(Output& output, const Record& record)
+void writeJson(Output& output, const Record& record, const RecordLayout& layout)
 {
-    const std::size_t size = roomBesideText + jsonBytesPerByte * record.cnp.size();
+    const std::size_t size =
+        roomBesideText + jsonBytesPerByte * (record.cnp.size() + fileOf(record).size());
     writeBounded(output, size, [&](char* out) {
-        out = put(out, "{\"line\":");
+        *out++ = '{';
+        if (layout.fileKey) {
+            out = put(out, "\"file\":");
+            out = record.file ? writeJsonString(out, *record.file) : put(out, "null");
+            *out++ = ',';
+        }
+        out = put(out, "\"line\":");
         out = putJsonLine(out, record.line);
         out = put(out, ",\"cnp\":");
         out = writeJsonString(out, record.cnp);
@@ -279,61 +291,72 @@ void writeJson(Output& output, const Record& record)
     });
 }
 
-// CSV: an empty field where JSON has null.
+// CSV: an empty field where JSON has null. Numbers, dates and the table's
+// names hold no delimiter, quote or line end.
 
-char* putCsvField(char* out, bool known, const Record& record, cnp::Field field)
+char* putCsvField(char* out, bool known, const Record& record, cnp::Field field, char delimiter)
 {
-    *out++ = ',';
+    *out++ = delimiter;
     return known ? putFieldNumber(out, record.cnp, field) : out;
 }
 
-char* putCsvName(char* out, bool known, std::string_view name)
+char* putCsvName(char* out, bool known, std::string_view name, char delimiter)
 {
-    *out++ = ',';
+    *out++ = delimiter;
     return known ? put(out, name) : out;
 }
 
-char* putCsvFields(char* out, const Record& r)
+char* putCsvFields(char* out, const Record& r, char d)
 {
     const bool sex = hasSex(r);
-    out = put(out, !sex ? "," : isMale(r) ? ",M" : ",F");
-    out = putCsvName(out, sex, isMale(r) ? maleText : femaleText);
-    *out++ = ',';
+    *out++ = d;
+    if (sex)
+        *out++ = isMale(r) ? 'M' : 'F';
+    out = putCsvName(out, sex, isMale(r) ? maleText : femaleText, d);
+    *out++ = d;
     if (hasBirthDate(r))
         out = putIsoDate(out, r);
-    *out++ = ',';
+    *out++ = d;
     if (hasCentury(r))
         out = putYear(out, r);
     const bool month = hasMonth(r);
-    out = putCsvField(out, month, r, cnp::monthField);
-    out = putCsvName(out, month, monthNameOf(r));
-    out = putCsvField(out, hasDay(r), r, cnp::dayField);
-    out = putCsvField(out, r.decoded, r, cnp::countyField);
-    out = putCsvName(out, r.decoded, r.decoded ? countyOf(r) : std::string_view());
-    out = putCsvField(out, r.decoded, r, cnp::registryField);
-    out = putCsvField(out, r.decoded, r, cnp::controlField);
-    return putCsvField(out, r.decoded, r, cnp::yearField);
+    out = putCsvField(out, month, r, cnp::monthField, d);
+    out = putCsvName(out, month, monthNameOf(r), d);
+    out = putCsvField(out, hasDay(r), r, cnp::dayField, d);
+    out = putCsvField(out, r.decoded, r, cnp::countyField, d);
+    out = putCsvName(out, r.decoded, r.decoded ? countyOf(r) : std::string_view(), d);
+    out = putCsvField(out, r.decoded, r, cnp::registryField, d);
+    out = putCsvField(out, r.decoded, r, cnp::controlField, d);
+    return putCsvField(out, r.decoded, r, cnp::yearField, d);
 }
 
-void writeCsv(Output& output, const Record& record)
+void writeCsv(Output& output, const Record& record, const RecordLayout& layout)
 {
-    const std::size_t size = roomBesideText + csvBytesPerByte * record.cnp.size();
+    const char d = layout.delimiter;
+    const std::size_t size =
+        roomBesideText + csvBytesPerByte * (record.cnp.size() + fileOf(record).size());
     writeBounded(output, size, [&](char* out) {
+        if (layout.fileKey) {
+            out = writeCsvField(out, fileOf(record), d);
+            *out++ = d;
+        }
         if (record.line != noLine)
             out = putNumber(out, record.line);
-        *out++ = ',';
-        out = writeCsvField(out, record.cnp);
+        *out++ = d;
+        out = writeCsvField(out, record.cnp, d);
+        *out++ = d;
         if (record.blank) {
-            out = put(out, ",,");
+            *out++ = d;
             out = put(out, blankWord);
         } else {
-            out = put(out, record.check.valid() ? ",true," : ",false,");
+            out = put(out, record.check.valid() ? "true" : "false");
+            *out++ = d;
         }
         if (!record.blank && !record.check.valid()) {
             char reason[reasonCapacity];
-            out = writeCsvField(out, std::string_view(reason, putReason(reason, record) - reason));
+            out = writeCsvField(out, std::string_view(reason, putReason(reason, record) - reason), d);
         }
-        out = putCsvFields(out, record);
+        out = putCsvFields(out, record, d);
         *out++ = '\n';
         return out;
     });
@@ -427,21 +450,26 @@ Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t li
     return record;
 }
 
-void writeHeader(Output& out, Format format)
+void writeHeader(Output& out, Format format, const RecordLayout& layout)
 {
-    if (format == Format::csv)
-        out.write("line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,"
-                  "county_code,county,registry_number,control_digit,year_of_century\n");
+    if (format != Format::csv)
+        return;
+    std::string header = layout.fileKey ? "file,line," : "line,";
+    header += "cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,"
+              "county_code,county,registry_number,control_digit,year_of_century\n";
+    std::replace(header.begin(), header.end(), ',', layout.delimiter);
+    out.write(header);
 }
 
-void writeRecord(Output& out, const Record& record, Format format, TextForm text)
+void writeRecord(Output& out, const Record& record, Format format, TextForm text,
+                 const RecordLayout& layout)
 {
     switch (format) {
     case Format::json:
-        writeJson(out, record);
+        writeJson(out, record, layout);
         return;
     case Format::csv:
-        writeCsv(out, record);
+        writeCsv(out, record, layout);
         return;
     case Format::text:
         break;
@@ -450,6 +478,39 @@ void writeRecord(Output& out, const Record& record, Format format, TextForm text
         writeReport(out, record);
     else
         writeVerdict(out, record);
+}
+
+void writeFileOfText(Output& output, const Record& record, TextForm text)
+{
+    const std::string_view file = fileOf(record);
+    writeBounded(output, 16 + textBytesPerByte * file.size(), [&](char* out) {
+        if (text == TextForm::report) {
+            if (!record.file)
+                return out;
+            out = put(out, "Fisier: ");
+            out = writeTextEscaped(out, file);
+            *out++ = '\n';
+            return out;
+        }
+        out = writeTextEscaped(out, file);
+        *out++ = '\t';
+        return out;
+    });
+}
+
+char* writeDecodedFields(char* out, const Record& r, char d)
+{
+    const bool sex = hasSex(r);
+    *out++ = d;
+    if (sex)
+        *out++ = isMale(r) ? 'M' : 'F';
+    *out++ = d;
+    if (hasBirthDate(r))
+        out = putIsoDate(out, r);
+    out = putCsvField(out, r.decoded, r, cnp::countyField, d);
+    const std::string_view county = r.decoded ? countyOf(r) : std::string_view();
+    out = putCsvName(out, !county.empty(), county, d);
+    return putCsvField(out, r.decoded, r, cnp::registryField, d);
 }
 
 }  // namespace cli

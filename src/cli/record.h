@@ -7,6 +7,9 @@
 // same columns in CSV, in this order, written alike by validate, decode and
 // generate:
 //
+//     file             string  only when several inputs are read: the
+//                              input as named, "-" for standard input;
+//                              null for a CNP given as an argument
 //     line             number  line of the input (the spreadsheet row when
 //                              a column is read); null for a CNP given as
 //                              an argument or made by generate
@@ -70,6 +73,9 @@ struct Record {
     std::string_view cnp;
     std::optional<LongText> whole;  // set when cnp holds only the start of the text
     std::uint64_t line = noLine;
+    // The input it was read from, as named on the command line ("-" for
+    // standard input); none for a CNP given as an argument.
+    std::optional<std::string_view> file;
     cnp::Check check;
     bool blank = false;    // a cell without a CNP (tally.h): neither valid nor invalid
     bool decoded = false;  // 13 ASCII digits: the fields below hold
@@ -83,8 +89,17 @@ struct Record {
 Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line = noLine,
                 cnp::Language language = cnp::Language::english);
 
+// How the records of one run are written.
+struct RecordLayout {
+    char delimiter = ',';  // between CSV fields (--output-delimiter)
+    // Several inputs are read: every record names its input, as the first
+    // key of JSON and CSV ("file", null or empty for a CNP given as an
+    // argument) and in text through writeFileOfText.
+    bool fileKey = false;
+};
+
 // The CSV header line; nothing for the other formats.
-void writeHeader(Output& out, Format format);
+void writeHeader(Output& out, Format format, const RecordLayout& layout = {});
 
 // One record, its line end included: every key of the schema in JSON and
 // CSV. In text, validate writes
@@ -93,6 +108,21 @@ void writeHeader(Output& out, Format format);
 // report but the first is the caller's), and for an invalid CNP a line
 // "Motiv: REASON" after it; a text that is not 13 digits gets three lines
 // that say why it is not decoded.
-void writeRecord(Output& out, const Record& record, Format format, TextForm text);
+void writeRecord(Output& out, const Record& record, Format format, TextForm text,
+                 const RecordLayout& layout = {});
+
+// The input of a record in text, written before it when several inputs are
+// read: FILE<TAB> before a verdict (empty for a CNP given as an argument),
+// so that the file is the first column of every line, or a line
+// "Fisier: FILE" before a report.
+void writeFileOfText(Output& out, const Record& record, TextForm text);
+
+// The decoded fields that decode --annotate adds to a record after
+// cnp_valid and cnp_reason, each after the delimiter: sex (M, F or empty),
+// birth date (YYYY-MM-DD or empty), county code, county name, registry
+// number; empty where the schema has null. Room for decodedFieldsRoom
+// bytes is the caller's.
+inline constexpr std::size_t decodedFieldsRoom = 64;
+char* writeDecodedFields(char* out, const Record& record, char delimiter);
 
 }  // namespace cli

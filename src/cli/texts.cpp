@@ -22,6 +22,14 @@ int finish(Output& out, int status)
     return status;
 }
 
+bool severalInputs(const std::vector<std::string>& arguments)
+{
+    std::size_t inputs = 0;
+    for (const std::string& argument : arguments)
+        inputs += kindOf(argument) != InputKind::text;
+    return inputs > 1;
+}
+
 int statusOf(bool allRead, std::uint64_t invalid)
 {
     if (!allRead)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,23 +23,35 @@ int finish(Output& out, int status);
 
 int statusOf(bool allRead, std::uint64_t invalid);
 
+// Whether the arguments name more than one input to read (files and "-";
+// none is standard input), so that each record names its input.
+bool severalInputs(const std::vector<std::string>& arguments);
+
 // Every text with its line number in its input, counted from 1; a CNP given
-// as an argument has none.
+// as an argument has none. `input` is set to the argument being read ("-"
+// for standard input) before its texts, and to none for a CNP given as an
+// argument.
 template <typename Handler>
 bool forEachNumberedText(const std::vector<std::string>& arguments, int standardInput,
-                         Handler& onText, std::ostream& errors, Progress& progress)
+                         Handler& onText, std::ostream& errors, Progress& progress,
+                         std::optional<std::string_view>& input)
 {
     std::uint64_t line = 0;
     auto numbered = [&](const auto& text) { onText(text, ++line); };
-    if (arguments.empty())
+    if (arguments.empty()) {
+        input = "-";
         return forEachText(arguments, standardInput, numbered, errors, &progress);
+    }
     bool allRead = true;
     for (const std::string& argument : arguments) {
         line = 0;
-        if (kindOf(argument) == InputKind::text)
+        if (kindOf(argument) == InputKind::text) {
+            input.reset();
             onText(std::string_view(argument), noLine);
-        else
+        } else {
+            input = argument;
             allRead = forEachText({argument}, standardInput, numbered, errors, &progress) && allRead;
+        }
     }
     return allRead;
 }

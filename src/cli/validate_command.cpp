@@ -7,6 +7,7 @@
 #include <cnp/compact.h>
 #include <cnp/validity.h>
 
+#include "annotated.h"
 #include "command_options.h"
 #include "commands.h"
 #include "escaping.h"
@@ -28,146 +29,101 @@ void writeRow(Output& out, std::uint64_t row)
 }
 
 // What validate --column writes: each verdict after its row, or with
-// --annotate the records as they were read, each after two new fields,
-// cnp_valid and cnp_reason. The new fields come first so that they stand in
-// the same place in every record, whatever its width: a record with more
-// fields than the header keeps them all, one with fewer gets none added,
-// and the files of one run may differ in width. The header is written once,
-// after the byte-order mark of the first input when it has one. A blank
-// cell gets the verdict blank, unless --blank-invalid; --only-invalid
-// leaves out the valid and the blank, but keeps the header and the faulty
-// records, which need attention as much as the invalid ones.
+// --annotate the records as they were read with the verdict (annotated.h).
+// A blank cell gets the verdict blank, unless --blank-invalid;
+// --only-invalid leaves out the valid and the blank, but keeps the header
+// and the faulty records, which need attention as much as the invalid ones.
 class ColumnVerdicts {
 public:
-    ColumnVerdicts(Output& output, const ValidateOptions& options, Tally& counts)
+    ColumnVerdicts(Output& output, const ValidateOptions& options, const RecordLayout& recordLayout,
+                   const AnnotatedLayout& annotatedLayout, Tally& counts)
         : out(output), format(options.format), quiet(options.quiet), annotate(options.annotate),
           compact(options.compact), blankInvalid(options.blankInvalid),
-          onlyInvalid(options.onlyInvalid), language(options.language), tally(counts)
+          onlyInvalid(options.onlyInvalid), layout(recordLayout), language(options.language),
+          tally(counts),
+          annotated(output, Annotation::verdict, annotatedLayout)
     {
+    }
+
+    void input(const std::string& argument)
+    {
+        file = argument;
+        annotated.input(argument);
     }
 
     void byteOrderMark()
     {
-        if (annotate && !written)
-            out.write(byteOrderMarkBytes);
+        if (annotate)
+            annotated.byteOrderMark();
     }
 
-    // The lines above the header (--skip-rows) are written back as they
-    // were, without new fields, those of the first input alone, as its
-    // header is.
     void skipped(std::string_view bytes)
     {
-        if (annotate && !recordSeen)
-            out.write(bytes);
-        written = true;
+        if (annotate)
+            annotated.skipped(bytes);
     }
 
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
-        if (annotate && !headerWritten)
-            writeAnnotated(record, delimiter, "cnp_valid", "cnp_reason");
-        headerWritten = true;
-        recordSeen = true;
+        if (annotate)
+            annotated.header(record, delimiter);
     }
 
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
-        recordSeen = true;
         const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
         const cnp::Check check = cnp::check(judged);
-        if (!check.valid() && !blankInvalid && isBlankCell(text)) {
+        Record verdict = recordOf(judged, check, record.row, language);
+        verdict.file = file;
+        verdict.blank = !check.valid() && !blankInvalid && isBlankCell(text);
+        if (verdict.blank)
             tally.addBlank();
-            if (!onlyInvalid)
-                writeBlankCell(record, judged, check, delimiter);
-            return;
-        }
-        tally.add(check);
-        if (onlyInvalid && check.valid())
+        else
+            tally.add(check);
+        if (onlyInvalid && (check.valid() || verdict.blank))
             return;
         if (annotate)
-            writeAnnotated(record, delimiter, check.valid() ? "true" : "false", reasonFor(check, judged, language));
+            annotated.judged(record, delimiter, verdict);
         else if (!quiet)
-            writeVerdict(record, recordOf(judged, check, record.row, language));
+            writeVerdict(record, verdict);
     }
 
     // A record without a verdict keeps its row in the annotated output, its
     // reason in place of one.
     void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
-        recordSeen = true;
         if (annotate)
-            writeAnnotated(record, delimiter, "", reason);
+            annotated.fault(record, delimiter, reason);
     }
 
     // An empty line holds no cell: written back, but not counted.
     void blank(const DelimitedRecord& record)
     {
-        recordSeen = true;
         if (annotate && !onlyInvalid)
-            out.write(lineEnd(record));
-        written = true;
+            annotated.blank(record);
     }
 
-    // A record too long to keep is written back as it streams by.
     void longRecord(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
-        recordSeen = true;
-        if (!annotate)
-            return;
-        if (record.part == RecordPart::start)
-            writeFields("", reason, delimiter);
-        out.write(record.bytes);
-        if (record.part == RecordPart::end)
-            out.write(lineEnd(record));
+        if (annotate)
+            annotated.longRecord(record, delimiter, reason);
+    }
+
+    void finish()
+    {
+        if (annotate)
+            annotated.finish();
     }
 
 private:
-    static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
-
-    static std::string_view lineEnd(const DelimitedRecord& record)
-    {
-        return record.crlf ? "\r\n" : "\n";
-    }
-
     void writeVerdict(const DelimitedRecord& record, const Record& verdict)
     {
-        if (format == Format::text)
+        if (format == Format::text) {
+            if (layout.fileKey)
+                writeFileOfText(out, verdict, TextForm::verdict);
             writeRow(out, record.row);
-        writeRecord(out, verdict, format, TextForm::verdict);
-    }
-
-    void writeBlankCell(const DelimitedRecord& record, std::string_view judged, const cnp::Check& check,
-                        char delimiter)
-    {
-        if (annotate) {
-            writeAnnotated(record, delimiter, "", blankWord);
-        } else if (!quiet) {
-            Record verdict = recordOf(judged, check, record.row, language);
-            verdict.blank = true;
-            writeVerdict(record, verdict);
         }
-    }
-
-    // A quote left open at the end of a record's first line is closed, so
-    // that the record does not swallow the next one when it is read again.
-    void writeAnnotated(const DelimitedRecord& record, char delimiter, std::string_view valid,
-                        std::string_view reason)
-    {
-        writeFields(valid, reason, delimiter);
-        out.write(record.bytes);
-        if (record.unclosedQuote)
-            out.put('"');
-        out.write(lineEnd(record));
-    }
-
-    void writeFields(std::string_view valid, std::string_view reason, char delimiter)
-    {
-        written = true;
-        out.write(valid);
-        out.put(delimiter);
-        char* const start = out.reserve(2 + csvBytesPerByte * reason.size());
-        out.commit(static_cast<std::size_t>(writeCsvField(start, reason, delimiter) - start));
-        out.put(delimiter);
+        writeRecord(out, verdict, format, TextForm::verdict, layout);
     }
 
     Output& out;
@@ -177,20 +133,26 @@ private:
     bool compact;
     bool blankInvalid;
     bool onlyInvalid;
+    RecordLayout layout;
     cnp::Language language;
     Tally& tally;
-    bool written = false;        // anything at all, so a later byte-order mark is not
-    bool headerWritten = false;  // the first input's header, the only one written
-    bool recordSeen = false;     // of any input, so later skipped lines are not written
+    AnnotatedRecords annotated;
+    std::string file;
     std::string compacted;
 };
 
 // The options that only make sense together: a message, or empty.
-std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& choice)
+std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& choice,
+                                 RecordLayout& records, AnnotatedLayout& annotated)
 {
     const std::string error = checkColumnOptions(options.columns, choice);
     if (!error.empty())
         return error;
+    const bool several = options.columns.column ? options.inputs.size() > 1 : severalInputs(options.inputs);
+    const std::string outputError =
+        checkOutputOptions(options.output, options.format, options.annotate, several, records, annotated);
+    if (!outputError.empty())
+        return outputError;
     if (options.annotate && !options.columns.column)
         return "--annotate: only with --column, to write the records of a delimited file back";
     if (options.annotate && options.quiet)
@@ -209,10 +171,13 @@ std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& c
 int runValidate(const ValidateOptions& options, const Streams& streams)
 {
     ColumnChoice choice;
-    const std::string usage = checkValidateOptions(options, choice);
+    RecordLayout layout;
+    AnnotatedLayout annotatedLayout;
+    const std::string usage = checkValidateOptions(options, choice, layout, annotatedLayout);
     if (!usage.empty())
         return usageError(usage, streams);
-    choice.oneDelimiter = options.annotate;
+    // Annotated records keep the input's delimiter unless another is asked for.
+    choice.oneDelimiter = options.annotate && annotatedLayout.delimiter == 0;
     Output out(streams.output);
     Tally tally;
     Progress progress(streams.terminal, tally.checked);
@@ -220,15 +185,23 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     bool allRead = true;
     if (options.columns.column) {
         if (!options.quiet && !options.annotate)
-            writeHeader(out, options.format);
-        ColumnVerdicts verdicts(out, options, tally);
+            writeCsvStart(out, options.output, options.format, layout);
+        ColumnVerdicts verdicts(out, options, layout, annotatedLayout, tally);
         allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
                                &progress);
+        verdicts.finish();
     } else {
         const bool printVerdicts = !options.quiet;
         if (printVerdicts)
-            writeHeader(out, options.format);
+            writeCsvStart(out, options.output, options.format, layout);
         std::string compacted;
+        std::optional<std::string_view> input;
+        auto writeVerdict = [&](Record& record) {
+            record.file = input;
+            if (layout.fileKey && options.format == Format::text)
+                writeFileOfText(out, record, TextForm::verdict);
+            writeRecord(out, record, options.format, TextForm::verdict, layout);
+        };
         auto judge = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
                 const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
@@ -239,14 +212,14 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                 }
                 const cnp::Check check = cnp::check(judged);
                 tally.add(check);
-                writeRecord(out, recordOf(judged, check, line, options.language), options.format,
-                            TextForm::verdict);
+                Record record = recordOf(judged, check, line, options.language);
+                writeVerdict(record);
             },
             [&](const LongLine& text, std::uint64_t line) {
-                const Record record = recordOfLong(text, options.compact, compacted, line, options.language);
+                Record record = recordOfLong(text, options.compact, compacted, line, options.language);
                 tally.add(record.check);
                 if (!options.onlyInvalid || !record.check.valid())
-                    writeRecord(out, record, options.format, TextForm::verdict);
+                    writeVerdict(record);
             },
         };
         // Without verdicts to write, the verdict alone is judged; the fault
@@ -268,9 +241,10 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                     tally.add(recordOfLong(text, options.compact, compacted, line).check);
             },
         };
-        allRead = printVerdicts
-                      ? forEachNumberedText(options.inputs, streams.input, judge, *streams.errors, progress)
-                      : forEachNumberedText(options.inputs, streams.input, count, *streams.errors, progress);
+        allRead = printVerdicts ? forEachNumberedText(options.inputs, streams.input, judge,
+                                                      *streams.errors, progress, input)
+                                : forEachNumberedText(options.inputs, streams.input, count,
+                                                      *streams.errors, progress, input);
     }
     progress.erase();
     // The summary joins the verdicts only when they are not written: a
@@ -306,7 +280,9 @@ Command addValidateCommand(CLI::App& cnp)
     addColumnOptions(*command, options->columns);
     command->add_flag("--annotate", options->annotate,
                       "With --column: write the records back as they were read, each after "
-                      "two new fields, cnp_valid (true/false) and cnp_reason.");
+                      "two new fields, cnp_valid (true/false) and cnp_reason (and cnp_file "
+                      "with several inputs).");
+    addOutputOptions(*command, options->output);
     command->add_flag("--compact", options->compact, compactHelp);
     command->add_flag("--blank-invalid", options->blankInvalid, blankInvalidHelp);
     command->add_flag("--only-invalid", options->onlyInvalid,

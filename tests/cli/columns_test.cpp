@@ -213,6 +213,8 @@ TEST(DelimitedReader, AgreesWithPythonCsvOnTheFixtures)
 struct Transcript {
     std::string calls;
 
+    void input(const std::string&) {}
+
     void header(const cli::DelimitedRecord& record, char delimiter, std::size_t fields)
     {
         calls += "header " + std::to_string(record.row) + " " + delimiter + " " + std::to_string(fields) + "\n";
@@ -305,7 +307,7 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
          2},
         {"column name not in the header: that input skipped, the next read",
          {"validate", "--column", "cod", "-", fixture("no-header.tsv")}, "cod\n1800101221144\n",
-         "2\t1800101221144\tvalid\n",
+         "-\t2\t1800101221144\tvalid\n",
          "cnp: " + fixture("no-header.tsv") +
              ": no column \"cod\" in the header (row 1), which has 2 columns: \"1800101221144\", "
              "\"Popescu Ion\"\n",
@@ -314,7 +316,7 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
          "cnp: standard input: no column 4 in the header (row 1), which has 2 columns: \"a\", \"b\"", 2},
         {"each file has its own header and rows",
          {"validate", "--column", "cnp", fixture("no-header.tsv"), "-"},
-         "x;CNP\n1;5000229400019\n", "2\t5000229400019\tvalid\n", "no column \"cnp\"", 2},
+         "x;CNP\n1;5000229400019\n", "-\t2\t5000229400019\tvalid\n", "no column \"cnp\"", 2},
         {"empty input", {"validate", "--column", "cnp", "--quiet", "--summary"}, "",
          "0 checked, 0 valid, 0 invalid, 0 blank\n", "", 0},
         {"header only", {"validate", "--column", "cnp"}, "id,cnp\r\n", "", "", 0},

@@ -52,6 +52,10 @@ offers "validate" "--delimiter" "" "|" '\,' '\;' tab '\|'
 offers "validate" "--skip-rows" "" "|"
 offers "generate" "--co" "|" --count --county
 offers "counties" "--f" "|" --format
+offers "decode" "--output-delimiter" "" "|" '\,' '\;' tab '\|'
+offers "validate" "--output-delimiter" "t" "|" tab
+offers "decode" "--bo" "|" --bom
+offers "decode" "--ann" "|" --annotate
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -73,6 +73,12 @@ struct AnnotateCase {
     int status;
 };
 
+// A file of the scratch directory as Python prints it in a list.
+std::string quotedPath(const std::string& name)
+{
+    return "\"" + scratchDirectory() + "/" + name + "\"";
+}
+
 }  // namespace
 
 TEST(HostileInput, AnnotateKeepsEveryRecord)
@@ -93,23 +99,25 @@ TEST(HostileInput, AnnotateKeepsEveryRecord)
          "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
          "[\"\", \"quoted field not closed before the end of the input\", \"1800101221144\", \"Ion\"]\n"
          "[\"false\", " + controlReason + ", \"1800101221145\", \"Ana\"]\n", 2},
+        // With several files each record names its own in cnp_file.
         {"two files: the header was repeated mid-stream; now written once",
          {{"a.csv", "cnp,x\n1800101221144,1\n"}, {"b.csv", "cnp\n1800101221145\n"}}, {"--column", "cnp"},
-         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"x\"]\n"
-         "[\"true\", \"\", \"1800101221144\", \"1\"]\n"
-         "[\"false\", " + controlReason + ", \"1800101221145\"]\n", 1},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp_file\", \"cnp\", \"x\"]\n"
+         "[\"true\", \"\", " + quotedPath("a.csv") + ", \"1800101221144\", \"1\"]\n"
+         "[\"false\", " + controlReason + ", " + quotedPath("b.csv") + ", \"1800101221145\"]\n", 1},
         {"no header: later files were padded to the first file's width; now as read",
          {{"wide.csv", "1800101221144,a,b\n"}, {"narrow.csv", "1800101221145\n"}},
          {"--column", "1", "--no-header"},
-         "[\"true\", \"\", \"1800101221144\", \"a\", \"b\"]\n"
-         "[\"false\", " + controlReason + ", \"1800101221145\"]\n", 1},
+         "[\"true\", \"\", " + quotedPath("wide.csv") + ", \"1800101221144\", \"a\", \"b\"]\n"
+         "[\"false\", " + controlReason + ", " + quotedPath("narrow.csv") + ", \"1800101221145\"]\n", 1},
         {"a later file in another delimiter is read with the first one's: its records come "
          "back, the missing column as their reason",
          {{"comma.csv", "cnp,x\n1800101221144,1\n"}, {"semicolon.csv", "cnp;x\n1800101221144;1\n"}},
          {"--column", "cnp"},
-         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"x\"]\n"
-         "[\"true\", \"\", \"1800101221144\", \"1\"]\n"
-         "[\"\", \"no column \\\"cnp\\\" in the header (row 1)\", \"1800101221144;1\"]\n", 2},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp_file\", \"cnp\", \"x\"]\n"
+         "[\"true\", \"\", " + quotedPath("comma.csv") + ", \"1800101221144\", \"1\"]\n"
+         "[\"\", \"no column \\\"cnp\\\" in the header (row 1)\", " + quotedPath("semicolon.csv") +
+         ", \"1800101221144;1\"]\n", 2},
     };
     for (const AnnotateCase& c : cases) {
         std::vector<std::string> arguments{"validate", "--annotate"};

@@ -226,10 +226,16 @@ TEST(RegisterInput, AnnotateWritesSkippedLinesBackUnchanged)
     EXPECT_EQ(one.status, 1);
 
     // Two inputs make one table: the first one's title and header, then
-    // the records of both.
+    // the records of both, each naming its input in cnp_file.
     arguments.push_back(title);
     const CommandRun two = runCnp(arguments);
-    EXPECT_EQ(two.out, bom + skipped + header + records + records);
+    const std::string recordsOfFile =
+        "true;;" + title + ";1;Ștefan Ionescu;1800101221144;\"Str. Lungă 5\r\nIași\"\r\n"
+        "false;control digit is 5, expected 1;" + title + ";2;\"Pop; Ana\";2750305401235;Cluj\r\n"
+        "true;;" + title + ";3;Maria Şerban; 5000229400-019 ;Sibiu\r\n";
+    EXPECT_EQ(two.out, bom + skipped +
+                           "cnp_valid;cnp_reason;cnp_file;Nr.;Nume;Cod Numeric Personal ;Adresă\r\n" +
+                           recordsOfFile + recordsOfFile);
     EXPECT_EQ(two.status, 1);
 
     const std::string path = writeFile("annotated_title.csv", one.out);

@@ -185,15 +185,16 @@ TEST(Schema, ValidateVerdictRows)
     EXPECT_EQ(quiet.out, "{\"checked\":4,\"valid\":1,\"invalid\":3,\"blank\":0,\"reasons\":{\"length\":2,"
                          "\"non_digit\":0,\"first_digit_zero\":0,\"month\":0,\"day\":0,\"control_digit\":1}}\n");
     EXPECT_EQ(quiet.err, "");
-    // Lines are counted in each input afresh.
+    // Lines are counted in each input afresh; with several inputs each row
+    // names its own first.
     const std::string file = writeFile("two", "1800101221144\n1800101221145\n");
     const CommandRun two = runCnp({"validate", "--format", "csv", file, "-", "5000229400019"},
                                   "180010122114\n");
-    EXPECT_EQ(two.out, decodeHeader +
-              "1," + rowCases[0].csv + "\n" +
-              "2," + rowCases[2].csv + "\n" +
-              "1,180010122114,false,\"expected 13 characters, got 12\"," + nothingDecodedCsv + "\n" +
-              ",5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9,0\n");
+    EXPECT_EQ(two.out, "file," + decodeHeader +
+              file + ",1," + rowCases[0].csv + "\n" +
+              file + ",2," + rowCases[2].csv + "\n" +
+              "-,1,180010122114,false,\"expected 13 characters, got 12\"," + nothingDecodedCsv + "\n" +
+              ",,5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9,0\n");
 }
 
 TEST(Schema, GenerateAndCounties)
