@@ -27,6 +27,7 @@
 #include "escaping.h"
 #include "delimited.h"
 #include "lines.h"
+#include "utf16.h"
 #include <cnp/compact.h>
 #include <cnp/validity.h>
 
@@ -139,6 +140,24 @@ struct Run {
     std::string errors;
 };
 
+// A file whose first line looks like a table's header gets one hint on
+// standard error, whatever else the run writes there; the checks here are
+// of the rest.
+std::string withoutTableHints(const std::string& errors)
+{
+    std::string rest;
+    std::size_t at = 0;
+    while (at < errors.size()) {
+        std::size_t end = errors.find('\n', at);
+        end = end == std::string::npos ? errors.size() : end + 1;
+        const std::string_view line(errors.data() + at, end - at);
+        if (line.find(": this looks like a table; use --column ") == std::string_view::npos)
+            rest += line;
+        at = end;
+    }
+    return rest;
+}
+
 template <typename Command, typename Options>
 Run runWithErrors(Command command, const Options& options)
 {
@@ -149,7 +168,7 @@ Run runWithErrors(Command command, const Options& options)
     const cli::Streams streams{inputFile().descriptor(), outputFile().descriptor(), &errors, -1};
     require(lseek(inputFile().descriptor(), 0, SEEK_SET) == 0);
     const int status = command(options, streams);
-    return {status, outputFile().content(), errors.str()};
+    return {status, outputFile().content(), withoutTableHints(errors.str())};
 }
 
 template <typename Command, typename Options>
@@ -698,6 +717,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.inputs = {inputFile().path()};
         const Run validate = runWithErrors(cli::runValidate, options);
         require(validate.status == cli::failed && validate.out.empty() && !validate.errors.empty());
+        return 0;
+    }
+    // UTF-16 (a byte-order mark FF FE or FE FF) is read converted to UTF-8,
+    // each broken unit as U+FFFD: always read, never a failure.
+    if (cli::utf16OrderOf(input)) {
+        cli::ValidateOptions options;
+        options.inputs = {inputFile().path()};
+        require(runWithErrors(cli::runValidate, options).status != cli::failed);
         return 0;
     }
     if (data[1] >= 128) {
