@@ -94,7 +94,7 @@ expect_other_major_version_refused() {
   if cmake -S . -B build-3.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=3.0 > version.log 2>&1; then
     fail "find_package(cnp 3.0) accepted version 2"
   fi
-  grep -q 'cnpConfig.cmake, version: 2\.0\.0' version.log || fail "find_package(cnp 3.0) failed for another reason: $(cat version.log)"
+  grep -Eq 'cnpConfig.cmake, version: 2\.[0-9]+\.[0-9]+' version.log || fail "find_package(cnp 3.0) failed for another reason: $(cat version.log)"
   if cmake -S . -B build-1.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=1.0 > version1.log 2>&1; then
     fail "find_package(cnp 1.0) accepted version 2"
   fi
