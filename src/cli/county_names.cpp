@@ -84,19 +84,12 @@ std::optional<int> countyCodeNamed(std::string_view name)
     for (const cnp::County& county : cnp::countyTable)
         if (foldedCountyName(county.name) == folded)
             return county.code;
-    if (!namesAllOfBucharest(name)) {
-        for (std::size_t i = 0; i < cnp::countyTable.size(); ++i)
-            if (foldedCountyName(cnp::countyAbbreviations[i]) == folded)
-                return cnp::countyTable[i].code;
-    }
+    for (std::size_t i = 0; i < cnp::countyTable.size(); ++i)
+        if (foldedCountyName(cnp::countyAbbreviations[i]) == folded)
+            return cnp::countyTable[i].code;
     if (const int sector = sectorNamed(folded))
         return bucharestCode + sector;
     return std::nullopt;
-}
-
-bool namesAllOfBucharest(std::string_view name)
-{
-    return foldedCountyName(name) == foldedCountyName(*cnp::countyAbbreviation(bucharestCode));
 }
 
 std::optional<std::string> countyNameNear(std::string_view name)

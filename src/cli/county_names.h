@@ -18,12 +18,9 @@ namespace cli {
 std::string foldedCountyName(std::string_view name);
 
 // The code of the county of that name in the table, of that abbreviation
-// (but B), or of that sector of Bucharest (41 to 46).
+// (the first code that carries it: B is Bucuresti, 40, as the name is), or
+// of that sector of Bucharest (41 to 46).
 std::optional<int> countyCodeNamed(std::string_view name);
-
-// Whether the name is B, the abbreviation of Bucharest, which stands for
-// seven codes: 40 and the six sectors' 41 to 46.
-bool namesAllOfBucharest(std::string_view name);
 
 // The table's name nearest to a mistyped one, when one is close.
 std::optional<std::string> countyNameNear(std::string_view name);

@@ -205,10 +205,6 @@ std::string parseCounty(std::string_view text, Constraints& constraints)
         }
         return option("--county", text) + "no such county code (1 to 46, 51, 52 or 70)";
     }
-    if (namesAllOfBucharest(text))
-        return option("--county", text) +
-               "Bucharest has seven codes, 40 (Bucuresti) and 41 to 46 (its sectors); a CNP carries "
-               "one: give Bucuresti, Sector 1 to Sector 6, or the code";
     if (const std::optional<int> named = countyCodeNamed(text)) {
         constraints.countyCode = *named;
         return {};

@@ -25,11 +25,12 @@ std::string parseAge(std::string_view text, Constraints& constraints);
 // A date YYYY-MM-DD.
 std::string parseToday(std::string_view text, Constraints& constraints);
 // A county name as in the table (any letter case), its abbreviation, a
-// sector of Bucharest, its code, or 70. B, which stands for Bucharest's
-// seven codes, is refused: a generator writes one.
+// sector of Bucharest, its code, or 70. B, Bucharest's plate, is
+// Bucuresti (40), as the name is.
 std::string parseCounty(std::string_view text, Constraints& constraints);
 // The rule the CNPs break: control, date, month, length, non-digit or
-// first-digit, in any letter case.
+// first-digit, or the fault's name as cnp::faultName writes it, in any
+// letter case.
 std::string parseInvalid(std::string_view text, cnp::CNPKind& kind);
 std::string parseRegistryNumber(std::string_view text, Constraints& constraints);
 std::string parseSeed(std::string_view text, std::uint32_t& seed);

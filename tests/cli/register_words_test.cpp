@@ -247,6 +247,9 @@ TEST(RegisterWords, CountiesAsPeopleWriteThem)
         {"Is", "22"},                {"AB", "01"},                   {"VN", "39"},
         {"CL", "51"},                {"GR", "52"},                   {"IF", "23"},
         {"OT", "28"},                {"MM", "24"},                   {"Olt", "28"},
+        // Bucharest's plate is the city, as its name is, not Bacau, the
+        // nearest name
+        {"B", "40"},                 {"b", "40"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(countyOf(c.name), c.code) << c.name;
@@ -258,9 +261,6 @@ TEST(RegisterWords, CountiesRefused)
         const char* name;
         const char* message;
     } const cases[] = {
-        {"B", "cnp: --county B: Bucharest has seven codes, 40 (Bucuresti) and 41 to 46 (its sectors); a CNP "
-              "carries one: give Bucuresti, Sector 1 to Sector 6, or the code\n"},
-        {"b", "cnp: --county b: Bucharest has seven codes"},
         {"Sector 7", "cnp: --county Sector 7: no such county"},
         {"Sector 0", "cnp: --county Sector 0: no such county"},
         {"XY", "cnp: --county XY: no such county"},
