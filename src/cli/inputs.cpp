@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cnp/compact.h>
+
 #include "rules.h"
 
 #include "columns.h"
@@ -46,13 +48,18 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
-// A field that holds a CNP, perhaps mistyped or spaced: ten digits or more.
+// A field that holds a CNP, perhaps spaced, one digit short or long, or
+// with one character mistyped: without its separators, 12 to 14 characters
+// all digits but one at most. A number with a unit ("21474836480 kB", as
+// /proc/self/status has under a "Name: cnp" line) is none.
 bool holdsCnpDigits(std::string_view field)
 {
+    const std::string compacted = cnp::compact(field);
     std::size_t digits = 0;
-    for (char c : field)
+    for (char c : compacted)
         digits += c >= '0' && c <= '9';
-    return digits >= 10;
+    return compacted.size() >= cnp::length - 1 && compacted.size() <= cnp::length + 1 &&
+           digits + 1 >= compacted.size();
 }
 
 // Shells take such a name as one word without quotes.

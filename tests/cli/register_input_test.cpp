@@ -390,6 +390,10 @@ TEST(RegisterInput, ATableWithoutColumnGetsOneHintPerInput)
         {"UTF-16", {"validate", fixture("register_input_unicode_text.txt")}, "",
          "cnp: " + fixture("register_input_unicode_text.txt") + ": this looks like a table; use --column CNP\n"},
         {"no CNP under the name: a key and value, not a table", {"validate"}, "Name:\tcnp\nUmask:\t0022\n", ""},
+        // /proc/self/status of a sanitized build: eleven digits and a unit
+        {"a number with a unit under the name", {"validate"}, "Name:\tcnp\nVmPeak:\t21474836480 kB\n", ""},
+        {"a CNP typed spaced, with one letter O", {"validate"}, "id;cnp\n1;18001O1 221144\n",
+         "cnp: standard input: this looks like a table; use --column cnp\n"},
         {"a header of one field", {"validate"}, "cnp\n1800101221144\n", ""},
         {"a list of CNPs", {"validate"}, "1800101221144\n2750305401235\n", ""},
         {"no column named like a CNP", {"validate"}, "id;cod\n1;1800101221144\n", ""},
