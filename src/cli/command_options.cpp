@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "names.h"
 #include "reasons.h"
+#include "texts.h"
 
 namespace cli {
 
@@ -20,9 +21,6 @@ const char* const blankInvalidHelp =
     "With --column: judge a blank cell (empty, or spaces and dashes only) as an invalid "
     "CNP instead of giving it the verdict blank, which counts apart and leaves the "
     "exit status alone.";
-
-const char* const blankInvalidWithoutColumn =
-    "--blank-invalid: only with --column, whose empty cells are blank; a line is judged as given";
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help)
 {
@@ -134,6 +132,28 @@ void writeCsvStart(Output& out, const OutputOptions& output, Format format, cons
     if (format == Format::csv && output.byteOrderMark)
         out.write("\xEF\xBB\xBF");
     writeHeader(out, format, layout);
+}
+
+std::string checkSharedOptions(const std::vector<std::string>& inputs, const ColumnOptions& columns,
+                               const OutputOptions& output, Format format, bool annotate,
+                               bool blankInvalid, ColumnChoice& choice, RecordLayout& records,
+                               AnnotatedLayout& annotated)
+{
+    const std::string error = checkColumnOptions(columns, choice);
+    if (!error.empty())
+        return error;
+    const bool several = columns.column ? inputs.size() > 1 : severalInputs(inputs);
+    const std::string outputError = checkOutputOptions(output, format, annotate, several, records, annotated);
+    if (!outputError.empty())
+        return outputError;
+    if (annotate && !columns.column)
+        return "--annotate: only with --column, to write the records of a delimited file back";
+    if (annotate && format != Format::text)
+        return "--annotate and --format: choose one (--annotate writes the records in their own format)";
+    if (blankInvalid && !columns.column)
+        return "--blank-invalid: only with --column, whose empty cells are blank; a line is judged as "
+               "given";
+    return "";
 }
 
 }  // namespace cli

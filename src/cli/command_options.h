@@ -31,8 +31,6 @@ Command addCountiesCommand(CLI::App& cnp);
 extern const char* const inputsHelp;
 extern const char* const compactHelp;
 extern const char* const blankInvalidHelp;
-// The usage error of --blank-invalid without --column.
-extern const char* const blankInvalidWithoutColumn;
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help);
 
@@ -64,6 +62,16 @@ void addOutputOptions(CLI::App& command, OutputOptions& output);
 // what is wrong. `fileKey` is whether several inputs are read.
 std::string checkOutputOptions(const OutputOptions& output, Format format, bool annotate,
                                bool fileKey, RecordLayout& records, AnnotatedLayout& annotated);
+
+// The options validate and decode share, checked together as each command
+// takes them: --column and its kin, --output-delimiter and --bom (setting
+// the layouts they choose), --annotate, which needs --column and no
+// --format, and --blank-invalid, which needs --column. An empty string
+// when they are good, else what is wrong.
+std::string checkSharedOptions(const std::vector<std::string>& inputs, const ColumnOptions& columns,
+                               const OutputOptions& output, Format format, bool annotate,
+                               bool blankInvalid, ColumnChoice& choice, RecordLayout& records,
+                               AnnotatedLayout& annotated);
 
 // Writes the byte-order mark that --bom asks for before CSV output.
 void writeCsvStart(Output& out, const OutputOptions& output, Format format,

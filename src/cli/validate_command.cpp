@@ -145,22 +145,13 @@ private:
 std::string checkValidateOptions(const ValidateOptions& options, ColumnChoice& choice,
                                  RecordLayout& records, AnnotatedLayout& annotated)
 {
-    const std::string error = checkColumnOptions(options.columns, choice);
+    const std::string error =
+        checkSharedOptions(options.inputs, options.columns, options.output, options.format,
+                           options.annotate, options.blankInvalid, choice, records, annotated);
     if (!error.empty())
         return error;
-    const bool several = options.columns.column ? options.inputs.size() > 1 : severalInputs(options.inputs);
-    const std::string outputError =
-        checkOutputOptions(options.output, options.format, options.annotate, several, records, annotated);
-    if (!outputError.empty())
-        return outputError;
-    if (options.annotate && !options.columns.column)
-        return "--annotate: only with --column, to write the records of a delimited file back";
     if (options.annotate && options.quiet)
         return "--annotate and --quiet: choose one (--annotate writes every record)";
-    if (options.annotate && options.format != Format::text)
-        return "--annotate and --format: choose one (--annotate writes the records in their own format)";
-    if (options.blankInvalid && !options.columns.column)
-        return blankInvalidWithoutColumn;
     if (options.onlyInvalid && options.quiet)
         return "--only-invalid and --quiet: choose one (--quiet writes no verdicts)";
     return "";
