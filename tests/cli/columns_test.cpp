@@ -22,19 +22,6 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
-std::string fixture(const std::string& name)
-{
-    return std::string(CNP_CLI_FIXTURES) + "/" + name;
-}
-
-std::string readWhole(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 struct Record {
     std::uint64_t row;
     std::string bytes;

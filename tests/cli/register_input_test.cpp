@@ -18,19 +18,6 @@
 
 namespace {
 
-std::string fixture(const std::string& name)
-{
-    return std::string(CNP_CLI_FIXTURES) + "/" + name;
-}
-
-std::string readWhole(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 // What a Python script prints for a file (bounded in time).
 std::string pythonOutput(const std::string& script, const std::string& path)
 {

@@ -13,11 +13,6 @@ namespace {
 
 const std::string mark = "\xEF\xBB\xBF";
 
-std::string fixture(const std::string& name)
-{
-    return std::string(CNP_CLI_FIXTURES) + "/" + name;
-}
-
 // An export as a spreadsheet writes it: a byte-order mark, semicolons,
 // CRLF, diacritics, an address over two lines, a CNP typed with a space and
 // a dash, blank cells (one of them the CNP's: the verdict blank), a blank

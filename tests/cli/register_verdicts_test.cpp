@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string fixture(const std::string& name)
-{
-    return std::string(CNP_CLI_FIXTURES) + "/" + name;
-}
-
 const std::string exportFile = fixture("register_verdicts_export.csv");
 const std::string blanksFile = fixture("register_verdicts_blanks.csv");
 const std::string shortRow = "register_verdicts_export.csv: row 12: 2 fields, no column 3\n";

@@ -54,11 +54,6 @@ CommandRun runInLocale(const Locale& locale, const std::vector<std::string>& arg
 
 constexpr Locale noLocale{nullptr, nullptr, nullptr};
 
-std::string fixture(const std::string& name)
-{
-    return std::string(CNP_CLI_FIXTURES) + "/" + name;
-}
-
 const std::string dateReport =
     "CNP: 1750431221141\n"
     "------------------\n"

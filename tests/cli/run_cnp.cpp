@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 std::string readWhole(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -22,7 +20,10 @@ std::string readWhole(const std::string& path)
     return content.str();
 }
 
-}  // namespace
+std::string fixture(const std::string& name)
+{
+    return std::string(CNP_CLI_FIXTURES) + "/" + name;
+}
 
 namespace {
 

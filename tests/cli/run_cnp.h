@@ -20,6 +20,11 @@ inline constexpr unsigned hangSeconds = 30;
 CommandRun runCnp(const std::vector<std::string>& arguments, const std::string& input = "",
                   const std::string& outputPath = "", std::size_t memoryLimit = 0);
 
+// The whole content of a file, byte for byte; empty when it cannot be read.
+std::string readWhole(const std::string& path);
+// The path of a file in tests/cli/fixtures.
+std::string fixture(const std::string& name);
+
 // A fresh directory for files that a test hands to the program.
 std::string scratchDirectory();
 std::string writeFile(const std::string& name, const std::string& content);
