@@ -2,6 +2,7 @@
 // verdict and its reason therefore always agree. Thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,19 @@ enum class Language {
 //     reason(check("1800101221144"), "1800101221144") -> ""
 CNP_EXPORT std::string reason(const Check& check, std::string_view text,
                               Language language = Language::english);
+
+// The reason of a check as one number, for a caller that words a column of
+// reasons and keeps the words of each reason it has met: two checks with the
+// same nonzero key have the same reason in every language, whatever their
+// texts. The key is the fault and the facts its reason is worded from, so a
+// control digit fault has one key per pair of digits. It is 0 for a valid
+// check and for the faults whose reason quotes the text (length and
+// non-digit), which only the text's own reason words.
+//
+//     reasonKey(check("1800101221145")) == reasonKey(check("2991231400175"))
+//         (both "control digit is 5, expected 4")
+//     reasonKey(check("1800101221144")) == 0   (valid)
+//     reasonKey(check("18001012211")) == 0     (its length is quoted)
+CNP_EXPORT std::uint64_t reasonKey(const Check& check);
 
 }  // namespace cnp

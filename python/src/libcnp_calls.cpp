@@ -81,17 +81,14 @@ std::string reason(std::string_view text)
     return check.valid() ? std::string() : cnp::reason(check, text);
 }
 
-Record decode(std::string_view text, std::string& reason)
+Record decode(std::string_view text)
 {
     // The county's name is the module's own look-up (countyName below):
     // the library's decode would copy it into a string for every text.
     const cnp::DecodedNumbers decoded = cnp::decodeNumbers(text);
     Record record;
     record.valid = decoded.valid();
-    if (record.valid)
-        reason.clear();
-    else
-        reason = cnp::reason(decoded.check, text);
+    record.reasonKey = cnp::reasonKey(decoded.check);
     if (!decoded.fields)
         return record;
     const cnp::FieldNumbers& fields = *decoded.fields;

@@ -47,11 +47,13 @@ struct Record {
     std::optional<int> countyCode;
     const char* countyName = nullptr;   // nullptr for a code without county
     std::optional<int> registryNumber, controlDigit;
+    // The library's reasonKey: texts with the same nonzero key have the
+    // same reason, so a column needs the words of each key once. 0 for a
+    // valid text and for a reason that quotes the text.
+    std::uint64_t reasonKey = 0;
 };
 
-// Decodes the text, and puts into `reason` why it is not valid (empty when
-// it is): the text is judged once for both.
-Record decode(std::string_view text, std::string& reason);
+Record decode(std::string_view text);
 
 std::string compact(std::string_view text);
 // The control digit of twelve characters, absent for another length.

@@ -265,18 +265,14 @@ py::tuple decodeOne(py::handle value)
 {
     TextOf reader;
     const std::string_view text = textArgument(reader, value, "cnp");
-    std::string reason;
-    const cnp_python::Record record = cnp_python::decode(text, reason);
+    const cnp_python::Record record = cnp_python::decode(text);
     py::object sex = py::none();
     if (record.male)
         sex = py::str(*record.male ? "M" : "F");
     py::object date = py::none();
     if (record.birthDateExists)
         date = py::make_tuple(*record.year, *record.month, *record.day);
-    py::object words = py::none();
-    if (!reason.empty())
-        words = py::str(reason);
-    return py::make_tuple(record.valid, words, sex, date, optional(record.year), optional(record.month),
+    return py::make_tuple(record.valid, reasonOf(text), sex, date, optional(record.year), optional(record.month),
                           optional(record.day), optional(record.countyCode),
                           record.countyName ? py::str(record.countyName) : py::object(py::none()),
                           optional(record.registryNumber), optional(record.controlDigit),
@@ -389,33 +385,64 @@ std::vector<std::int8_t> countyCategoryByCode()
     return byCode;
 }
 
+// A reason as a Python string; a reason quotes a text, whose bytes may not
+// be UTF-8.
+py::object wordsOf(std::string_view reason)
+{
+    PyObject* words = PyUnicode_DecodeUTF8(reason.data(), static_cast<Py_ssize_t>(reason.size()), "replace");
+    if (!words)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(words);
+}
+
 // The reasons of one column, a string object made once for each reason that
 // recurs: a column repeats few reasons ("control digit is 5, expected 4"),
 // and a string object made per row costs more than judging the row. The
-// reasons last made are kept in a small table, each in the slot its hash
+// reasons last made are kept in a small table, each in the slot its key
 // picks; a search in a table of every reason cost more than it saved.
+//
+// A reason worded from the facts alone is looked up by its number
+// (Record::reasonKey), so that a row whose reason is in the table costs a
+// multiply and a compare, not the words and their hash; the words are made
+// only when a key takes a slot. A reason that quotes the text is looked up
+// by its words.
 class ReasonStrings {
 public:
-    // A new reference to the string of this reason.
-    PyObject* get(std::string_view reason)
+    // A new reference to the string of the reason of this invalid text.
+    PyObject* get(const cnp_python::Record& record, std::string_view text)
     {
-        Slot& slot = slots[std::hash<std::string_view>{}(reason) % slots.size()];
-        if (!slot.words || slot.text != reason) {
-            PyObject* words = PyUnicode_DecodeUTF8(reason.data(), static_cast<Py_ssize_t>(reason.size()), "replace");
-            if (!words)
-                throw py::error_already_set();
-            slot.words = py::reinterpret_steal<py::object>(words);
-            slot.text.assign(reason);
+        if (record.reasonKey == 0)
+            return byWords(cnp_python::reason(text));
+        KeySlot& slot = keySlots[(record.reasonKey * 0x9E3779B97F4A7C15u) >> (64 - keySlotBits)];
+        if (slot.key != record.reasonKey) {
+            slot.words = wordsOf(cnp_python::reason(text));
+            slot.key = record.reasonKey;
         }
         return py::object(slot.words).release().ptr();
     }
 
 private:
-    struct Slot {
+    PyObject* byWords(const std::string& reason)
+    {
+        WordSlot& slot = wordSlots[std::hash<std::string_view>{}(reason) % wordSlots.size()];
+        if (!slot.words || slot.text != reason) {
+            slot.words = wordsOf(reason);
+            slot.text = reason;
+        }
+        return py::object(slot.words).release().ptr();
+    }
+
+    struct KeySlot {
+        std::uint64_t key = 0;
+        py::object words;
+    };
+    struct WordSlot {
         std::string text;
         py::object words;
     };
-    std::array<Slot, 1024> slots;
+    static constexpr int keySlotBits = 12;
+    std::vector<KeySlot> keySlots = std::vector<KeySlot>(std::size_t{1} << keySlotBits);
+    std::vector<WordSlot> wordSlots = std::vector<WordSlot>(1024);
 };
 
 // Every column of decode_many as numpy arrays; cnp/__init__.py makes the
@@ -455,13 +482,12 @@ py::dict decodeMany(py::handle values, py::tuple markers)
         for (NullableColumn* field : {&year, &yearOfCentury, &monthNumber, &day, &countyCode, &registry, &control})
             field->set(i, std::nullopt);
     };
-    std::string reason;
     ReasonStrings reasons;
     auto visit = [&](std::size_t i, std::string_view text) {
-        const cnp_python::Record record = cnp_python::decode(text, reason);
+        const cnp_python::Record record = cnp_python::decode(text);
         valid.at[i] = record.valid;
         validMissing.at[i] = false;
-        reasonSlots[i] = reason.empty() ? py::none().release().ptr() : reasons.get(reason);
+        reasonSlots[i] = record.valid ? py::none().release().ptr() : reasons.get(record, text);
         sex.at[i] = record.male ? static_cast<std::int8_t>(*record.male ? 0 : 1) : -1;
         birth.at[i] = record.birthDateExists
                           ? daysFromCivil(*record.year, *record.month, *record.day) * nanosecondsPerDay

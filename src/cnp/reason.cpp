@@ -245,4 +245,29 @@ std::string reason(const Check& check, std::string_view text, Language language)
     return std::string(sentence, detail::writeReason(check, text, sentence, language));
 }
 
+// The facts writeFault reads for each fault, in places of their own.
+std::uint64_t reasonKey(const Check& check)
+{
+    const auto fact = [](int value) { return static_cast<std::uint64_t>(value); };
+    const std::uint64_t fault = static_cast<std::uint64_t>(check.fault);
+    switch (check.fault) {
+    case Fault::none:
+    case Fault::length:
+    case Fault::nonDigit:
+        return 0;
+    case Fault::firstDigitZero:
+        return fault;
+    case Fault::month:
+        return fault | fact(check.month) << 3;
+    case Fault::day:
+        // Two-digit numbers take 7 bits. A year with its century (1800 to
+        // 2099) is never the two digits of a year without one.
+        return fault | fact(check.month) << 3 | fact(check.day) << 10 |
+               fact(check.year.value_or(check.yearOfCentury)) << 17;
+    case Fault::controlDigit:
+        return fault | fact(check.controlDigit) << 3 | fact(check.expectedControlDigit) << 7;
+    }
+    return 0;
+}
+
 }  // namespace cnp

@@ -2,7 +2,11 @@
 // check: one sentence per rule, worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 
 #include <cnp/reason.h>
 
@@ -43,6 +47,81 @@ TEST(Reason, OneSentencePerRuleInEachLanguage)
         EXPECT_EQ(cnp::reason(check, c.text, cnp::Language::english), c.english) << c.text;
         EXPECT_EQ(cnp::reason(check, c.text, cnp::Language::romanian), c.romanian) << c.text;
     }
+}
+
+// Pairs of texts whose reasons are alike or not, worked out by hand: the
+// key of a reason follows its words, not the rest of the text.
+TEST(Reason, KeyIsTheSameForTheSameWords)
+{
+    struct Pair {
+        const char* one;
+        const char* other;
+        bool sameReason;
+    };
+    const Pair pairs[] = {
+        // "control digit is 5, expected 4" on two dates
+        {"1800101221145", "2991231400175", true},
+        {"1800101221145", "1800101221146", false},
+        // "first digit is 0"
+        {"0750305120458", "0000000000000", true},
+        // "month 13 does not exist"
+        {"1751305120458", "6881399999999", true},
+        {"1751305120458", "1751405120458", false},
+        // "29 February 1900 does not exist", for a man and a woman
+        {"1000229400011", "2000229400017", true},
+        {"1000229400011", "1000230400011", false},
+        // 1901 against year 01 without century
+        {"1010229400010", "7010229400010", false},
+        // year 01 without century, for a resident and a non-resident
+        {"7010229400010", "9010229400012", true},
+    };
+    for (const Pair& pair : pairs) {
+        const std::uint64_t one = cnp::reasonKey(cnp::check(pair.one));
+        const std::uint64_t other = cnp::reasonKey(cnp::check(pair.other));
+        EXPECT_NE(one, 0u) << pair.one;
+        EXPECT_NE(other, 0u) << pair.other;
+        EXPECT_EQ(one == other, pair.sameReason) << pair.one << " " << pair.other;
+    }
+}
+
+TEST(Reason, NoKeyForAValidTextOrAReasonThatQuotesTheText)
+{
+    for (const char* text : {"1800101221144", "", "18001012211", "18001012211440", "17503O5120458",
+                             "1800 01221144"})
+        EXPECT_EQ(cnp::reasonKey(cnp::check(text)), 0u) << text;
+}
+
+// Texts of 13 digits drawn so that every rule fails often (months 00 to 19,
+// days 00 to 39, every first digit): every text with a key has the reason
+// that the first text with that key has, in both languages.
+TEST(Reason, EqualKeysHaveEqualReasonsInBothLanguages)
+{
+    std::mt19937 draw(20241215);
+    auto digits = [&draw](int below) { return std::to_string(std::uniform_int_distribution<int>(0, below - 1)(draw)); };
+    auto twoDigits = [&draw](int below) {
+        const int value = std::uniform_int_distribution<int>(0, below - 1)(draw);
+        return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    };
+    std::map<std::uint64_t, std::pair<std::string, std::string>> reasonOfKey;
+    for (int i = 0; i < 200000; ++i) {
+        const std::string text = digits(10) + twoDigits(100) + twoDigits(20) + twoDigits(40) + twoDigits(100) +
+                                 digits(10) + digits(10) + digits(10) + digits(10);
+        ASSERT_EQ(text.size(), 13u);
+        const cnp::Check check = cnp::check(text);
+        const std::uint64_t key = cnp::reasonKey(check);
+        if (check.valid() || key == 0) {
+            EXPECT_TRUE(check.valid()) << text;
+            continue;
+        }
+        const std::pair<std::string, std::string> words{cnp::reason(check, text),
+                                                         cnp::reason(check, text, cnp::Language::romanian)};
+        const auto [known, first] = reasonOfKey.emplace(key, words);
+        if (!first) {
+            ASSERT_EQ(known->second, words) << text;
+        }
+    }
+    // Every fault of a 13-digit text was met, with many dates.
+    EXPECT_GT(reasonOfKey.size(), 1000u);
 }
 
 }  // namespace

@@ -214,3 +214,20 @@ def test_type_error_late_in_a_long_column():
     with pytest.raises(TypeError, match=r"values\[100000\]: expected str or bytes, got int"):
         cnp.decode_many(values)
     assert cnp.decode_many(values[:-1])["reason"].iloc[0] == "control digit is 5, expected 4"
+
+
+def test_reasons_of_a_column_with_more_reasons_than_are_kept():
+    # A column keeps the words of a few thousand reasons at a time: here
+    # 20,000 texts, each on a date of its own that does not exist, so their
+    # reasons differ, come back in another order after the others have
+    # pushed them out, beside texts whose reasons quote their characters.
+    draw = random.Random(19)
+    missing_days = [f"{first}{year:02d}{month:02d}{day:02d}" for first in "135" for year in range(100)
+                    for month in range(1, 13) for day in range(32, 45)]
+    texts = [prefix + "400016" for prefix in draw.sample(missing_days, 20_000)]
+    texts += [draw.choice(texts[:20_000]) for _ in range(20_000)]
+    texts += ["18001O1221144", "1800 01221144", "180010122114", "1800101221145"] * 100
+    draw.shuffle(texts)
+    frame = cnp.decode_many(texts)
+    assert frame["reason"].tolist() == [cnp.reason(text) for text in texts]
+    assert frame["reason"].nunique() > 20_000
