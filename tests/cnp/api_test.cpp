@@ -83,6 +83,9 @@ TEST(PublicApi, HeaderExamples)
               "Data 31 Aprilie 1975 nu exista: Aprilie 1975 are 30 de zile.");
     EXPECT_EQ(cnp::reason(cnp::check("18001012211"), "18001012211"), "expected 13 characters, got 11");
     EXPECT_EQ(cnp::reason(cnp::check("1800101221144"), "1800101221144"), "");
+    EXPECT_EQ(cnp::reasonKey(cnp::check("1800101221145")), cnp::reasonKey(cnp::check("2991231400175")));
+    EXPECT_EQ(cnp::reasonKey(cnp::check("1800101221144")), 0u);
+    EXPECT_EQ(cnp::reasonKey(cnp::check("18001012211")), 0u);
 
     // version.h
     EXPECT_EQ(std::string(cnp::version()), std::to_string(CNP_VERSION_MAJOR) + "." +
