@@ -129,6 +129,22 @@ bool isC1Control(std::string_view sequence)
            static_cast<unsigned char>(sequence[1]) <= 0x9F;
 }
 
+// The invisible marks that reorder the characters around them on screen:
+// U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069. A right-to-
+// left override in a field would show the verdict columns in another order
+// than the one written.
+bool isBidiControl(std::string_view sequence)
+{
+    const auto byte = [&sequence](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+    if (sequence.size() == 2)
+        return byte(0) == 0xD8 && byte(1) == 0x9C;
+    if (sequence.size() != 3 || byte(0) != 0xE2)
+        return false;
+    if (byte(1) == 0x80)
+        return byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE);
+    return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
+}
+
 }  // namespace
 
 char* writeTextEscaped(char* out, std::string_view text)
@@ -143,7 +159,7 @@ char* writeTextEscaped(char* out, std::string_view text)
         }
         const std::size_t length = wellFormedLength(text, at);
         const std::string_view sequence = text.substr(at, length);
-        if (length == 0 || isC1Control(sequence)) {
+        if (length == 0 || isC1Control(sequence) || isBidiControl(sequence)) {
             for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i)
                 out = writeHexEscape(out, static_cast<unsigned char>(text[at + i]));
             at += std::max<std::size_t>(length, 1);

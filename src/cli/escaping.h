@@ -24,9 +24,10 @@ inline constexpr std::size_t textBytesPerByte = 4;
 // Writes the text for a line of text output and returns the end, so that a
 // text cannot forge a column, a line or a terminal command: a backslash
 // becomes \\, a tab \t, a CR \r, an LF \n, every other control byte
-// (C0, DEL, and the C1 controls U+0080 to U+009F) and every byte that is not
-// part of well-formed UTF-8 \xHH. Room for textBytesPerByte * text.size()
-// bytes is the caller's.
+// (C0, DEL, and the C1 controls U+0080 to U+009F), the bytes of every
+// bidirectional control (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
+// to U+2069) and every byte that is not part of well-formed UTF-8 \xHH.
+// Room for textBytesPerByte * text.size() bytes is the caller's.
 char* writeTextEscaped(char* out, std::string_view text);
 
 // The same as a string, for messages that name an input.
