@@ -30,6 +30,8 @@ std::string summaryText(const Tally& tally, bool withBlank)
                        " valid, " + std::to_string(tally.invalid) + " invalid";
     if (withBlank)
         text += ", " + std::to_string(tally.blank) + " blank";
+    if (tally.faulty > 0)
+        text += ", " + std::to_string(tally.faulty) + " faulty";
     text += '\n';
     const auto order = faultsByCount(tally);
     const std::size_t width = std::to_string(tally.byFault[order[0]]).size();
@@ -48,7 +50,8 @@ std::string summaryJson(const Tally& tally)
     std::string json = "{\"checked\":" + std::to_string(tally.checked) +
                        ",\"valid\":" + std::to_string(tally.valid()) +
                        ",\"invalid\":" + std::to_string(tally.invalid) +
-                       ",\"blank\":" + std::to_string(tally.blank) + ",\"reasons\":{";
+                       ",\"blank\":" + std::to_string(tally.blank) +
+                       ",\"faulty\":" + std::to_string(tally.faulty) + ",\"reasons\":{";
     for (std::size_t fault = 0; fault < Tally::faultKinds; ++fault) {
         if (fault > 0)
             json += ',';

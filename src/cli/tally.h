@@ -27,6 +27,11 @@ struct Tally {
     std::uint64_t checked = 0;  // valid + invalid + blank
     std::uint64_t invalid = 0;
     std::uint64_t blank = 0;
+    // Records of a delimited file without a cell to judge (a short row, a
+    // quote never closed, a record over 1 MiB, a row of an input without
+    // the column): not checked, but counted, so that the counts account
+    // for every row.
+    std::uint64_t faulty = 0;
     std::array<std::uint64_t, faultKinds> byFault{};
 
     void addValid() { ++checked; }
@@ -41,6 +46,7 @@ struct Tally {
         ++checked;
         ++blank;
     }
+    void addFaulty() { ++faulty; }
     void add(const cnp::Check& check)
     {
         ++checked;
@@ -53,7 +59,8 @@ struct Tally {
 };
 
 // The summary of --summary: in text "N checked, V valid, I invalid" (and
-// ", B blank" where cells are read, `withBlank`), then a line for each
+// ", B blank" where cells are read, `withBlank`, and ", F faulty" when some
+// records were), then a line for each
 // fault seen, the most frequent first, named as Python's cnp.FAULTS names
 // it (length, non_digit, first_digit_zero, month, day, control_digit); with Format::json one JSON object
 // with every count and every fault. CSV gets the text: a CSV file is a

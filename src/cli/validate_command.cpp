@@ -92,6 +92,7 @@ public:
     // reason in place of one.
     void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
+        tally.addFaulty();
         if (annotate)
             annotated.fault(record, delimiter, reason);
     }
@@ -105,6 +106,8 @@ public:
 
     void longRecord(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
+        if (record.part == RecordPart::start)
+            tally.addFaulty();
         if (annotate)
             annotated.longRecord(record, delimiter, reason);
     }
@@ -264,7 +267,8 @@ Command addValidateCommand(CLI::App& cnp)
     command->add_flag("-q,--quiet", options->quiet,
                       "Print no verdicts; the exit status says whether all were valid.");
     command->add_flag("--summary", options->summary,
-                      "End with the counts: checked, valid, invalid (and blank with --column), "
+                      "End with the counts: checked, valid, invalid (and blank with --column, and faulty "
+                      "for records that could not be judged), "
                       "then the invalid by fault, the most frequent first (one JSON object with "
                       "--format json); on standard error, or alone on standard output with --quiet.");
     addFormat(*command, *format, "text (default: CNP, verdict, reason), json (JSON Lines) or csv");

@@ -267,11 +267,11 @@ TEST(HostileInput, UnclosedQuotesTakeLinearTime)
         {"400,000 unclosed quotes, each line a faulty row",
          "yes \"\\\"x\\\"x,\\\"\" | head -n 400000 | timeout 10 $CNP validate --column 1 --no-header "
          "--quiet --summary; echo $?",
-         "0 checked, 0 valid, 0 invalid, 0 blank\n2\n", "cnp: standard input: 399980 more faulty rows\n"},
+         "0 checked, 0 valid, 0 invalid, 0 blank, 400000 faulty\n2\n", "cnp: standard input: 399980 more faulty rows\n"},
         {"one quote opened on the first line, 200,000 CNPs after it: cut at 1 MiB",
          "(echo \\\"; yes 1800101221144 | head -n 200000) | timeout 10 $CNP validate --column 1 "
          "--no-header --quiet --summary; echo $?",
-         "200000 checked, 200000 valid, 0 invalid, 0 blank\n2\n",
+         "200000 checked, 200000 valid, 0 invalid, 0 blank, 1 faulty\n2\n",
          "cnp: standard input: row 1: quoted field not closed before the end of the input\n"},
     };
     for (const auto& c : cases) {
@@ -332,7 +332,7 @@ TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
         {"the same with --compact: the CNP itself", spacesThenCnp, "validate --compact",
          "1800101221144\tvalid\n", 0},
         {"a column: the record is too long to judge", zeros, "validate --column 1 --no-header --quiet --summary",
-         "0 checked, 0 valid, 0 invalid, 0 blank\n", 2},
+         "0 checked, 0 valid, 0 invalid, 0 blank, 1 faulty\n", 2},
         {"a column, annotated: written back as it streams by",
          "(echo cnp; " + zeros + "; echo; echo 1800101221144)", "validate --column cnp --annotate",
          std::string(8, '\0') + "\ntrue,,1800101221144\n", 2},

@@ -53,7 +53,7 @@ const std::string invalidVerdicts =
 
 // Ties keep the order of the rules: non_digit, first_digit_zero, month, day.
 const std::string exportSummary =
-    "15 checked, 2 valid, 9 invalid, 4 blank\n"
+    "15 checked, 2 valid, 9 invalid, 4 blank, 1 faulty\n"
     "  3 control_digit\n"
     "  2 length\n"
     "  1 non_digit\n"
@@ -137,7 +137,7 @@ TEST(RegisterVerdicts, BlankInJsonIsNullValidWithReasonBlank)
 TEST(RegisterVerdicts, SummaryCountsEachFault)
 {
     const std::string json =
-        "{\"checked\":15,\"valid\":2,\"invalid\":9,\"blank\":4,\"reasons\":{\"length\":2,\"non_digit\":1,"
+        "{\"checked\":15,\"valid\":2,\"invalid\":9,\"blank\":4,\"faulty\":1,\"reasons\":{\"length\":2,\"non_digit\":1,"
         "\"first_digit_zero\":1,\"month\":1,\"day\":1,\"control_digit\":3}}\n";
     const CommandCase cases[] = {
         {"text, the most frequent first", {"validate", "--column", "CNP", "--quiet", "--summary", exportFile},
@@ -149,7 +149,7 @@ TEST(RegisterVerdicts, SummaryCountsEachFault)
          "", exportSummary, shortRow, 2},
         {"--blank-invalid: the blanks counted by their length",
          {"validate", "--column", "CNP", "--quiet", "--summary", "--blank-invalid", exportFile}, "",
-         "15 checked, 2 valid, 13 invalid, 0 blank\n"
+         "15 checked, 2 valid, 13 invalid, 0 blank, 1 faulty\n"
          "  6 length\n  3 control_digit\n  1 non_digit\n  1 first_digit_zero\n  1 month\n  1 day\n",
          shortRow, 2},
         {"widths: counts aligned on the widest",
@@ -158,11 +158,25 @@ TEST(RegisterVerdicts, SummaryCountsEachFault)
         {"line mode: no blank count, faults from the verdict alone", {"validate", "--quiet", "--summary"},
          "1800101221144\n0800101221144\n", "2 checked, 1 valid, 1 invalid\n  1 first_digit_zero\n", "", 1},
         {"line mode JSON has blank 0", {"validate", "--quiet", "--summary", "--format", "json"}, "1800101221144\n",
-         "{\"checked\":1,\"valid\":1,\"invalid\":0,\"blank\":0,\"reasons\":{\"length\":0,\"non_digit\":0,"
+         "{\"checked\":1,\"valid\":1,\"invalid\":0,\"blank\":0,\"faulty\":0,\"reasons\":{\"length\":0,\"non_digit\":0,"
          "\"first_digit_zero\":0,\"month\":0,\"day\":0,\"control_digit\":0}}\n",
          "", 0},
         {"nothing read", {"validate", "--column", "1", "--quiet", "--summary"}, "",
          "0 checked, 0 valid, 0 invalid, 0 blank\n", "", 0},
+        // Rows that could not be judged are counted apart, so that the
+        // counts account for every row: a short one, a quote never closed,
+        // each row of an input without the column.
+        {"faulty rows: a short one and a quote never closed",
+         {"validate", "--column", "2", "--quiet", "--summary"}, "id,cnp\n1,1800101221144\n2\n3,\"1800101221144\n",
+         "1 checked, 1 valid, 0 invalid, 0 blank, 2 faulty\n", "row 3: 1 field, no column 2", 2},
+        {"faulty rows in JSON", {"validate", "--column", "2", "--quiet", "--summary", "--format", "json"},
+         "id,cnp\n1,1800101221144\n2\n",
+         "{\"checked\":1,\"valid\":1,\"invalid\":0,\"blank\":0,\"faulty\":1,\"reasons\":{\"length\":0,"
+         "\"non_digit\":0,\"first_digit_zero\":0,\"month\":0,\"day\":0,\"control_digit\":0}}\n",
+         "row 3: 1 field, no column 2", 2},
+        {"an input without the column: each of its rows", {"validate", "--column", "cnp", "--quiet", "--summary"},
+         "id;nume\n1;Ana\n2;Dan\n3;Eva\n", "0 checked, 0 valid, 0 invalid, 0 blank, 3 faulty\n",
+         "no column \"cnp\"", 2},
         {"--only-invalid with --quiet: refused",
          {"validate", "--column", "CNP", "--summary", "--only-invalid", "--quiet"}, "", "",
          "--only-invalid and --quiet: choose one", 2},

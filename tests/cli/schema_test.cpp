@@ -182,7 +182,7 @@ TEST(Schema, ValidateVerdictRows)
               "4," + rowCases[2].csv + "\n");
     EXPECT_EQ(csv.err, "4 checked, 1 valid, 3 invalid\n  2 length\n  1 control_digit\n");
     const CommandRun quiet = runCnp({"validate", "--format", "json", "--quiet", "--summary"}, input);
-    EXPECT_EQ(quiet.out, "{\"checked\":4,\"valid\":1,\"invalid\":3,\"blank\":0,\"reasons\":{\"length\":2,"
+    EXPECT_EQ(quiet.out, "{\"checked\":4,\"valid\":1,\"invalid\":3,\"blank\":0,\"faulty\":0,\"reasons\":{\"length\":2,"
                          "\"non_digit\":0,\"first_digit_zero\":0,\"month\":0,\"day\":0,\"control_digit\":1}}\n");
     EXPECT_EQ(quiet.err, "");
     // Lines are counted in each input afresh; with several inputs each row
