@@ -51,6 +51,7 @@ struct DecodeOptions {
     bool annotate = false;  // write the records back with the decoded fields
     OutputOptions output;
     bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
+    bool onlyInvalid = false;   // write only what is not valid
     cnp::Language language = cnp::Language::english;  // of the reasons
 };
 

@@ -18,6 +18,8 @@ namespace {
 // What decode --column writes: each record as in line mode, with its row,
 // or with --annotate the records as they were read with the decoded fields
 // (annotated.h); a blank cell as blank, unless --blank-invalid.
+// --only-invalid leaves out the valid and the blank, but keeps the header
+// and the faulty records, as validate does.
 class ColumnRecords {
 public:
     ColumnRecords(Output& output, const DecodeOptions& decodeOptions, const RecordLayout& recordLayout,
@@ -60,7 +62,7 @@ public:
 
     void blank(const DelimitedRecord& record)
     {
-        if (options.annotate)
+        if (options.annotate && !options.onlyInvalid)
             annotated.blank(record);
     }
 
@@ -78,12 +80,14 @@ public:
         decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
         ++decoded;
         invalid += !decodedRecord.check.valid() && !decodedRecord.blank;
+        if (options.onlyInvalid && (decodedRecord.check.valid() || decodedRecord.blank))
+            return;
         if (options.annotate) {
             annotated.judged(record, delimiter, decodedRecord);
             return;
         }
         if (options.format == Format::text) {
-            if (decoded > 1)
+            if (++reports > 1)
                 out.put('\n');
             if (layout.fileKey)
                 writeFileOfText(out, decodedRecord, TextForm::report);
@@ -105,6 +109,7 @@ private:
     std::uint64_t& decoded;
     std::uint64_t& invalid;
     AnnotatedRecords annotated;
+    std::uint64_t reports = 0;  // written in text, each after a blank line but the first
     std::string file;
     std::string compacted;
 };
@@ -132,6 +137,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     Output out(streams.output);
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
+    std::uint64_t written = 0;
     Progress progress(streams.terminal, decoded);
     out.shareTerminalWith(progress);
     if (!options.annotate)
@@ -146,14 +152,16 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
         std::string compacted;
         std::optional<std::string_view> input;
         auto writeDecoded = [&](Record record) {
+            ++decoded;
+            invalid += !record.check.valid();
+            if (options.onlyInvalid && record.check.valid())
+                return;
             record.file = input;
-            if (options.format == Format::text && decoded > 0)
+            if (options.format == Format::text && written++ > 0)
                 out.put('\n');
             if (options.format == Format::text && layout.fileKey)
                 writeFileOfText(out, record, TextForm::report);
             writeRecord(out, record, options.format, TextForm::report, layout);
-            ++decoded;
-            invalid += !record.check.valid();
         };
         auto decodeOne = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
@@ -188,6 +196,10 @@ Command addDecodeCommand(CLI::App& cnp)
                       "with several inputs).");
     command->add_flag("--compact", options->compact, compactHelp);
     command->add_flag("--blank-invalid", options->blankInvalid, blankInvalidHelp);
+    command->add_flag("--only-invalid", options->onlyInvalid,
+                      "Write only what is not valid: the reports of invalid CNPs; with --annotate "
+                      "the header and the invalid and faulty records. Blank cells only with "
+                      "--blank-invalid.");
     addOutputOptions(*command, options->output);
     addLanguage(*command, *language);
     return {command, true, [options, format, language](const std::vector<std::string>& afterOptions) {

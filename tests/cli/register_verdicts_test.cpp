@@ -248,6 +248,40 @@ TEST(RegisterVerdicts, OnlyInvalidWritesWhatNeedsAttention)
     EXPECT_EQ(row["valid"], false);
 }
 
+TEST(RegisterVerdicts, DecodeOnlyInvalidWritesTheReportsThatNeedAttention)
+{
+    const std::string wrongControl = "CNP: 1800101221145\n------------------\nSex: Masculin\n"
+                                     "Data nasterii: 01 Ianuarie 1980\nJudet: Iasi\nNumar registru: 114\n"
+                                     "Cifra control: 5 (CNP INVALID)\nMotiv: control digit is 5, expected 4\n";
+    const std::string tooShort =
+        "CNP: 180010122114\n------------------\nNot decoded: expected 13 characters, got 12 (CNP INVALID)\n";
+    const std::string register_ = "id;cnp\n1;1800101221144\n2;\n3;1800101221145\n4\n";
+    const CommandCase cases[] = {
+        {"reports of the invalid only, a blank line between them", {"decode", "--only-invalid"},
+         "1800101221144\n1800101221145\n5000229400019\n180010122114\n", wrongControl + "\n" + tooShort, "", 1},
+        {"CSV keeps its header and each row its line", {"decode", "--only-invalid", "--format", "csv"},
+         "1800101221144\n1800101221145\n",
+         csvHeader + "2,1800101221145,false,\"control digit is 5, expected 4\",M,Masculin,1980-01-01,1980,1,"
+                     "Ianuarie,1,22,Iasi,114,5,80\n",
+         "", 1},
+        {"all valid: nothing, status 0", {"decode", "--only-invalid", "1800101221144"}, "", "", "", 0},
+        {"a column: the valid and the blank left out, the faulty row reported",
+         {"decode", "--column", "cnp", "--only-invalid"}, register_, "Rand: 4\n" + wrongControl,
+         "row 5: 1 field, no column 2", 2},
+        {"--annotate: the header, the invalid and the faulty records",
+         {"decode", "--column", "cnp", "--only-invalid", "--annotate"}, register_,
+         "cnp_valid;cnp_reason;cnp_sex;cnp_birth_date;cnp_county_code;cnp_county;cnp_registry_number;id;cnp\n"
+         "false;control digit is 5, expected 4;M;1980-01-01;22;Iasi;114;3;1800101221145\n"
+         ";1 field, no column 2;;;;;;4\n",
+         "row 5: 1 field, no column 2", 2},
+        {"--blank-invalid: the blank cell too", {"decode", "--column", "cnp", "--only-invalid", "--blank-invalid"},
+         "cnp\n1800101221144\n\"\"\n",
+         "Rand: 3\nCNP: \n------------------\nNot decoded: expected 13 characters, got 0 (CNP INVALID)\n", "", 1},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
 // A failed write stops the filtered run as any other: a full disk.
 TEST(RegisterVerdicts, FullDiskIsOneMessage)
 {
