@@ -9,7 +9,7 @@ namespace cli {
 void reportError(std::ostream& errors, std::string_view message, Progress* progress)
 {
     if (progress)
-        progress->erase();
+        progress->beforeMessage();
     errors << "cnp: " + escapedText(message) + "\n" << std::flush;
 }
 

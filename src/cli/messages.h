@@ -1,5 +1,6 @@
 // The one way the program reports an error: "cnp: " and the message on one
-// line of the error stream, the progress line erased first, and the text
+// line of the error stream, the verdicts gathered for the same terminal
+// written out and the progress line erased first, and the text
 // escaped as in text output, so that a name or a value taken from the input
 // cannot forge a line or reach the terminal as a command.
 #pragma once

@@ -19,8 +19,10 @@ Output::Output(int descriptor)
 
 void Output::shareTerminalWith(Progress& progress)
 {
-    if (isatty(fd) == 1)
-        progressLine = &progress;
+    if (isatty(fd) != 1)
+        return;
+    progressLine = &progress;
+    progress.flushBeforeMessages([this] { flush(); });
 }
 
 void Output::writeOut(const char* data, std::size_t size)

@@ -20,9 +20,10 @@ class Output {
 public:
     explicit Output(int fd);
 
-    // When the output is the terminal that `progress` draws on, the
-    // progress line is erased before each write, so that no verdict lands
-    // after it on its line; it is drawn again below.
+    // When the output is a terminal, the progress line is erased before
+    // each write, so that no verdict lands after it on its line (it is
+    // drawn again below), and what is gathered is written out before each
+    // message about an input, so that the message comes after it there.
     void shareTerminalWith(Progress& progress);
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;

@@ -42,6 +42,13 @@ void Progress::erase()
     drawn = false;
 }
 
+void Progress::beforeMessage()
+{
+    if (flushOutput)
+        flushOutput();
+    erase();
+}
+
 void Progress::redrawIfDue()
 {
     const Clock::time_point now = Clock::now();

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace cli {
@@ -41,6 +42,13 @@ public:
     // Clears the line, so that a message can be written to the terminal.
     void erase();
 
+    // Before a message: what the command has gathered for a terminal goes
+    // out first (flushBeforeMessages), so that on the screen the message
+    // stands after the verdicts of the inputs before it, as it does with a
+    // program that writes line by line; then the line is cleared.
+    void beforeMessage();
+    void flushBeforeMessages(std::function<void()> flush) { flushOutput = std::move(flush); }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -55,6 +63,7 @@ private:
     Clock::time_point nextDraw;
     std::uint64_t inputSize = 0;
     std::uint64_t inputDone = 0;
+    std::function<void()> flushOutput;
 };
 
 }  // namespace cli

@@ -176,6 +176,55 @@ TEST(Progress, ErasedBeforeVerdictsOnTheSameTerminal)
     EXPECT_EQ(verdicts, 21000u);
 }
 
+// Runs cnp with `arguments`, its standard output and error on one
+// pseudo-terminal, and gives what the terminal showed.
+std::string shownOnATerminal(const std::vector<std::string>& arguments)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    const std::string slaveName = ptsname(master);
+    const int heldSlave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    std::vector<char*> argv{const_cast<char*>(CNP_PROGRAM)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int terminal = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        dup2(terminal, STDOUT_FILENO);
+        dup2(terminal, STDERR_FILENO);
+        close(master);
+        close(heldSlave);
+        alarm(hangSeconds);
+        execv(CNP_PROGRAM, argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    std::thread reader([&shown, master] { shown = drain(master); });
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    close(heldSlave);
+    reader.join();
+    close(master);
+    return shown;
+}
+
+// Before, the verdicts waited in the program's buffer while the message
+// about the second input went out: on the screen it stood above the
+// verdicts of the first.
+TEST(Progress, MessageStandsAfterTheVerdictsBeforeItOnATerminal)
+{
+    const std::string first = writeFile("terminal-first", "1800101221144\n");
+    const std::string second = writeFile("terminal-second", "1800101221145\n");
+    const std::string missing = scratchDirectory() + "/terminal-missing.txt";
+    const std::string shown = shownOnATerminal({"validate", first, missing, second});
+    EXPECT_EQ(shown, first + "\t1800101221144\tvalid\r\n"
+                     "cnp: " + missing + ": No such file or directory\r\n" +
+                     second + "\t1800101221145\tinvalid\tcontrol digit is 5, expected 4\r\n");
+}
+
 TEST(Progress, NothingWhenStandardErrorIsNotATerminal)
 {
     const SlowRun run = runSlowly(false);
