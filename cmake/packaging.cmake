@@ -59,8 +59,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cnp-tools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "cnp-tools contributors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "Validate, decode and generate Romanian personal numeric codes (CNP)")
+# No CPACK_PACKAGE_DESCRIPTION_SUMMARY: the DEB generator would put it
+# above every package's own synopsis and indent that package's text once
+# more. Each component's description below is its whole Description field,
+# a synopsis and its extended text, to whose lines the generator gives the
+# one leading space dpkg asks for.
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
@@ -80,10 +83,10 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${cnp_package_name_programs})
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
 "Validate, decode and generate Romanian personal numeric codes (CNP)
- cnp-gui is a small window that generates a CNP from a chosen sex, birth
- date, county and registry number, or at random, and decodes a typed CNP
- with its verdict. cnp validates, decodes and generates CNPs in bulk for
- scripts, as text, JSON Lines or CSV.")
+cnp-gui is a small window that generates a CNP from a chosen sex, birth
+date, county and registry number, or at random, and decodes a typed CNP
+with its verdict. cnp validates, decodes and generates CNPs in bulk for
+scripts, as text, JSON Lines or CSV.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${cnp_package_name_library})
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
@@ -100,15 +103,15 @@ set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_library_scripts.cmake)
 set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
 "Romanian personal numeric code (CNP) library
- libcnp validates a CNP with the first rule it breaks, decodes it into
- typed fields and generates valid CNPs from chosen fields or at random.")
+libcnp validates a CNP with the first rule it breaks, decodes it into
+typed fields and generates valid CNPs from chosen fields or at random.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${cnp_package_name_development})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
 "Romanian personal numeric code (CNP) library - development files
- Headers (<cnp/cnp.h>), the static library, cnp.pc for pkg-config and the
- CMake package (find_package(cnp), target cnp::cnp) of libcnp.")
+Headers (<cnp/cnp.h>), the static library, cnp.pc for pkg-config and the
+CMake package (find_package(cnp), target cnp::cnp) of libcnp.")
 
 # The extensions link libcnp statically, as PostgreSQL's and SQLite's own
 # modules link what they need: a module loaded into a server or any program
@@ -118,18 +121,18 @@ set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS "postgresql-${CNP_PG_MAJOR}")
 set(CPACK_COMPONENT_POSTGRESQL_DESCRIPTION
 "Romanian personal numeric code (CNP) extension for PostgreSQL ${CNP_PG_MAJOR}
- CREATE EXTENSION cnp gives the type cnp, which accepts only valid CNPs and
- can be indexed and joined, and functions that judge, explain and decode
- CNPs held as text without raising, and generate test data.")
+CREATE EXTENSION cnp gives the type cnp, which accepts only valid CNPs and
+can be indexed and joined, and functions that judge, explain and decode
+CNPs held as text without raising, and generate test data.")
 
 set(CPACK_DEBIAN_SQLITE_PACKAGE_NAME ${cnp_package_name_sqlite})
 set(CPACK_DEBIAN_SQLITE_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_SQLITE_PACKAGE_ENHANCES "sqlite3, libsqlite3-0")
 set(CPACK_COMPONENT_SQLITE_DESCRIPTION
 "Romanian personal numeric code (CNP) functions for SQLite
- A loadable module (.load /usr/lib/sqlite3/cnp) with functions that judge,
- explain and decode CNPs, fit for CHECK constraints, generated columns and
- indexes, and the table-valued function cnp_generate for test data.")
+A loadable module (.load /usr/lib/sqlite3/cnp) with functions that judge,
+explain and decode CNPs, fit for CHECK constraints, generated columns and
+indexes, and the table-valued function cnp_generate for test data.")
 if(TARGET cnp_python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME ${cnp_package_name_python})
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
@@ -150,10 +153,10 @@ if(TARGET cnp_python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_COMPONENT_PYTHON_DESCRIPTION
 "Romanian personal numeric code (CNP) module for Python 3
- import cnp judges, decodes and generates CNPs with libcnp's rules, one
- value at a time or a whole column (list, numpy array, pandas Series) in
- one call: is_valid_many gives a numpy array, decode_many a pandas
- DataFrame.")
+import cnp judges, decodes and generates CNPs with libcnp's rules, one
+value at a time or a whole column (list, numpy array, pandas Series) in
+one call: is_valid_many gives a numpy array, decode_many a pandas
+DataFrame.")
 endif()
 
 include(CPack)

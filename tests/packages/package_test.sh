@@ -89,6 +89,28 @@ check_package_contents() {
   done
 }
 
+# Every Description is the package's own: a synopsis, then the extended
+# text as dpkg shows it, each line starting with exactly one space.
+check_descriptions() {
+  local deb description synopsis body
+  declare -A seen=()
+  for deb in "$scratch"/debs/*.deb; do
+    description=$(dpkg-deb -f "$deb" Description)
+    synopsis=$(head -n 1 <<< "$description")
+    body=$(tail -n +2 <<< "$description")
+    [ -n "$synopsis" ] || fail "$(basename "$deb") has no synopsis"
+    [ -z "${seen[$synopsis]:-}" ] || fail "$(basename "$deb") has the synopsis of ${seen[$synopsis]}: $synopsis"
+    seen[$synopsis]=$(basename "$deb")
+    grep -q '^ [^ ]' <<< "$body" || fail "$(basename "$deb") has no extended description: $description"
+    if grep -q '^  ' <<< "$body"; then
+      fail "$(basename "$deb") has a line indented twice, which dpkg shows verbatim: $description"
+    fi
+    if grep -qF -- "$synopsis" <<< "$body"; then
+      fail "$(basename "$deb") repeats its synopsis: $description"
+    fi
+  done
+}
+
 # Every package a Depends names is one apt can install.
 check_dependencies_resolvable() {
   local deb name
@@ -146,6 +168,7 @@ check_packages() {
       "depends:libcnp2 (= " depends:python3-numpy depends:python3-pandas "depends:python3 (>= 3."
   fi
   check_dependencies_resolvable
+  check_descriptions
   # Read whole before searching: grep -q stops at the first match, and
   # under pipefail the writer it leaves behind fails the pipe.
   local copyright
