@@ -14,10 +14,6 @@
 
 namespace {
 
-// The words `cnp decode` writes for the sex.
-constexpr const char* maleText = "Masculin";
-constexpr const char* femaleText = "Feminin";
-
 std::string_view view(const char* text, size_t size)
 {
     return std::string_view(text, size);
@@ -45,7 +41,7 @@ void readFields(const cnp::Fields& fields, cnpx_decoded* out)
     if (out->has_sex) {
         const bool male = *fields.sex == cnp::Sex::male;
         out->sex = male ? 'M' : 'F';
-        out->sex_text = male ? maleText : femaleText;
+        out->sex_text = cnp::sexName(male ? cnp::Sex::male : cnp::Sex::female);
     }
     out->has_year = fields.birthDate.has_value();
     if (out->has_year)

@@ -50,6 +50,12 @@ CNP_EXPORT extern const std::array<const char*, 48> countyAbbreviations;
 // Month names indexed directly by month number; element 0 is "".
 CNP_EXPORT extern const std::array<const char*, 13> monthNames;
 
+// The word for a sex, as the decoder's report and the window write it;
+// constant text that lives as long as the program.
+//
+//     sexName(Sex::male) == "Masculin", sexName(Sex::female) == "Feminin"
+CNP_EXPORT const char* sexName(Sex sex);
+
 // Name of the code from countyTable or otherCodeTable; absent for a code
 // that neither holds (0, 49, 50, 53 to 69, 71 to 79, 84 to 99). The name
 // points into the tables and lives as long as the program.

@@ -15,8 +15,6 @@
 namespace cli {
 namespace {
 
-constexpr std::string_view maleText = "Masculin";
-constexpr std::string_view femaleText = "Feminin";
 // What the report says for a field it cannot decode, as the window's does.
 constexpr std::string_view errorText = "Eroare";
 // The tax number of a non-resident (first digit 9) carries no sex.
@@ -61,6 +59,10 @@ bool hasSex(const Record& record)
 // 0, 7, 8 and 9 carry no century: the check gives no year.
 bool hasCentury(const Record& record) { return record.decoded && record.check.year.has_value(); }
 bool isMale(const Record& record) { return record.firstDigit % 2 != 0; }
+std::string_view sexWord(const Record& record)
+{
+    return cnp::sexName(isMale(record) ? cnp::Sex::male : cnp::Sex::female);
+}
 bool hasMonth(const Record& record)
 {
     return record.decoded && record.check.month >= 1 && record.check.month <= 12;
@@ -237,7 +239,7 @@ char* putJsonFields(char* out, const Record& r)
     out = put(out, ",\"sex\":");
     out = put(out, !sex ? "null" : isMale(r) ? "\"M\"" : "\"F\"");
     out = put(out, ",\"sex_text\":");
-    out = putJsonName(out, sex, isMale(r) ? maleText : femaleText);
+    out = putJsonName(out, sex, sexWord(r));
     out = put(out, ",\"birth_date\":");
     if (hasBirthDate(r)) {
         *out++ = '"';
@@ -312,7 +314,7 @@ char* putCsvFields(char* out, const Record& r, char d)
     *out++ = d;
     if (sex)
         *out++ = isMale(r) ? 'M' : 'F';
-    out = putCsvName(out, sex, isMale(r) ? maleText : femaleText, d);
+    out = putCsvName(out, sex, sexWord(r), d);
     *out++ = d;
     if (hasBirthDate(r))
         out = putIsoDate(out, r);
@@ -386,7 +388,7 @@ char* putReportFields(char* out, const Record& r)
 {
     const std::string_view text = r.cnp;
     out = put(out, "Sex: ");
-    out = put(out, r.firstDigit == 0 ? errorText : !hasSex(r) ? noSexText : isMale(r) ? maleText : femaleText);
+    out = put(out, r.firstDigit == 0 ? errorText : !hasSex(r) ? noSexText : sexWord(r));
     out = put(out, "\nData nasterii: ");
     out = put(out, textAt(text, cnp::dayField) == "00" ? errorText : textAt(text, cnp::dayField));
     *out++ = ' ';

@@ -46,6 +46,11 @@ const std::array<const char*, 13> monthNames{{
     "Iulie", "August", "Septembrie", "Octombrie", "Noiembrie", "Decembrie",
 }};
 
+const char* sexName(Sex sex)
+{
+    return sex == Sex::male ? "Masculin" : "Feminin";
+}
+
 std::optional<std::string_view> countyName(int code)
 {
     for (const County& county : countyTable)

@@ -52,7 +52,7 @@ const char* const accessibleCountyList = "Judet";
 const char* const decodedFieldLabels[] = {ids::sexLabel, ids::birthDateLabel, ids::countyLabel,
                                           ids::registryNumberLabel};
 
-const std::string maleText = "Masculin";
+const std::string maleText = cnp::sexName(cnp::Sex::male);
 const char* const maleColour = "#0000FF";
 const char* const femaleColour = "#F52887";
 const char* const validVerdict = "<span foreground=\"#00FF00\">CNP valid!</span>";

@@ -74,7 +74,7 @@ std::string readCNP::getSex() const
     const int digit = fieldNumber(cnp, cnp::sexField);
     if (digit == 0)
         return gui::errorText;
-    return digit % 2 != 0 ? "Masculin" : "Feminin";
+    return cnp::sexName(digit % 2 != 0 ? cnp::Sex::male : cnp::Sex::female);
 }
 
 // The window's own first-digit table: 3 and 4 the 1800s, 5 and 6 the

@@ -71,6 +71,8 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ(source.inRange(1, 6), 5);
 
     // tables.h
+    EXPECT_STREQ(cnp::sexName(cnp::Sex::male), "Masculin");
+    EXPECT_STREQ(cnp::sexName(cnp::Sex::female), "Feminin");
     EXPECT_EQ(cnp::controlDigit("000000000000"), 0);
     EXPECT_FALSE(cnp::controlDigit("00000000000").has_value());
     EXPECT_EQ(cnp::daysInMonth(2, 2000), 29);
