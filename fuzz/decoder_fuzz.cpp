@@ -1,5 +1,6 @@
 // Any bytes handed to the decoder: the held text is always 13 bytes, every
 // query answers, and a valid verdict never goes with an undecodable field.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,18 @@ void require(bool condition)
 bool allDigits(const std::string& text)
 {
     return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The days of the month a valid CNP's date may have. The window shows the
+// 1900s for a first digit without century (7, 8, 9), but the rule accepts
+// a day that exists in the 1900s or in the 2000s: 29 February of year 00
+// is valid there, though the window reads it as 1900.
+int longestMonth(int firstDigit, int month, int shownYear)
+{
+    const int days = cnp::daysInMonth(month, shownYear);
+    if (firstDigit < 7)
+        return days;
+    return std::max(days, cnp::daysInMonth(month, shownYear + 100));
 }
 
 // The report's first line is "CNP: " and the 13 held bytes; the held bytes
@@ -56,7 +69,7 @@ void checkVerdictAgreesWithFields(const readCNP& decoder)
     require(day != gui::errorText && allDigits(day));
     const int year = std::stoi(decoder.getBirthYear());
     const int month = std::stoi(held.substr(3, 2));
-    require(std::stoi(day) <= cnp::daysInMonth(month, year));
+    require(std::stoi(day) <= longestMonth(held[0] - '0', month, year));
 }
 
 // The rules written out plainly, one after the other, as a reference for the
