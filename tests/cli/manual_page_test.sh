@@ -18,6 +18,16 @@ if [[ -n $warnings ]]; then
     failures=$((failures + 1))
 fi
 
+# man shows it as a reader sees it, every command with its options.
+shown=$(MANWIDTH=80 timeout 30 man -l "$page" 2>&1)
+synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$shown")
+for command in validate decode generate counties; do
+    if ! grep -qE "^ +cnp +$command( |$)" <<<"$synopsis"; then
+        echo "FAIL: man -l $page shows no synopsis of cnp $command"
+        failures=$((failures + 1))
+    fi
+done
+
 # The page's text with its escaped dashes plain, as it reads.
 page_text=$(sed 's/\\-/-/g' "$page")
 document_text=$(<"$document")
