@@ -146,16 +146,8 @@ public:
         }
         pastSkippedLines = true;
         if (!splitter) {
-            // The delimiter is detected from the first line (or its first
-            // recordBound bytes), so the start of the input waits for them.
-            const std::size_t lineEnd = block.find('\n');
-            if (lineEnd == std::string_view::npos && firstLine.size() + block.size() <= recordBound) {
-                firstLine.append(block);
+            if (!takeFirstLine(block))
                 return;
-            }
-            const std::string_view taken = block.substr(0, lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1);
-            firstLine.append(taken);
-            block.remove_prefix(taken.size());
             detectAndStart();
         }
         splitter->feed(block);
@@ -239,6 +231,21 @@ private:
             block.remove_prefix(taken);
             linesToSkip -= lineEnd != std::string_view::npos;
         }
+    }
+
+    // The delimiter is detected from the first line, or from its first
+    // recordBound bytes when it is longer, so the start of the input waits
+    // for them. Takes them off the block into firstLine; true once they are
+    // all there. Bytes past them are left to the record splitter, which
+    // bounds the first record as it bounds every other.
+    bool takeFirstLine(std::string_view& block)
+    {
+        const std::string_view looked = block.substr(0, recordBound - firstLine.size());
+        const std::size_t lineEnd = looked.find('\n');
+        const std::size_t taken = lineEnd == std::string_view::npos ? looked.size() : lineEnd + 1;
+        firstLine.append(block.substr(0, taken));
+        block.remove_prefix(taken);
+        return lineEnd != std::string_view::npos || firstLine.size() == recordBound;
     }
 
     // The input ended among the lines to skip (a last line without its line

@@ -30,7 +30,11 @@
 #include "utf16.h"
 #include "utf8.h"
 
-#if defined(__SSE2__)
+// The SSE2 line-end finder is built where SSE2 is there (every x86-64)
+// unless the build asks for the plain paths alone (CMake option
+// CNP_SIMD=OFF, which defines CNP_NO_SIMD).
+#if defined(__SSE2__) && !defined(CNP_NO_SIMD)
+#define CNP_SSE2_LINE_ENDS 1
 #include <emmintrin.h>
 #endif
 
@@ -49,12 +53,20 @@ inline std::string_view withoutCarriageReturn(std::string_view line)
     return line;
 }
 
-// One bit for each LF among the 64 bytes at `at`, bit i for byte i. With
-// SSE2 (every x86-64) that is four compares of 16 bytes; elsewhere the
-// plain loop.
-inline std::uint64_t newlinesIn64(const char* at)
+// One bit for each LF among the 64 bytes at `at`, bit i for byte i: the
+// plain loop, built everywhere.
+inline std::uint64_t newlinesIn64Plain(const char* at)
 {
-#if defined(__SSE2__)
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t{at[i] == '\n'} << i;
+    return mask;
+}
+
+#if defined(CNP_SSE2_LINE_ENDS)
+// The same with four compares of 16 bytes.
+inline std::uint64_t newlinesIn64Sse2(const char* at)
+{
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     std::uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
@@ -63,12 +75,27 @@ inline std::uint64_t newlinesIn64(const char* at)
         mask |= std::uint64_t{found} << (16 * i);
     }
     return mask;
-#else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i)
-        mask |= std::uint64_t{at[i] == '\n'} << i;
-    return mask;
+}
 #endif
+
+// The finder the splitter uses by default: SSE2 where it is built.
+inline std::uint64_t newlinesIn64(const char* at)
+{
+#if defined(CNP_SSE2_LINE_ENDS)
+    return newlinesIn64Sse2(at);
+#else
+    return newlinesIn64Plain(at);
+#endif
+}
+
+// The bytes of a line gathered so far, `kept` and then `more`, without a
+// CR that ends them: that CR may be the first half of a CRLF line end,
+// which is no part of the line. A line is kept whole while this is within
+// its bound, whether it ends with LF or CRLF.
+inline std::size_t gatheredLineBytes(std::string_view kept, std::string_view more)
+{
+    const std::string_view last = more.empty() ? kept : more;
+    return kept.size() + more.size() - (!last.empty() && last.back() == '\r' ? 1 : 0);
 }
 
 }  // namespace detail
@@ -170,9 +197,12 @@ private:
 // the CR and the LF of one line end.
 //
 // A handler that takes a LongLine as well gets each line longer than
-// lineBound as one, and memory stays bounded whatever the input; any other
-// handler (tests, whole buffers) gets every line whole.
-template <typename Handler>
+// lineBound (its bytes without the line end) as one, and memory stays
+// bounded whatever the input; any other handler (tests, whole buffers) gets
+// every line whole. The bound is the same for every line, the first of an
+// input as any other. Line ends are found 64 bytes at a time by
+// `newlinesIn` (see detail::newlinesIn64).
+template <typename Handler, std::uint64_t (*newlinesIn)(const char*) = detail::newlinesIn64>
 class BasicLineSplitter {
     static constexpr bool boundsLines = std::is_invocable_v<Handler&, const LongLine&>;
 
@@ -195,7 +225,7 @@ public:
         // The line ends of 64 bytes at a time are found at once; each line
         // then costs one bit scan instead of a search of its own.
         for (const char* scanned = start; end - scanned >= 64; scanned += 64) {
-            for (std::uint64_t newlines = detail::newlinesIn64(scanned); newlines != 0;
+            for (std::uint64_t newlines = newlinesIn(scanned); newlines != 0;
                  newlines &= newlines - 1) {
                 const char* newline = scanned + __builtin_ctzll(newlines);
                 handler(detail::withoutCarriageReturn(std::string_view(start, newline - start)));
@@ -216,6 +246,11 @@ public:
     // CR at the very end of the input ends no line, so it stays with the text.
     void finish()
     {
+        if constexpr (boundsLines) {
+            // A CR held at the bound turned out to be the line's own.
+            if (!inLongLine && pending.size() > lineBound)
+                startLongLine();
+        }
         if (inLongLine) {
             passOnLongLine(false);
         } else if (!pending.empty()) {
@@ -230,11 +265,8 @@ private:
     {
         const std::size_t size = static_cast<std::size_t>(to - from);
         if constexpr (boundsLines) {
-            if (!inLongLine && pending.size() + size > lineBound) {
-                inLongLine = true;
-                counter.start();
-                counter.add(pending);
-            }
+            if (!inLongLine && detail::gatheredLineBytes(pending, std::string_view(from, size)) > lineBound)
+                startLongLine();
             if (inLongLine) {
                 counter.add(std::string_view(from, size));
                 pending.append(from, std::min(size, lineBound - std::min(lineBound, pending.size())));
@@ -242,6 +274,16 @@ private:
             }
         }
         pending.append(from, to);
+    }
+
+    // The line gathered so far is longer than lineBound: from now on its
+    // bytes are counted, and only its first lineBound are kept.
+    void startLongLine()
+    {
+        inLongLine = true;
+        counter.start();
+        counter.add(pending);
+        pending.resize(std::min(pending.size(), lineBound));
     }
 
     void passOnGathered()
