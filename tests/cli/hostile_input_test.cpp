@@ -156,6 +156,23 @@ TEST(HostileInput, TextOutputCannotBeForged)
          "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9\n",
          "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x81\\xa6\\xe2\\x81\\xa9"
          "\tinvalid\texpected 13 characters, got 6\n", "", 1},
+        // Before, written raw: each looked like nothing on screen, so that
+        // an invalid text showed as a valid CNP.
+        {"a zero-width space inside 13 characters", {"validate"}, "180010\xE2\x80\x8B" "221144\n",
+         "180010\\xe2\\x80\\x8b221144\tinvalid\tcharacter 7 is not a digit\n", "", 1},
+        {"the line and paragraph separators", {"validate"}, "1800101221144\xE2\x80\xA8\n\xE2\x80\xA9" "1\n",
+         "1800101221144\\xe2\\x80\\xa8\tinvalid\texpected 13 characters, got 14\n"
+         "\\xe2\\x80\\xa91\tinvalid\texpected 13 characters, got 2\n", "", 1},
+        {"a byte-order mark past the start of the input", {"validate"},
+         "\xEF\xBB\xBF" "1800101221144\n\xEF\xBB\xBF" "1800101221144\n",
+         "1800101221144\tvalid\n\\xef\\xbb\\xbf1800101221144\tinvalid\texpected 13 characters, got 14\n", "", 1},
+        {"the zero-width non-joiner and joiner, the word joiner, an invisible operator", {"validate"},
+         "\xE2\x80\x8C\xE2\x80\x8D\xE2\x81\xA0\xE2\x81\xA4\n",
+         "\\xe2\\x80\\x8c\\xe2\\x80\\x8d\\xe2\\x81\\xa0\\xe2\\x81\\xa4\tinvalid\texpected 13 characters, got 4\n",
+         "", 1},
+        {"in decode's report", {"decode"}, "1800101221144\xE2\x80\x8B\n",
+         "CNP: 1800101221144\\xe2\\x80\\x8b\n------------------\n"
+         "Not decoded: expected 13 characters, got 14 (CNP INVALID)\n", "", 1},
         {"marks beside them stay as they are: U+2010, U+202F, U+2065", {"validate"},
          "\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\n",
          "\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\tinvalid\texpected 13 characters, got 3\n", "", 1},

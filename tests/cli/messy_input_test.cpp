@@ -30,8 +30,9 @@ TEST(MessyInput, ByteOrderMarkIsSkipped)
         {"standard input", {"validate"}, mark + "1800101221144\n", "1800101221144\tvalid\n", 0},
         {"CRLF after it", {"validate"}, mark + "1800101221144\r\n5000229400019\r\n",
          "1800101221144\tvalid\n5000229400019\tvalid\n", 0},
+        // Anywhere else it is U+FEFF, which takes no room on screen: escaped.
         {"only at the start of the input", {"validate"}, "1800101221144\n" + mark + "5000229400019\n",
-         "1800101221144\tvalid\n" + mark + "5000229400019\tinvalid\texpected 13 characters, got 14\n", 1},
+         "1800101221144\tvalid\n\\xef\\xbb\\xbf5000229400019\tinvalid\texpected 13 characters, got 14\n", 1},
         {"the mark alone is an empty input", {"validate", "--quiet", "--summary"}, mark,
          "0 checked, 0 valid, 0 invalid\n", 0},
     };
