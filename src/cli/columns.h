@@ -54,16 +54,18 @@ std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choic
 std::size_t fieldCount(std::string_view record, char delimiter);
 
 // A header name reduced to what --column compares: without spaces around
-// it, in ASCII lower case, each Romanian diacritic letter its base letter
-// (ă â î ș ț, and the cedilla forms ş ţ), spaces, hyphens and underscores
-// between words one hyphen, as county names are compared.
-// " Cod numeric personal" and "COD_NUMERIC_PERSONAL" give
-// "cod-numeric-personal".
+// it, a letter and its combining mark one letter (composedLatin), in ASCII
+// lower case, each Romanian diacritic letter its base letter (ă â î ș ț,
+// and the cedilla forms ş ţ), spaces, no-break spaces, hyphens and
+// underscores between words one hyphen, as county names are compared.
+// " Cod numeric personal", "COD_NUMERIC_PERSONAL" and "Cod\u00A0numeric
+// personal" give "cod-numeric-personal"; "Adresa" and U+0306 gives "adresa".
 std::string foldedColumnName(std::string_view name);
 
 // The columns (from 0) of a header that a name given to --column names:
-// those equal to it byte for byte when there are any, else those whose
-// folded names are equal. More than one means the name is ambiguous.
+// those equal to it when there are any, byte for byte once letters written
+// with a combining mark are composed, else those whose folded names are
+// equal. More than one means the name is ambiguous.
 std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name);
 
 // Whether a header name is one that a column of CNPs goes by: "CNP",
