@@ -7,13 +7,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cnp/compact.h>
-
 #include "rules.h"
 
 #include "columns.h"
 #include "delimited.h"
 #include "messages.h"
+#include "separators.h"
 
 namespace cli {
 namespace {
@@ -54,7 +53,7 @@ bool exists(const std::string& path)
 // /proc/self/status has under a "Name: cnp" line) is none.
 bool holdsCnpDigits(std::string_view field)
 {
-    const std::string compacted = cnp::compact(field);
+    const std::string compacted = cli::compacted(field);
     std::size_t digits = 0;
     for (char c : compacted)
         digits += c >= '0' && c <= '9';

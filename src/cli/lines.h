@@ -25,8 +25,6 @@
 
 #include <unistd.h>
 
-#include <cnp/compact.h>
-
 #include "utf16.h"
 #include "utf8.h"
 
@@ -39,6 +37,7 @@
 #endif
 
 #include "progress.h"
+#include "separators.h"
 
 namespace cli {
 
@@ -109,7 +108,7 @@ struct LongLine {
     std::string_view start;            // the first bytes, cut at a UTF-8 character's start
     std::uint64_t bytes = 0;           // in the whole line
     std::uint64_t characters = 0;      // as the reasons count them (cnp::detail::characterLength)
-    std::uint64_t separators = 0;      // what --compact removes (cnp::separatorLength)
+    std::uint64_t separators = 0;      // what --compact removes (separatorLength)
     std::uint64_t separatorBytes = 0;
     bool asciiSeparators = true;       // spaces, tabs and dashes only
     std::string_view compacted;        // its first bytes other than separators
@@ -172,10 +171,10 @@ private:
     std::size_t step(std::string_view text, std::size_t at)
     {
         ++line.characters;
-        if (const std::size_t separator = cnp::separatorLength(text, at)) {
+        if (const std::size_t separator = separatorLength(text, at)) {
             ++line.separators;
             line.separatorBytes += separator;
-            line.asciiSeparators = line.asciiSeparators && separator == 1 && text[at] != '\r' && text[at] != '\n';
+            line.asciiSeparators = line.asciiSeparators && separator == 1 && isSpaceTabOrDash(text[at]);
             return separator;
         }
         const std::size_t character = cnp::detail::characterLength(text, at);
