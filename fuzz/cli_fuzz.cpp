@@ -141,9 +141,10 @@ struct Run {
 };
 
 // A file whose first line looks like a table's header gets one hint on
-// standard error, whatever else the run writes there; the checks here are
-// of the rest.
-std::string withoutTableHints(const std::string& errors)
+// standard error, whatever else the run writes there, and so does one
+// whose first block looks like UTF-16 without a byte-order mark or has
+// lines that end with a CR alone; the checks here are of the rest.
+std::string withoutHints(const std::string& errors)
 {
     std::string rest;
     std::size_t at = 0;
@@ -151,7 +152,10 @@ std::string withoutTableHints(const std::string& errors)
         std::size_t end = errors.find('\n', at);
         end = end == std::string::npos ? errors.size() : end + 1;
         const std::string_view line(errors.data() + at, end - at);
-        if (line.find(": this looks like a table; use --column ") == std::string_view::npos)
+        const bool hint = line.find(": this looks like a table; use --column ") != std::string_view::npos ||
+                          line.find(": this looks like UTF-16 without a byte-order mark") != std::string_view::npos ||
+                          line.find(": its lines end with a CR alone") != std::string_view::npos;
+        if (!hint)
             rest += line;
         at = end;
     }
@@ -168,7 +172,7 @@ Run runWithErrors(Command command, const Options& options)
     const cli::Streams streams{inputFile().descriptor(), outputFile().descriptor(), &errors, -1};
     require(lseek(inputFile().descriptor(), 0, SEEK_SET) == 0);
     const int status = command(options, streams);
-    return {status, outputFile().content(), withoutTableHints(errors.str())};
+    return {status, outputFile().content(), withoutHints(errors.str())};
 }
 
 template <typename Command, typename Options>

@@ -398,7 +398,7 @@ bool forEachField(const std::vector<std::string>& arguments, int standardInput,
     for (const std::string& argument : inputs) {
         reader.begin(argument);
         const int fd = argument == "-" ? standardInput : openFile(argument);
-        const int error = fd < 0 ? errno : readInput(fd, reader, progress);
+        const int error = fd < 0 ? errno : readInput(argument, fd, reader, errors, progress);
         reader.end();
         if (fd >= 0 && argument != "-")
             close(fd);

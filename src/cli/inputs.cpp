@@ -153,6 +153,30 @@ void reportTable(std::ostream& errors, const std::string& argument, const std::s
     reportError(errors, inputName(argument) + ": this looks like a table; " + advice, progress);
 }
 
+void reportMisreading(std::ostream& errors, const std::string& argument, Misreading misreading,
+                      Progress* progress)
+{
+    const bool bigEndian = misreading == Misreading::utf16BigEndian;
+    switch (misreading) {
+    case Misreading::none:
+        return;
+    case Misreading::utf16LittleEndian:
+    case Misreading::utf16BigEndian:
+        reportAbout(errors, inputName(argument),
+                    std::string("this looks like UTF-16 without a byte-order mark, read here as bytes; "
+                                "convert it to UTF-8 first: iconv -f ") +
+                        (bigEndian ? "UTF-16BE" : "UTF-16LE") + " -t UTF-8",
+                    progress);
+        return;
+    case Misreading::carriageReturnLineEnds:
+        reportAbout(errors, inputName(argument),
+                    "its lines end with a CR alone (as in old Mac files), which ends no line here, so it "
+                    "is read as one line; convert its line ends first: tr '\\r' '\\n'",
+                    progress);
+        return;
+    }
+}
+
 std::string inputName(const std::string& argument)
 {
     return argument == "-" ? "standard input" : argument;

@@ -398,6 +398,38 @@ inline bool startsAsSpreadsheet(std::string_view start)
     return start.substr(0, zip.size()) == zip || start.substr(0, ole.size()) == ole;
 }
 
+// UTF-16 of mostly ASCII text (digits, delimiters) without a byte-order
+// mark: most pairs of bytes are an ASCII character and a NUL, the NUL on
+// the same side.
+inline std::optional<Utf16Order> unmarkedUtf16OrderOf(std::string_view start)
+{
+    constexpr std::size_t looked = 1024;
+    const std::size_t pairs = std::min(start.size(), looked) / 2;
+    std::size_t nulSecond = 0;
+    std::size_t nulFirst = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const auto first = static_cast<unsigned char>(start[2 * i]);
+        const auto second = static_cast<unsigned char>(start[2 * i + 1]);
+        nulSecond += first != 0 && first < 0x80 && second == 0;
+        nulFirst += first == 0 && second != 0 && second < 0x80;
+    }
+    if (pairs >= 2 && 2 * nulSecond > pairs)
+        return Utf16Order::littleEndian;
+    if (pairs >= 2 && 2 * nulFirst > pairs)
+        return Utf16Order::bigEndian;
+    return std::nullopt;
+}
+
+// Lines that end with a CR alone, as old Mac files have them: no LF at
+// all, and a CR with a byte after it.
+inline bool endsLinesWithCarriageReturns(std::string_view start)
+{
+    if (start.find('\n') != std::string_view::npos)
+        return false;
+    const std::size_t carriageReturn = start.find('\r');
+    return carriageReturn != std::string_view::npos && carriageReturn + 1 < start.size();
+}
+
 // Reads into buffer[have, size) until at least `wanted` bytes are there or
 // the input ends; returns the bytes there, or -1 with errno set.
 inline ssize_t readAtLeast(int fd, char* buffer, std::size_t size, std::size_t wanted)
@@ -418,6 +450,21 @@ inline ssize_t readAtLeast(int fd, char* buffer, std::size_t size, std::size_t w
 }
 
 }  // namespace detail
+
+// What the first block of an input shows it to be, when that is not what
+// it is read as: UTF-16 without a byte-order mark is read as bytes, and
+// lines that end with a CR alone are one line.
+enum class Misreading { none, utf16LittleEndian, utf16BigEndian, carriageReturnLineEnds };
+
+inline Misreading misreadingOf(std::string_view start)
+{
+    if (const std::optional<Utf16Order> order = detail::unmarkedUtf16OrderOf(start))
+        return *order == Utf16Order::littleEndian ? Misreading::utf16LittleEndian : Misreading::utf16BigEndian;
+    return detail::endsLinesWithCarriageReturns(start) ? Misreading::carriageReturnLineEnds : Misreading::none;
+}
+
+// Told of what misreadingOf finds in the first block of an input.
+using MisreadingHandler = std::function<void(Misreading)>;
 
 namespace detail {
 
@@ -446,9 +493,12 @@ int passBlocks(int fd, char* block, std::size_t blockSize, ssize_t got, Reader& 
 // Reads a file descriptor to its end, passing every block to `reader` (a
 // splitter with feed and finish) and telling `progress`, when there is one.
 // A UTF-16 input (told by its byte-order mark) reaches the reader as UTF-8.
+// `misread`, when there is one, is told before any block is passed on when
+// the first block is read as something it is not (see misreadingOf); only
+// the first block is looked at, so that reading costs no more.
 // Returns 0, spreadsheetFile, or the errno of the read that failed.
 template <typename Reader>
-int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
+int readBlocks(int fd, Reader& reader, Progress* progress = nullptr, const MisreadingHandler& misread = {})
 {
     // Large enough that a read costs little per line, small enough to stay
     // in the cache. Left uninitialised: read() fills what is used of it.
@@ -466,6 +516,10 @@ int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
         if (const int error = fromUtf16.openError())
             return error;
         return detail::passBlocks(fd, block.get(), blockSize, got, fromUtf16, progress);
+    }
+    if (misread) {
+        if (const Misreading misreading = misreadingOf(start); misreading != Misreading::none)
+            misread(misreading);
     }
     return detail::passBlocks(fd, block.get(), blockSize, got, withoutMark, progress);
 }
