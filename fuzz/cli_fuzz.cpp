@@ -27,8 +27,8 @@
 #include "escaping.h"
 #include "delimited.h"
 #include "lines.h"
+#include "separators.h"
 #include "utf16.h"
-#include <cnp/compact.h>
 #include <cnp/validity.h>
 
 namespace {
@@ -39,6 +39,14 @@ void require(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// A text as text output writes it (messages escape more).
+std::string shownInText(std::string_view text)
+{
+    std::string shown(cli::textBytesPerByte * text.size(), '\0');
+    shown.resize(static_cast<std::size_t>(cli::writeTextEscaped(shown.data(), text) - shown.data()));
+    return shown;
 }
 
 // A file in memory, reused from run to run.
@@ -240,7 +248,7 @@ void checkVerdicts(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
     for (const std::string& line : lines) {
-        const std::string shown = cli::escapedText(line);
+        const std::string shown = shownInText(line);
         require(shown.find_first_of("\t\r\n\x1b") == std::string::npos);
         require(startsWith(out, at, shown));
         at += shown.size();
@@ -380,7 +388,7 @@ void checkReports(const std::string& out, const Lines& lines)
             require(startsWith(out, at, "\n"));
             ++at;
         }
-        const std::string shown = cli::escapedText(lines[i]);
+        const std::string shown = shownInText(lines[i]);
         require(startsWith(out, at, "CNP: " + shown + "\n"));
         at += 6 + shown.size();
         const int lastLine = thirteenDigits(lines[i]) ? 7 : 3;
@@ -559,7 +567,7 @@ Fate fateOf(const Record& record, char delimiter, std::size_t column, std::strin
 // A field of separators only is blank, unless --blank-invalid.
 bool isBlankField(const std::string& field, bool blankInvalid)
 {
-    return !blankInvalid && cnp::compact(field).empty();
+    return !blankInvalid && cli::compacted(field).empty();
 }
 
 // validate --column N --no-header: each verdict after its row, in order;
@@ -579,8 +587,8 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
             continue;
         const bool blank = isBlankField(field, blankInvalid);
         if (compact)
-            field = cnp::compact(field);
-        const std::string start = std::to_string(i + 1) + "\t" + cli::escapedText(field);
+            field = cli::compacted(field);
+        const std::string start = std::to_string(i + 1) + "\t" + shownInText(field);
         require(startsWith(validate.out, at, start));
         at += start.size();
         if (blank) {
