@@ -46,7 +46,7 @@ export CNP_TEST_DATA=$data
 export PGOPTIONS="-c statement_timeout=120s"
 
 # cnp_type creates the extension the others use.
-tests=(cnp_type cnp_text cnp_generate cnp_agreement cnp_trusted)
+tests=(cnp_type cnp_text cnp_generate cnp_agreement cnp_trusted cnp_encoding)
 timeout 400 "$regress" --bindir="$pg_bin" --inputdir="$here" --outputdir="$scratch/regress" \
   --host="$PGHOST" --port="$PGPORT" --user="$PGUSER" --dbname=cnp_regression "${tests[@]}" \
   || { cat "$scratch/regress/regression.diffs" 2> /dev/null | head -200; exit 1; }
