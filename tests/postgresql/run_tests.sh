@@ -41,7 +41,7 @@ mkdir -p "$data"
 "$generate_reference" 50 4294967295 1990-05-17 F 12 > "$data/generated-chosen.txt"
 
 cnp_cluster_start "$work" "$bin"
-export CNP_TEST_DATA=$data
+export CNP_TEST_DATA=$data CNP_TEST_SQL=$here/sql
 # A statement that hangs fails the test, well inside the time CTest gives.
 export PGOPTIONS="-c statement_timeout=120s"
 
