@@ -188,8 +188,10 @@ private:
         else if (kind == 'S')
             for (std::size_t i = 0; i < size; ++i)
                 visit(i, withoutTrailingNuls(std::string_view(data + i * width, width)));
+        else if (array.dtype().attr("isnative").cast<bool>())
+            walkCodePoints<false>(data, size, width / 4, visit);
         else
-            walkCodePoints(data, size, width / 4, !array.dtype().attr("isnative").cast<bool>(), visit);
+            walkCodePoints<true>(data, size, width / 4, visit);
         return size;
     }
 
@@ -203,32 +205,37 @@ private:
     // numpy's str arrays hold UCS-4 code points, NUL-padded to a fixed width,
     // in the byte order of their dtype ('>U13' on this machine is
     // swapped). Each becomes the bytes TextOf reads of the same str.
-    template <typename Visit>
-    static void walkCodePoints(const char* data, std::size_t size, std::size_t width, bool swapped, Visit& visit)
+    template <bool swapped, typename Visit>
+    static void walkCodePoints(const char* data, std::size_t size, std::size_t width, Visit& visit)
     {
         std::string utf8;
         for (std::size_t i = 0; i < size; ++i) {
             const char* item = data + i * width * 4;
             std::size_t length = width;
-            while (length > 0 && codePointAt(item, length - 1, swapped) == 0)
+            while (length > 0 && codePointAt<swapped>(item, length - 1) == 0)
                 --length;
             utf8.clear();
             bool surrogates = false;
             for (std::size_t k = 0; k < length; ++k) {
-                const std::uint32_t point = codePointAt(item, k, swapped);
+                const std::uint32_t point = codePointAt<swapped>(item, k);
+                if (point < 0x80) {
+                    utf8 += static_cast<char>(point);
+                    continue;
+                }
                 if (point > 0x10FFFF)
                     throw py::value_error("values[" + std::to_string(i) + "]: " + codePointName(point) +
                                           " is not a Unicode character");
                 surrogates = surrogates || isSurrogate(point);
                 appendUtf8(utf8, point);
             }
-            if (surrogates && surrogatesAreEscapedBytes(item, length, swapped))
-                writeEscapedBytes(utf8, item, length, swapped);
+            if (surrogates && surrogatesAreEscapedBytes<swapped>(item, length))
+                writeEscapedBytes<swapped>(utf8, item, length);
             visit(i, std::string_view(utf8));
         }
     }
 
-    static std::uint32_t codePointAt(const char* item, std::size_t k, bool swapped)
+    template <bool swapped>
+    static std::uint32_t codePointAt(const char* item, std::size_t k)
     {
         std::uint32_t point;
         std::memcpy(&point, item + k * 4, 4);
@@ -248,21 +255,23 @@ private:
     // undecodable byte (U+DC80 to U+DCFF): then they stand for those bytes,
     // as TextOf reads them (surrogateescape); else every surrogate is
     // written as it is (surrogatepass), as appendUtf8 does.
-    static bool surrogatesAreEscapedBytes(const char* item, std::size_t length, bool swapped)
+    template <bool swapped>
+    static bool surrogatesAreEscapedBytes(const char* item, std::size_t length)
     {
         for (std::size_t k = 0; k < length; ++k) {
-            const std::uint32_t point = codePointAt(item, k, swapped);
+            const std::uint32_t point = codePointAt<swapped>(item, k);
             if (isSurrogate(point) && (point < 0xDC80 || point > 0xDCFF))
                 return false;
         }
         return true;
     }
 
-    static void writeEscapedBytes(std::string& out, const char* item, std::size_t length, bool swapped)
+    template <bool swapped>
+    static void writeEscapedBytes(std::string& out, const char* item, std::size_t length)
     {
         out.clear();
         for (std::size_t k = 0; k < length; ++k) {
-            const std::uint32_t point = codePointAt(item, k, swapped);
+            const std::uint32_t point = codePointAt<swapped>(item, k);
             if (isSurrogate(point))
                 out += static_cast<char>(point - 0xDC00);
             else
