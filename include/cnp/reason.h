@@ -36,6 +36,23 @@ enum class Language {
 CNP_EXPORT std::string reason(const Check& check, std::string_view text,
                               Language language = Language::english);
 
+// The reason why `typed`, compacted (cnp::compact) and then judged, is not a
+// CNP, for a message that quotes `typed` as it was given:
+// check == cnp::check(cnp::compact(typed)). The character a sentence names
+// is counted in `typed`, its separators included; a wrong length is the
+// count without separators, and says so. Without separators in `typed` it
+// is reason(check, typed, language).
+//
+//     typed = "  1-80-01-0O-221144"
+//     reasonAsTyped(check(compact(typed)), typed) -> "character 12 is not a digit"
+//         (reason(check(compact(typed)), compact(typed)) names character 7
+//         of "180010O221144")
+//     typed = "1 800101 2211445"
+//     reasonAsTyped(check(compact(typed)), typed)
+//         -> "expected 13 characters without separators, got 14"
+CNP_EXPORT std::string reasonAsTyped(const Check& check, std::string_view typed,
+                                     Language language = Language::english);
+
 // The reason of a check as one number, for a caller that words a column of
 // reasons and keeps the words of each reason it has met: two checks with the
 // same nonzero key have the same reason in every language, whatever their

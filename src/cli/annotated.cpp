@@ -1,6 +1,7 @@
 #include "annotated.h"
 
 #include "escaping.h"
+#include "reason_writer.h"
 #include "reasons.h"
 
 namespace cli {
@@ -83,8 +84,13 @@ void AnnotatedRecords::judged(const DelimitedRecord& record, char delimiter, con
         writeAnnotated(record, delimiter, "", blankWord, nullptr);
         return;
     }
+    // The cell is written back as typed: a character the reason names is
+    // counted there, not in the compacted text.
     char reason[reasonCapacity];
-    const std::size_t reasonSize = writeReason(judged.check, judged.cnp, reason, judged.language);
+    const std::size_t reasonSize =
+        judged.typed.empty()
+            ? writeReason(judged.check, judged.cnp, reason, judged.language)
+            : cnp::detail::writeReasonAsTyped(judged.check, judged.cnp, judged.typed, reason, judged.language);
     writeAnnotated(record, delimiter, judged.check.valid() ? "true" : "false",
                    std::string_view(reason, reasonSize), &judged);
 }

@@ -76,6 +76,8 @@ public:
     {
         const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
         Record decodedRecord = recordOf(judged, cnp::check(judged), record.row, options.language);
+        if (options.compact)
+            decodedRecord.typed = text;
         decodedRecord.file = file;
         decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
         ++decoded;

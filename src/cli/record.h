@@ -71,6 +71,10 @@ struct LongText {
 
 struct Record {
     std::string_view cnp;
+    // The cell as typed when --compact made cnp of it, for --annotate, which
+    // writes the cell back: its reason counts characters there. Empty when
+    // cnp is the text as given.
+    std::string_view typed;
     std::optional<LongText> whole;  // set when cnp holds only the start of the text
     std::uint64_t line = noLine;
     // The input it was read from, as named on the command line ("-" for

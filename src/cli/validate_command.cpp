@@ -74,6 +74,8 @@ public:
         const std::string_view judged = compact ? (compacted = cli::compacted(text)) : text;
         const cnp::Check check = cnp::check(judged);
         Record verdict = recordOf(judged, check, record.row, language);
+        if (compact)
+            verdict.typed = text;
         verdict.file = file;
         verdict.blank = !check.valid() && !blankInvalid && isBlankCell(text);
         if (verdict.blank)

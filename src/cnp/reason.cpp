@@ -127,6 +127,40 @@ void writeLength(Writer& reason, std::string_view text, Language language)
     writeCharacterCount(reason, characters, language);
 }
 
+// The byte of `typed` that is byte `position` of its compacted text.
+std::size_t typedPosition(std::string_view typed, std::size_t position)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < typed.size();) {
+        const std::size_t separator = separatorLength(typed, i);
+        if (separator != 0) {
+            i += separator;
+            continue;
+        }
+        if (kept == position)
+            return i;
+        ++kept;
+        ++i;
+    }
+    return typed.size();
+}
+
+// The characters left once the separators are gone: said to be so, since
+// the text quoted beside the reason has more.
+void writeCompactedCount(Writer& reason, std::size_t characters, Language language)
+{
+    if (language == Language::english) {
+        (reason << "expected 13 characters without separators, got ").number(characters);
+        return;
+    }
+    if (characters == 0) {
+        writeCharacterCount(reason, characters, language);
+        return;
+    }
+    (reason << "Fara separatoare are ").counted(characters, "un singur caracter", "caractere")
+        << ", iar un CNP are 13 cifre.";
+}
+
 void writeMissingDay(Writer& reason, const Check& check, Language language)
 {
     const std::string_view month = monthName(check.month, language);
@@ -281,12 +315,37 @@ std::size_t writeReason(const Check& check, std::string_view text, char* out, La
     return reason.size();
 }
 
+std::size_t writeReasonAsTyped(const Check& check, std::string_view compacted, std::string_view typed, char* out,
+                               Language language)
+{
+    if (compacted.size() == typed.size())
+        return writeReason(check, typed, out, language);
+    Writer reason(out);
+    const bool lengthOfThirteen = check.fault == Fault::length && characterCount(compacted) == 13;
+    if (check.fault == Fault::nonDigit || lengthOfThirteen) {
+        const std::size_t position = lengthOfThirteen ? firstNonDigit(compacted) : check.position;
+        writeNonDigit(reason, typed, typedPosition(typed, position), language);
+    } else if (check.fault == Fault::length) {
+        writeCompactedCount(reason, characterCount(compacted), language);
+    } else {
+        writeFault(reason, check, compacted, language);
+    }
+    return reason.size();
+}
+
 }  // namespace detail
 
 std::string reason(const Check& check, std::string_view text, Language language)
 {
     char sentence[detail::reasonCapacity];
     return std::string(sentence, detail::writeReason(check, text, sentence, language));
+}
+
+std::string reasonAsTyped(const Check& check, std::string_view typed, Language language)
+{
+    char sentence[detail::reasonCapacity];
+    const std::string compacted = compact(typed);
+    return std::string(sentence, detail::writeReasonAsTyped(check, compacted, typed, sentence, language));
 }
 
 // The facts writeFault reads for each fault, in places of their own.

@@ -41,12 +41,12 @@ mkdir -p "$data"
 "$generate_reference" 50 4294967295 1990-05-17 F 12 > "$data/generated-chosen.txt"
 
 cnp_cluster_start "$work" "$bin"
-export CNP_TEST_DATA=$data
+export CNP_TEST_DATA=$data CNP_TEST_SQL=$here/sql
 # A statement that hangs fails the test, well inside the time CTest gives.
 export PGOPTIONS="-c statement_timeout=120s"
 
 # cnp_type creates the extension the others use.
-tests=(cnp_type cnp_text cnp_generate cnp_agreement cnp_trusted)
+tests=(cnp_type cnp_text cnp_generate cnp_agreement cnp_trusted cnp_encoding)
 timeout 400 "$regress" --bindir="$pg_bin" --inputdir="$here" --outputdir="$scratch/regress" \
   --host="$PGHOST" --port="$PGPORT" --user="$PGUSER" --dbname=cnp_regression "${tests[@]}" \
   || { cat "$scratch/regress/regression.diffs" 2> /dev/null | head -200; exit 1; }

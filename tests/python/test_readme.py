@@ -22,8 +22,11 @@ def local_examples(source_dir, document, title):
 def test_the_documents_have_their_examples(source_dir):
     for document, title, count in DOCUMENTED:
         assert len(local_examples(source_dir, document, title)) == count, (document, title)
-    recipes = [code for code, _ in examples(source_dir / "docs/python.md") if "LocalCluster" in code]
-    assert len(recipes) == 1
+
+
+def test_the_dask_recipe_is_the_program(source_dir):
+    (recipe,) = [code for code, _ in examples(source_dir / "docs/python.md") if "LocalCluster" in code]
+    assert recipe == (source_dir / "python/examples/judge_on_dask.py").read_text()
 
 
 @pytest.mark.parametrize("document, title, number", CASES)
