@@ -65,6 +65,14 @@ void AnnotatedRecords::skipped(std::string_view bytes)
     out.write(bytes);
 }
 
+void AnnotatedRecords::skippedRow(const DelimitedRecord& record)
+{
+    skipped(record.bytes);
+    skipped("\n");
+}
+
+void AnnotatedRecords::sheetEnd(const SheetSource&) {}
+
 void AnnotatedRecords::header(const DelimitedRecord& record, char delimiter)
 {
     recordSeen = true;
@@ -84,7 +92,9 @@ void AnnotatedRecords::judged(const DelimitedRecord& record, char delimiter, con
         return;
     }
     char reason[reasonCapacity];
-    const std::size_t reasonSize = writeReason(judged.check, judged.cnp, reason, judged.language);
+    std::size_t reasonSize = writeReason(judged.check, judged.cnp, reason, judged.language);
+    if (judged.numberCell)
+        reasonSize += writeNumberNote(reason + reasonSize, judged.language);
     writeAnnotated(record, delimiter, judged.check.valid() ? "true" : "false",
                    std::string_view(reason, reasonSize), &judged);
 }

@@ -24,6 +24,7 @@
 #include "delimited.h"
 #include "output.h"
 #include "record.h"
+#include "sheet_columns.h"
 
 namespace cli {
 
@@ -52,6 +53,13 @@ public:
     // were, without new fields, those of the first input alone, as its
     // header is.
     void skipped(std::string_view bytes);
+
+    // A row of a workbook's sheet above its header (--skip-rows), written
+    // back as the lines above a header of text are.
+    void skippedRow(const DelimitedRecord& record);
+
+    // The sheet of a workbook has been read.
+    void sheetEnd(const SheetSource& source);
 
     // The header of an input: only the first input's is written.
     void header(const DelimitedRecord& record, char delimiter);

@@ -59,7 +59,7 @@ _cnp()
         done
         return
         ;;
-    -n | --count | --born | --registry | --seed | --column | --skip-rows)
+    -n | --count | --born | --registry | --seed | --column | --skip-rows | --sheet)
         return
         ;;
     esac

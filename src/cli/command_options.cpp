@@ -87,6 +87,11 @@ void addColumnOptions(CLI::App& command, ColumnOptions& columns)
     command.add_flag("--no-header", columns.noHeader,
                      "With --column: the first record is data, not a header; the column is "
                      "then a number.");
+    optionalText(command, "--sheet", columns.sheet,
+                 "With --column, for a workbook (.xlsx, .ods): the sheet to read, by its name or its "
+                 "number counted from 1 (a sheet named so wins over a number). Default: the first "
+                 "sheet shown.",
+                 "NAME|N");
     optionalText(command, "--skip-rows", columns.skipRows,
                  "With --column: skip N lines (a title, say) above the header; rows keep "
                  "the numbers a spreadsheet shows. --annotate writes them back unchanged.",
@@ -153,6 +158,13 @@ std::string checkSharedOptions(const std::vector<std::string>& inputs, const Col
     if (blankInvalid && !columns.column)
         return "--blank-invalid: only with --column, whose empty cells are blank; a line is judged as "
                "given";
+    if (columns.sheet && !columns.column)
+        return "--sheet: only with --column, to read a workbook's sheet";
+    if (columns.sheet && columns.sheet->empty())
+        return "--sheet: expected a sheet's name or its number, counted from 1";
+    choice.sheet = columns.sheet.value_or("");
+    choice.wholeRows = annotate;
+    choice.rowsAsText = annotate;
     return "";
 }
 

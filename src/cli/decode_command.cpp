@@ -48,6 +48,18 @@ public:
             annotated.skipped(bytes);
     }
 
+    void skippedRow(const DelimitedRecord& record)
+    {
+        if (options.annotate)
+            annotated.skippedRow(record);
+    }
+
+    void sheetEnd(const SheetSource& source)
+    {
+        if (options.annotate)
+            annotated.sheetEnd(source);
+    }
+
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
         if (options.annotate)
@@ -78,6 +90,7 @@ public:
         Record decodedRecord = recordOf(judged, cnp::check(judged), record.row, options.language);
         decodedRecord.file = file;
         decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
+        decodedRecord.numberCell = record.sheet && record.sheet->judgedNumber;
         ++decoded;
         invalid += !decodedRecord.check.valid() && !decodedRecord.blank;
         if (options.onlyInvalid && (decodedRecord.check.valid() || decodedRecord.blank))

@@ -63,6 +63,18 @@ public:
             annotated.skipped(bytes);
     }
 
+    void skippedRow(const DelimitedRecord& record)
+    {
+        if (annotate)
+            annotated.skippedRow(record);
+    }
+
+    void sheetEnd(const SheetSource& source)
+    {
+        if (annotate)
+            annotated.sheetEnd(source);
+    }
+
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
         if (annotate)
@@ -76,6 +88,7 @@ public:
         Record verdict = recordOf(judged, check, record.row, language);
         verdict.file = file;
         verdict.blank = !check.valid() && !blankInvalid && isBlankCell(text);
+        verdict.numberCell = record.sheet && record.sheet->judgedNumber;
         if (verdict.blank)
             tally.addBlank();
         else

@@ -1,0 +1,92 @@
+"""What the workbook checks share: running cnp, the workbooks two writers
+made (openpyxl, and LibreOffice headless converting them), the values a
+workbook holds as an independent reader gives them (openpyxl, or
+LibreOffice's own CSV export), and the CSV path of cnp on those values.
+"""
+import csv
+import datetime
+import io
+import os
+import shutil
+import subprocess
+import tempfile
+
+import openpyxl
+
+PROGRAM = os.environ["CNP_PROGRAM"]
+
+# LibreOffice's CSV export: comma, double quote, UTF-8, from line 1, values
+# as stored rather than as shown (token 9), every sheet to a file of its own
+# (token 12, -1).
+LIBREOFFICE_CSV = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"
+
+
+def run(*arguments, stdin=None, timeout=120):
+    """cnp's exit status, standard output and standard error, as text."""
+    done = subprocess.run([PROGRAM, *arguments], input=stdin, capture_output=True, timeout=timeout,
+                          check=False)
+    return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+
+def soffice(target, files, outdir):
+    """Converts files with LibreOffice headless, in a profile of its own so
+    that runs beside each other do not share one; returns the outputs."""
+    profile = tempfile.mkdtemp(prefix="cnp-lo-profile-")
+    try:
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to",
+                        target, "--outdir", str(outdir), *map(str, files)],
+                       capture_output=True, timeout=600, check=True)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    return outdir
+
+
+def shown(value):
+    """The text of a value as openpyxl gives it, written as cnp reads a cell:
+    a whole number as its digits, TRUE and FALSE, dates in ISO form."""
+    if value is None:
+        return ""
+    if isinstance(value, bool):
+        return "TRUE" if value else "FALSE"
+    if isinstance(value, int):
+        return str(value)
+    if isinstance(value, float):
+        return str(int(value)) if value.is_integer() else repr(value)
+    if isinstance(value, datetime.datetime):
+        return value.date().isoformat() if value.time() == datetime.time() else value.isoformat(sep=" ")
+    if isinstance(value, datetime.date):
+        return value.isoformat()
+    if isinstance(value, datetime.time):
+        return value.isoformat()
+    return str(value)
+
+
+def is_number(value):
+    return isinstance(value, (int, float)) and not isinstance(value, bool)
+
+
+def openpyxl_rows(path, sheet=None):
+    """Every row of a sheet, from row 1, each cell's value as openpyxl reads
+    it (cached values of formulas)."""
+    book = openpyxl.load_workbook(path, data_only=True)
+    sheet = book[sheet] if sheet else book.worksheets[0]
+    return [[cell.value for cell in row] for row in sheet.iter_rows(min_row=1, max_row=sheet.max_row)]
+
+
+def csv_of_rows(rows, path):
+    """The rows as CSV, one line a row, so that line numbers are row numbers;
+    the empty rows at the end left out, as the offices leave them out."""
+    rows = list(rows)
+    while rows and all(value is None for value in rows[-1]):
+        rows.pop()
+    with open(path, "w", encoding="utf-8", newline="") as file:
+        writer = csv.writer(file, lineterminator="\n")
+        for row in rows:
+            # A row without a value is an empty line, as it is no record.
+            writer.writerow([shown(value) for value in row] if any(v is not None for v in row) else [])
+    return path
+
+
+def records(text):
+    """cnp's --format csv output as dictionaries."""
+    return list(csv.DictReader(io.StringIO(text)))
