@@ -155,8 +155,10 @@ public:
     // The chosen sheet, or without a choice the first shown that holds cells.
     Want sheet(std::size_t index, const SheetInfo& sheet) override
     {
+        source.sheets.push_back(sheet.name);
+        // --annotate names or copies the sheets after it.
         if (found)
-            return Want::stop;
+            return choice.wholeRows ? Want::skip : Want::stop;
         if (chosen ? index != *chosen : !sheet.visible || !sheet.worksheet)
             return Want::skip;
         found = true;
@@ -226,6 +228,7 @@ private:
     {
         sheetRecord.row = row;
         sheetRecord.source = &source;
+        sheetRecord.column = column;
         sheetRecord.judgedNumber = false;
         bytes.clear();
         if (choice.rowsAsText && row != nullptr) {
@@ -333,6 +336,7 @@ bool readWorkbook(std::FILE* file, const std::string& argument, const ColumnChoi
     workbook->read(columns, progress);
     if (!columns.sheetFound())
         throw WorkbookError("a workbook without a sheet shown");
+
     columns.end();
     sink.sheetEnd(source);
     return !columns.faulty;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ struct SheetSource {
     std::string kind;      // "xlsx" or "ods"
     std::string sheet;     // the sheet's name
     std::size_t sheetIndex = 0;
+    std::vector<std::string> sheets;  // the names of all its sheets, in order
     std::vector<std::string> merged;  // ranges of merged cells, complete at the sheet's end
 };
 
@@ -39,6 +41,7 @@ struct SheetSource {
 struct SheetRecord {
     const SheetRow* row = nullptr;  // null for a row that holds nothing
     const SheetSource* source = nullptr;
+    std::uint32_t column = 0;  // the judged column, from 0
     // The judged cell is a number but not a whole one of 13 digits: it is
     // judged as written, and its reason says so.
     bool judgedNumber = false;

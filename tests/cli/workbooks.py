@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 
 import openpyxl
+from stdnum.ro import cnp as stdnum_cnp
 
 PROGRAM = os.environ["CNP_PROGRAM"]
 
@@ -90,3 +91,50 @@ def csv_of_rows(rows, path):
 def records(text):
     """cnp's --format csv output as dictionaries."""
     return list(csv.DictReader(io.StringIO(text)))
+
+
+NOTE = "; the cell holds a number, not a whole one of 13 digits"
+
+
+def valid_cnp(first12):
+    """A valid CNP of those 12 digits, its control digit python-stdnum's."""
+    return first12 + stdnum_cnp.calc_check_digit(first12)
+
+
+VALID_TEXT = valid_cnp("180010122114")
+VALID_NUMBER = valid_cnp("298123140001")
+
+# The register: a row for each kind of CNP cell, row 9 without a row at all.
+REGISTER = [
+    ["Nr", "Nume", "CNP", "Data nașterii"],
+    [1, "Popescu Ion", VALID_TEXT, datetime.date(1980, 1, 1)],   # text, valid
+    [2, "Ionescu Ana", int(VALID_NUMBER), datetime.datetime(1998, 12, 31, 10, 30)],  # a number, valid
+    [3, "Georgescu", "1800101221145", None],      # text, its control digit wrong
+    [4, "Dumitrescu", 1800101221145, None],       # a number of 13 digits, control digit wrong
+    [5, "Stan", 180010122114.5, None],            # a number not whole: judged as written, noted
+    [6, "Marin", 123, None],                      # a whole number, not of 13 digits: noted
+    [7, "Lipsă", None, None],                     # no cell: blank
+    [],                                           # row 9: no row
+    [8, "Spații", f"  {VALID_TEXT} ", None],      # spaces around: --compact removes them
+    [9, "Apostrof", f"'{VALID_TEXT}", None],      # an apostrophe in the text itself
+    [10, "Adevărat", True, None],
+    [11, "Dată", datetime.date(2024, 3, 15), None],
+    [12, "Eroare", "#N/A", None],
+    [13, "Prefix", VALID_TEXT, None],             # typed '1800... in the office: quotePrefix
+]
+NOTED_ROWS = {6, 7}
+OTHER_SHEET = [["Cod numeric personal", "Observatii"], [VALID_TEXT, "din foaia a doua"]]
+
+
+def write_register(path):
+    """The register on its sheet, and a second sheet beside it."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Registru"
+    for row in REGISTER:
+        sheet.append(row)
+    sheet.cell(row=len(REGISTER), column=3).quotePrefix = True
+    other = book.create_sheet("Altele")
+    for row in OTHER_SHEET:
+        other.append(row)
+    book.save(path)
