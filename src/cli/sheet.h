@@ -21,6 +21,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What an encrypted workbook is told as, whichever way it is encrypted.
+inline constexpr std::string_view passwordProtected =
+    "a workbook protected by a password, which cnp cannot open: save a copy without the password and read that";
+
 // The largest sheet either office makes: Excel's and LibreOffice's rows and
 // columns. A cell past them is a fault of the file.
 inline constexpr std::uint64_t sheetRows = 1048576;

@@ -14,9 +14,7 @@ namespace {
 
 constexpr std::uint64_t smallPartBound = 1024 * 1024;
 
-const std::string passwordMessage =
-    "a workbook protected by a password, which cnp cannot open: save a copy without the password and "
-    "read that";
+const std::string passwordMessage(passwordProtected);
 
 bool isSpreadsheetType(std::string_view mimetype)
 {

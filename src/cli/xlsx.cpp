@@ -141,9 +141,19 @@ class SharedStringsHandler : public XmlHandler {
 public:
     explicit SharedStringsHandler(std::string partName) : part(std::move(partName)) {}
 
-    void start(std::string_view name, std::string_view, const XmlAttributes&) override
+    void start(std::string_view name, std::string_view, const XmlAttributes& attributes) override
     {
-        if (name == "si") {
+        if (name == "sst") {
+            // A table declared larger than the bound is refused before it is
+            // read; one declared within it has its room made at once, so that
+            // growing never holds the table twice.
+            std::uint64_t declared = 0;
+            if (readNumber(attributes.get("uniqueCount").value_or("0"), declared)) {
+                if (declared > sharedStringsBound)
+                    tooLarge();
+                ends.reserve(declared);
+            }
+        } else if (name == "si") {
             inString = true;
             start_ = texts.size();
         } else if (name == "rPh") {
@@ -555,6 +565,9 @@ private:
             return;
         strings = std::make_unique<SharedStringsHandler>(sharedStringsPart);
         if (const auto index = sharedStringsPart.empty() ? std::nullopt : zip->find(sharedStringsPart)) {
+            // The text is never longer than its part: room for the part, up
+            // to the bound, spares the copies of a growing string.
+            strings->texts.reserve(std::min<std::uint64_t>(zip->inflatedSize(*index), sharedTextBound));
             XmlReader reader(*strings, sharedStringsPart);
             zip->read(*index, [&](std::string_view block) {
                 reader.feed(block);

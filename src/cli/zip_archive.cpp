@@ -96,8 +96,7 @@ void ZipArchive::read(std::uint64_t index, const std::function<bool(std::string_
     zip_stat_index(archive, index, 0, &stat);
     const std::string name = stat.name != nullptr ? stat.name : "member " + std::to_string(index);
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        throw WorkbookError("protected by a password (" + name + " is encrypted): save a copy without "
-                            "the password and read that");
+        throw WorkbookError(std::string(passwordProtected));
     const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
     const std::uint64_t bound = std::min(inflateBound, inflateAllowance + inflateRatio * compressed);
     const std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, index, 0));

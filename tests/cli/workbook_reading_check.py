@@ -17,7 +17,7 @@ import openpyxl
 import pytest
 
 from workbooks import (LIBREOFFICE_CSV, NOTE, NOTED_ROWS, VALID_NUMBER, VALID_TEXT, csv_of_rows, openpyxl_rows,
-                       records, run, shown, soffice, write_register)
+                       records, run, shown, soffice, write_package, write_register)
 
 # The smallest sheets, each a workbook of its own.
 SMALL = {
@@ -276,57 +276,9 @@ SHARED_XML = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <si><t>line_x000D_end</t></si>
 <si><t xml:space="preserve"> 1800101221144</t></si>
 </sst>"""
-STYLES_XML = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
-<numFmts count="1"><numFmt numFmtId="164" formatCode="dd.mm.yyyy"/></numFmts>
-<fonts count="1"><font/></fonts><fills count="1"><fill><patternFill/></fill></fills><borders count="1"><border/></borders>
-<cellStyleXfs count="1"><xf numFmtId="0"/></cellStyleXfs>
-<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164" applyNumberFormat="1"/><xf numFmtId="14" applyNumberFormat="1"/></cellXfs>
-<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>
-</styleSheet>"""
-
-
-def write_package(path, sheet=SHEET_XML, shared=SHARED_XML, date1904=False, extra=None):
-    """A workbook of one sheet, its parts as given."""
-    workbook = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-                '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
-                'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
-                f'<workbookPr date1904="{1 if date1904 else 0}"/>'
-                '<sheets><sheet name="Foaie &amp; co" sheetId="1" r:id="rId1"/></sheets></workbook>')
-    relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-    parts = {
-        "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?>'
-        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-        '<Default Extension="xml" ContentType="application/xml"/>'
-        '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
-        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
-        '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
-        '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>'
-        '</Types>',
-        "_rels/.rels": '<?xml version="1.0" encoding="UTF-8"?>'
-        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-        f'<Relationship Id="rId1" Type="{relationship}officeDocument" Target="xl/workbook.xml"/></Relationships>',
-        "xl/workbook.xml": workbook,
-        "xl/_rels/workbook.xml.rels": '<?xml version="1.0" encoding="UTF-8"?>'
-        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-        f'<Relationship Id="rId1" Type="{relationship}worksheet" Target="worksheets/sheet1.xml"/>'
-        f'<Relationship Id="rId2" Type="{relationship}sharedStrings" Target="/xl/sharedStrings.xml"/>'
-        f'<Relationship Id="rId3" Type="{relationship}styles" Target="styles.xml"/></Relationships>',
-        "xl/worksheets/sheet1.xml": sheet,
-        "xl/sharedStrings.xml": shared,
-        "xl/styles.xml": STYLES_XML,
-    }
-    parts.update(extra or {})
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
-        for name, content in parts.items():
-            package.writestr(name, content)
-    return path
-
-
 @pytest.mark.parametrize("date1904", [False, True])
 def test_cells_as_stored_agree_with_openpyxl(tmp_path, date1904):
-    path = write_package(tmp_path / "stored.xlsx", date1904=date1904)
+    path = write_package(tmp_path / "stored.xlsx", SHEET_XML, SHARED_XML, date1904=date1904)
     rows = openpyxl_rows(path)
     for column in ("1", "2"):
         status, out, err = run("validate", "--column", column, "--no-header", "--format", "json", str(path))
@@ -349,7 +301,7 @@ def test_cells_as_stored_agree_with_openpyxl(tmp_path, date1904):
 
 def test_a_missing_shared_string_is_named(tmp_path):
     """The rows before it are judged; the input is then reported."""
-    path = write_package(tmp_path / "missing.xlsx", sheet=SHEET_XML.replace("<v>3</v>", "<v>9</v>"))
+    path = write_package(tmp_path / "missing.xlsx", SHEET_XML.replace("<v>3</v>", "<v>9</v>"), SHARED_XML)
     status, out, err = run("validate", "--column", "CNP", str(path))
     assert status == 2
     assert [line.split("\t")[0] for line in out.splitlines()] == ["2", "3", "4", "5", "6"]
