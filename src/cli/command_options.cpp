@@ -125,19 +125,11 @@ void addOutputOptions(CLI::App& command, OutputOptions& output)
 
 namespace {
 
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string extensionOf(const std::string& path)
 {
     const std::string name = path.substr(path.rfind('/') + 1);
     const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? "" : lowerAscii(name.substr(dot));
+    return dot == std::string::npos ? "" : asciiLower(name.substr(dot));
 }
 
 // -o for a workbook: what is wrong with it, or empty.

@@ -17,6 +17,7 @@
 
 #include "columns.h"
 #include "messages.h"
+#include "names.h"
 #include "workbook.h"
 
 namespace cli {
@@ -79,14 +80,6 @@ std::string sheetNameOf(std::string_view wanted)
     while (!name.empty() && name.back() == '\'')
         name.pop_back();
     return name.empty() ? "Sheet" : name;
-}
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 // The name of a text input without its folder and extension.
@@ -193,14 +186,14 @@ struct WorkbookWriter::State {
     lxw_worksheet* addSheet(std::string_view wanted)
     {
         std::string name = sheetNameOf(wanted);
-        for (int copy = 2; sheetNames.count(lowerAscii(name)) > 0; ++copy) {
+        for (int copy = 2; sheetNames.count(asciiLower(name)) > 0; ++copy) {
             const std::string suffix = " (" + std::to_string(copy) + ")";
             name = sheetNameOf(sheetNameOf(wanted).substr(0, 31 - suffix.size()) + suffix);
         }
         if (name != wanted)
             note(path + ": the sheet \"" + std::string(wanted) + "\" is written as \"" + name +
                  "\" (a sheet's name holds at most 31 characters, none of : \\ / ? * [ ], and names differ)");
-        sheetNames.insert(lowerAscii(name));
+        sheetNames.insert(asciiLower(name));
         return workbook_add_worksheet(book, name.c_str());
     }
 

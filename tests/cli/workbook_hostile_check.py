@@ -26,15 +26,19 @@ NO_STRINGS = ('<?xml version="1.0" encoding="UTF-8"?>'
 MEBIBYTE = 1024 * 1024
 # What a streaming run may take: the program and its libraries, and blocks.
 STREAMING_PEAK = 64 * MEBIBYTE
+# A sanitized build's shadow memory is not the program's, and it runs slower.
+SANITIZED = os.environ.get("CNP_SANITIZED") == "1"
+TIMEOUT = 300 if SANITIZED else 60
 
 
-def measured(arguments, tmp_path, timeout=60, stdin=None):
-    """Status, standard output, standard error and peak memory in bytes."""
+def measured(arguments, tmp_path, timeout=TIMEOUT, stdin=None):
+    """Status, standard output, standard error and peak memory in bytes (0
+    in a sanitized build, whose peak says nothing of the program's)."""
     peak = tmp_path / "peak"
     done = subprocess.run(["/usr/bin/time", "-o", str(peak), "-f", "%M", PROGRAM, *arguments], input=stdin,
                           capture_output=True, timeout=timeout, check=False)
     kilobytes = int(peak.read_text().split()[-1])
-    return done.returncode, done.stdout.decode(), done.stderr.decode(), kilobytes * 1024
+    return done.returncode, done.stdout.decode(), done.stderr.decode(), 0 if SANITIZED else kilobytes * 1024
 
 
 def sheet(rows):
