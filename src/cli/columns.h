@@ -18,6 +18,7 @@
 #include "messages.h"
 #include "inputs.h"
 #include "progress.h"
+#include "sheet_columns.h"
 
 namespace cli {
 
@@ -27,6 +28,7 @@ struct ColumnOptions {
     std::optional<std::string> delimiter;
     bool noHeader = false;
     std::optional<std::string> skipRows;
+    std::optional<std::string> sheet;
 };
 
 // The same, checked.
@@ -40,6 +42,13 @@ struct ColumnChoice {
     bool oneDelimiter = false;
     // Lines above the header (a title, say) that are not read as records.
     std::uint64_t skipRows = 0;
+    // Workbooks (sheet_columns.h): the sheet to read (--sheet), by name or
+    // number, the first when empty; whether records carry every cell of
+    // their row (--annotate writes them back), and their bytes as delimited
+    // text as well (--annotate to text).
+    std::string sheet;
+    bool wholeRows = false;
+    bool rowsAsText = false;
 };
 
 // The delimiter an option names: , or ; or | or tab (a tab character or
@@ -121,6 +130,7 @@ public:
     void begin(const std::string& argument)
     {
         sink.input(argument);
+        this->argument = argument;
         name = inputName(argument);
         faultsInInput = 0;
         firstLine.clear();
@@ -165,6 +175,15 @@ public:
     }
 
     void byteOrderMark() { sink.byteOrderMark(); }
+
+    // The input is a workbook, told by its first bytes: the rows of its
+    // sheet are read in place of text (sheet_columns.h).
+    int workbook(int fd, std::string_view start)
+    {
+        SheetSinkOf<Sink> rows(sink);
+        faulty = !readSheetColumn(fd, start, argument, choice, rows, errors, progress) || faulty;
+        return 0;
+    }
 
     // Called by the splitter for every record.
     void operator()(const DelimitedRecord& record)
@@ -368,6 +387,7 @@ private:
     Sink& sink;
     std::ostream& errors;
     Progress* progress;
+    std::string argument;
     std::string name;
     std::string firstLine;
     std::uint64_t linesToSkip = 0;

@@ -32,6 +32,8 @@ inline constexpr std::size_t recordBound = 1024 * 1024;
 // end); the row is the same in each.
 enum class RecordPart { whole, start, middle, end };
 
+struct SheetRecord;  // sheet_columns.h
+
 // One record as the reader found it.
 struct DelimitedRecord {
     std::uint64_t row = 0;   // as a spreadsheet numbers it: the first record is row 1
@@ -39,6 +41,8 @@ struct DelimitedRecord {
     bool crlf = false;       // it ended with CRLF (or a CR at the end of the input)
     bool unclosedQuote = false;  // a quoted field was still open; bytes are its first line
     RecordPart part = RecordPart::whole;
+    // The row of a workbook's sheet that the record was made of; null for text.
+    const SheetRecord* sheet = nullptr;
 };
 
 namespace detail {

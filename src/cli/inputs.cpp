@@ -187,7 +187,7 @@ void reportInputError(std::ostream& errors, const std::string& argument, int err
 {
     const char* const reason =
         error == truncatedWhileRead ? "file truncated while being read"
-        : error == spreadsheetFile  ? "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV"
+        : error == spreadsheetFile  ? "a workbook (xlsx, ods or xls), not lines of text: read its sheet with --column NAME|N"
                                     : std::strerror(error);
     reportError(errors, inputName(argument) + ": " + reason, progress);
 }

@@ -339,6 +339,14 @@ template <typename Reader>
 struct TellsOfByteOrderMark<Reader, std::void_t<decltype(std::declval<Reader&>().byteOrderMark())>>
     : std::true_type {};
 
+// A reader that reads workbooks has workbook(fd, firstBytes).
+template <typename Reader, typename = void>
+struct ReadsWorkbooks : std::false_type {};
+
+template <typename Reader>
+struct ReadsWorkbooks<Reader, std::void_t<decltype(std::declval<Reader&>().workbook(0, std::string_view()))>>
+    : std::true_type {};
+
 }  // namespace detail
 
 // Passes blocks on to a reader without the UTF-8 byte-order mark that a
@@ -386,7 +394,7 @@ private:
 
 // An input error of our own, beside the errno values: the input is a
 // spreadsheet's own file (xlsx and ods are zip files, xls an OLE file),
-// whose bytes mean nothing as lines.
+// whose bytes mean nothing as lines; --column reads its sheet.
 inline constexpr int spreadsheetFile = -2;
 
 namespace detail {
@@ -492,11 +500,12 @@ int passBlocks(int fd, char* block, std::size_t blockSize, ssize_t got, Reader& 
 
 // Reads a file descriptor to its end, passing every block to `reader` (a
 // splitter with feed and finish) and telling `progress`, when there is one.
-// A UTF-16 input (told by its byte-order mark) reaches the reader as UTF-8.
-// `misread`, when there is one, is told before any block is passed on when
-// the first block is read as something it is not (see misreadingOf); only
-// the first block is looked at, so that reading costs no more.
-// Returns 0, spreadsheetFile, or the errno of the read that failed.
+// A UTF-16 input (told by its byte-order mark) reaches the reader as UTF-8;
+// a spreadsheet's file goes to the reader's workbook(fd, firstBytes) when
+// it has one. `misread`, when there is one, is told before any block is
+// passed on when the first block is read as something it is not (see
+// misreadingOf); only the first block is looked at, so that reading costs
+// no more. Returns 0, spreadsheetFile, or the errno of the read that failed.
 template <typename Reader>
 int readBlocks(int fd, Reader& reader, Progress* progress = nullptr, const MisreadingHandler& misread = {})
 {
@@ -509,8 +518,11 @@ int readBlocks(int fd, Reader& reader, Progress* progress = nullptr, const Misre
     // delivers them one at a time.
     const ssize_t got = detail::readAtLeast(fd, block.get(), blockSize, 8);
     const std::string_view start(block.get(), got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (detail::startsAsSpreadsheet(start))
+    if (detail::startsAsSpreadsheet(start)) {
+        if constexpr (detail::ReadsWorkbooks<Reader>::value)
+            return reader.workbook(fd, start);
         return spreadsheetFile;
+    }
     if (const std::optional<Utf16Order> order = utf16OrderOf(start)) {
         FromUtf16<WithoutByteOrderMark<Reader>> fromUtf16(withoutMark, *order);
         if (const int error = fromUtf16.openError())

@@ -128,6 +128,14 @@ std::size_t writeLongTextReason(const LongText& text, char* out, cnp::Language l
     return static_cast<std::size_t>(end - out);
 }
 
+std::size_t writeNumberNote(char* out, cnp::Language language)
+{
+    const std::string_view note = language == cnp::Language::english
+                                      ? "; the cell holds a number, not a whole one of 13 digits"
+                                      : " Celula contine un numar, nu unul intreg de 13 cifre.";
+    return static_cast<std::size_t>(put(out, note) - out);
+}
+
 std::optional<cnp::Language> languageNamed(std::string_view name)
 {
     const std::string lower = asciiLower(name);

@@ -82,6 +82,9 @@ struct Record {
     std::optional<std::string_view> file;
     cnp::Check check;
     bool blank = false;    // a cell without a CNP (tally.h): neither valid nor invalid
+    // A workbook's cell that holds a number, not a whole one of 13 digits:
+    // its reason ends with writeNumberNote's (reasons.h).
+    bool numberCell = false;
     bool decoded = false;  // 13 ASCII digits: the fields below hold
     int firstDigit = 0;
     int countyCode = 0;

@@ -63,6 +63,18 @@ public:
             annotated.skipped(bytes);
     }
 
+    void skippedRow(const DelimitedRecord& record)
+    {
+        if (annotate)
+            annotated.skippedRow(record);
+    }
+
+    void sheetEnd(const SheetSource& source)
+    {
+        if (annotate)
+            annotated.sheetEnd(source);
+    }
+
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
         if (annotate)
@@ -78,6 +90,7 @@ public:
             verdict.typed = text;
         verdict.file = file;
         verdict.blank = !check.valid() && !blankInvalid && isBlankCell(text);
+        verdict.numberCell = record.sheet && record.sheet->judgedNumber;
         if (verdict.blank)
             tally.addBlank();
         else
@@ -114,11 +127,8 @@ public:
             annotated.longRecord(record, delimiter, reason);
     }
 
-    void finish()
-    {
-        if (annotate)
-            annotated.finish();
-    }
+    // False when the annotated workbook could not be written.
+    bool finish() { return !annotate || annotated.finish(tally); }
 
 private:
     void writeVerdict(const DelimitedRecord& record, const Record& verdict)
@@ -172,9 +182,14 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     const std::string usage = checkValidateOptions(options, choice, layout, annotatedLayout);
     if (!usage.empty())
         return usageError(usage, streams);
+    annotatedLayout.notes = streams.errors;
+    Streams toOutput = streams;
+    const OutputFile outputFile(options.output, annotatedLayout, toOutput);
+    if (!outputFile.error().empty())
+        return usageError(outputFile.error(), streams);
     // Annotated records keep the input's delimiter unless another is asked for.
     choice.oneDelimiter = options.annotate && annotatedLayout.delimiter == 0;
-    Output out(streams.output);
+    Output out(toOutput.output);
     Tally tally;
     Progress progress(streams.terminal, tally.checked);
     out.shareTerminalWith(progress);
@@ -185,7 +200,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         ColumnVerdicts verdicts(out, options, layout, annotatedLayout, tally);
         allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
                                &progress);
-        verdicts.finish();
+        allRead = verdicts.finish() && allRead;
     } else {
         const bool printVerdicts = !options.quiet;
         if (printVerdicts)

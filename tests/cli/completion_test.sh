@@ -46,10 +46,11 @@ offers "generate" "--invalid" "n" "|" non-digit
 offers "generate" "--county" "Orice" "|"
 offers "generate" "--seed" "" "|"
 offers "validate" "--q" "|" --quiet
-offers "validate" "--s" "|" --summary --skip-rows
+offers "validate" "--s" "|" --summary --sheet --skip-rows
 offers "decode" "--sk" "|" --skip-rows
 offers "validate" "--delimiter" "" "|" '\,' '\;' tab '\|'
 offers "validate" "--skip-rows" "" "|"
+offers "decode" "--sheet" "" "|"
 offers "generate" "--co" "|" --count --county
 offers "counties" "--f" "|" --format
 offers "decode" "--output-delimiter" "" "|" '\,' '\;' tab '\|'

@@ -450,7 +450,8 @@ TEST(HostileInput, SmallerFaults)
 {
     const std::string zip = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "\x1b[2J1800101221144\n";
     const std::string ole = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\x1b[2J\n";
-    const std::string spreadsheet = "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV\n";
+    const std::string spreadsheet =
+        "a workbook (xlsx, ods or xls), not lines of text: read its sheet with --column NAME|N\n";
     const std::string xlsx = writeFile("export.xlsx", zip);
     const std::string xls = writeFile("export.xls", ole);
     const CommandCase cases[] = {
@@ -471,7 +472,8 @@ TEST(HostileInput, SmallerFaults)
         {"an xlsx file", {"validate", xlsx, "1800101221144"}, "", "1800101221144\tvalid\n",
          "cnp: " + xlsx + ": " + spreadsheet, 2},
         {"an xls file read as a column", {"validate", "--column", "1", xls}, "", "",
-         "cnp: " + xls + ": " + spreadsheet, 2},
+         "cnp: " + xls + ": an .xls workbook of the old binary format (Excel 97-2003), which cnp does not "
+         "read: save it as .xlsx (Excel or LibreOffice: Save As) and read that\n", 2},
         {"a spreadsheet on standard input, to decode", {"decode"}, zip, "",
          "cnp: standard input: " + spreadsheet, 2},
         {"\"PK\" alone is text", {"validate"}, "PK\n", "PK\tinvalid\texpected 13 characters, got 2\n", "", 1},
