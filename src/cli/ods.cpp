@@ -408,14 +408,14 @@ private:
         readerHandle = &reader;
         if (progress)
             progress->startInput(zip->inflatedSize(index));
-        zip->read(index, [&](std::string_view block) {
-            reader.feed(block);
+        const std::unique_ptr<ZipArchive::Member> member = zip->open(index);
+        reader.parse([&](char* buffer, std::size_t size) {
+            const std::size_t got = member->read(buffer, size);
             if (progress)
-                progress->blockRead(block.size());
-            return !reader.stopped();
+                progress->blockRead(got);
+            return got;
         });
         stoppedEarly = reader.stopped();
-        reader.finish();
         return std::move(handler.names);
     }
 

@@ -568,12 +568,10 @@ private:
             // The text is never longer than its part: room for the part, up
             // to the bound, spares the copies of a growing string.
             strings->texts.reserve(std::min<std::uint64_t>(zip->inflatedSize(*index), sharedTextBound));
-            XmlReader reader(*strings, sharedStringsPart);
-            zip->read(*index, [&](std::string_view block) {
-                reader.feed(block);
-                return true;
+            const std::unique_ptr<ZipArchive::Member> member = zip->open(*index);
+            XmlReader(*strings, sharedStringsPart).parse([&](char* buffer, std::size_t size) {
+                return member->read(buffer, size);
             });
-            reader.finish();
         }
         StylesHandler styles;
         if (const auto content = stylesPart.empty() ? std::nullopt : zip->readSmall(stylesPart, smallPartBound))
@@ -597,16 +595,15 @@ private:
             throw WorkbookError("an Office file without the part of its sheet (" + part + ")");
         loadSharedParts();
         SheetHandler handler(visitor, part, *strings, cellFormats, date1904);
-        XmlReader reader(handler, part);
         if (progress)
             progress->startInput(zip->inflatedSize(*index));
-        zip->read(*index, [&](std::string_view block) {
-            reader.feed(block);
+        const std::unique_ptr<ZipArchive::Member> member = zip->open(*index);
+        XmlReader(handler, part).parse([&](char* buffer, std::size_t size) {
+            const std::size_t got = member->read(buffer, size);
             if (progress)
-                progress->blockRead(block.size());
-            return true;
+                progress->blockRead(got);
+            return got;
         });
-        reader.finish();
     }
 
     std::unique_ptr<ZipArchive> zip;

@@ -1,6 +1,8 @@
 #include "xml_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -34,10 +36,6 @@ xmlParserCtxtPtr contextOf(void* parser)
     return static_cast<xmlParserCtxtPtr>(parser);
 }
 
-// The bytes given when the parser is made, so that it can tell the
-// document's encoding from them.
-constexpr std::size_t encodingBytes = 4;
-
 }  // namespace
 
 // libxml2 calls these with its parser's context, whose _private is the reader.
@@ -50,6 +48,8 @@ struct XmlCallbacks {
     static void onText(void* context, const xmlChar* text, int length);
     static void onDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*);
     static void onError(void* context, xmlErrorPtr error);
+    static int onRead(void* reader, char* buffer, int size);
+    static int onClose(void*) { return 0; }
 };
 
 std::optional<std::string_view> XmlAttributes::get(std::string_view localName, std::string_view uri) const
@@ -84,13 +84,13 @@ XmlReader::XmlReader(XmlHandler& xmlHandler, std::string partName)
     initialiseOnce();
 }
 
-XmlReader::~XmlReader()
+std::string_view XmlReader::uriOf(const unsigned char* uri)
 {
-    if (parser != nullptr) {
-        xmlParserCtxtPtr context = contextOf(parser);
-        xmlFreeDoc(context->myDoc);
-        xmlFreeParserCtxt(context);
+    if (uri != lastUri) {
+        lastUri = uri;
+        lastUriView = viewOf(uri);
     }
+    return lastUriView;
 }
 
 void XmlCallbacks::onStart(void* context, const xmlChar* name, const xmlChar*, const xmlChar* uri, int,
@@ -100,7 +100,7 @@ void XmlCallbacks::onStart(void* context, const xmlChar* name, const xmlChar*, c
     if (reader->stopRequested)
         return;
     try {
-        reader->handler.start(viewOf(name), viewOf(uri), XmlAttributes(attributes, attributeCount));
+        reader->handler.start(viewOf(name), reader->uriOf(uri), XmlAttributes(attributes, attributeCount));
     } catch (...) {
         reader->fail(std::current_exception());
     }
@@ -112,7 +112,7 @@ void XmlCallbacks::onEnd(void* context, const xmlChar* name, const xmlChar*, con
     if (reader->stopRequested)
         return;
     try {
-        reader->handler.end(viewOf(name), viewOf(uri));
+        reader->handler.end(viewOf(name), reader->uriOf(uri));
     } catch (...) {
         reader->fail(std::current_exception());
     }
@@ -142,7 +142,8 @@ void XmlCallbacks::onDocumentType(void* context, const xmlChar*, const xmlChar*,
 void XmlCallbacks::onError(void* context, xmlErrorPtr error)
 {
     XmlReader* reader = &readerOf(context);
-    if (!reader->error.empty() || error->level < XML_ERR_ERROR)
+    // Once stopped, what is left unparsed is no fault of the document.
+    if (!reader->error.empty() || reader->stopRequested || error->level < XML_ERR_ERROR)
         return;
     std::string message = error->message != nullptr ? error->message : "not well-formed";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
@@ -155,7 +156,8 @@ void XmlReader::fail(std::exception_ptr thrown)
     if (!failure)
         failure = thrown;
     stopRequested = true;
-    xmlStopParser(contextOf(parser));
+    if (parser != nullptr)
+        xmlStopParser(contextOf(parser));
 }
 
 void XmlReader::stop()
@@ -165,69 +167,81 @@ void XmlReader::stop()
         xmlStopParser(contextOf(parser));
 }
 
-void XmlReader::check(int status)
+int XmlCallbacks::onRead(void* context, char* buffer, int size)
 {
+    XmlReader* reader = static_cast<XmlReader*>(context);
+    if (reader->stopRequested)
+        return 0;
+    try {
+        return static_cast<int>((*reader->source)(buffer, static_cast<std::size_t>(size)));
+    } catch (...) {
+        // libxml2 stops at a read that fails; what failed is thrown after.
+        if (!reader->failure)
+            reader->failure = std::current_exception();
+        reader->stopRequested = true;
+        return -1;
+    }
+}
+
+namespace {
+
+struct ContextFreer {
+    void operator()(xmlParserCtxtPtr context) const
+    {
+        xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
+    }
+};
+
+}  // namespace
+
+void XmlReader::parse(const XmlSource& documentSource)
+{
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = XmlCallbacks::onStart;
+    sax.endElementNs = XmlCallbacks::onEnd;
+    sax.characters = XmlCallbacks::onText;
+    sax.cdataBlock = XmlCallbacks::onText;
+    sax.internalSubset = XmlCallbacks::onDocumentType;
+    sax.externalSubset = XmlCallbacks::onDocumentType;
+    sax.serror = XmlCallbacks::onError;
+    source = &documentSource;
+    lastUri = nullptr;
+    // The callbacks get the parser's context (user data null), so that they
+    // can stop it.
+    const std::unique_ptr<xmlParserCtxt, ContextFreer> context(xmlCreateIOParserCtxt(
+        &sax, nullptr, XmlCallbacks::onRead, XmlCallbacks::onClose, this, XML_CHAR_ENCODING_NONE));
+    if (!context)
+        throw std::bad_alloc();
+    parser = context.get();
+    context->_private = this;
+    // Entities are replaced so that attribute values come with "&amp;"
+    // undone; with every document type declaration refused, only the
+    // predefined entities and character references can occur.
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
+    const int status = xmlParseDocument(context.get());
+    const bool wellFormed = context->wellFormed != 0;
+    parser = nullptr;
+    source = nullptr;
     if (failure)
         std::rethrow_exception(failure);
     if (!error.empty())
         throw WorkbookError(part + " " + error);
-    if (status != 0 && !stopRequested)
+    if ((status != 0 || !wellFormed) && !stopRequested)
         throw WorkbookError(part + " is not well-formed XML");
-}
-
-void XmlReader::feed(std::string_view bytes)
-{
-    if (stopRequested)
-        return;
-    if (parser == nullptr) {
-        xmlSAXHandler sax;
-        std::memset(&sax, 0, sizeof sax);
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = XmlCallbacks::onStart;
-        sax.endElementNs = XmlCallbacks::onEnd;
-        sax.characters = XmlCallbacks::onText;
-        sax.cdataBlock = XmlCallbacks::onText;
-        sax.internalSubset = XmlCallbacks::onDocumentType;
-        sax.externalSubset = XmlCallbacks::onDocumentType;
-        sax.serror = XmlCallbacks::onError;
-        const std::size_t first = std::min(bytes.size(), encodingBytes);
-        xmlParserCtxtPtr context =
-            xmlCreatePushParserCtxt(&sax, nullptr, bytes.data(), static_cast<int>(first), part.c_str());
-        if (context == nullptr)
-            throw std::bad_alloc();
-        parser = context;
-        context->_private = this;
-        // The callbacks get the parser's context, so that they can stop it.
-        context->userData = context;
-        // Entities are replaced so that attribute values come with "&amp;"
-        // undone; with every document type declaration refused, only the
-        // predefined entities and character references can occur.
-        xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOENT);
-        bytes.remove_prefix(first);
-        check(context->errNo);
-    }
-    for (constexpr std::size_t largest = 1 << 30; !bytes.empty() && !stopRequested;) {
-        const std::size_t size = std::min(bytes.size(), largest);
-        check(xmlParseChunk(contextOf(parser), bytes.data(), static_cast<int>(size), 0));
-        bytes.remove_prefix(size);
-    }
-}
-
-void XmlReader::finish()
-{
-    if (parser == nullptr)
-        feed(std::string_view());
-    if (!stopRequested)
-        check(xmlParseChunk(contextOf(parser), nullptr, 0, 1));
-    if (failure || !error.empty())
-        check(0);
 }
 
 void parseXml(XmlHandler& handler, const std::string& part, std::string_view document)
 {
     XmlReader reader(handler, part);
-    reader.feed(document);
-    reader.finish();
+    reader.parse([&](char* buffer, std::size_t size) {
+        const std::size_t taken = std::min(size, document.size());
+        std::memcpy(buffer, document.data(), taken);
+        document.remove_prefix(taken);
+        return taken;
+    });
 }
 
 }  // namespace cli

@@ -1,5 +1,6 @@
-// Reads the XML parts of a workbook with libxml2's SAX2 push parser, block
-// by block as they are inflated, in its safe settings: no network, no DTD
+// Reads the XML parts of a workbook with libxml2's SAX2 parser, which pulls
+// the bytes block by block as they are inflated, in its safe settings: no
+// network, no DTD
 // loaded, and a document that holds a document type declaration, where
 // entities would be declared, is refused before its first declaration. So
 // no entity but XML's five predefined ones is ever expanded, and none is
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,20 +45,23 @@ public:
     virtual void text(std::string_view) {}
 };
 
+// Where a reader takes a document's bytes from: fills `buffer` with up to
+// `size` bytes and returns how many, 0 at the document's end; throws what
+// keeps it from reading.
+using XmlSource = std::function<std::size_t(char* buffer, std::size_t size)>;
+
 class XmlReader {
 public:
     // `part` names the document in messages (xl/worksheets/sheet1.xml).
     XmlReader(XmlHandler& handler, std::string part);
-    ~XmlReader();
     XmlReader(const XmlReader&) = delete;
     XmlReader& operator=(const XmlReader&) = delete;
 
-    // Parses the next bytes. Throws WorkbookError for XML that is not
-    // well-formed or holds a document type declaration, and passes on
-    // whatever the handler threw.
-    void feed(std::string_view bytes);
-    // Ends the document: the same checks for what is left.
-    void finish();
+    // Parses the document that `source` gives, to its end or until stop().
+    // Throws WorkbookError for XML that is not well-formed or holds a
+    // document type declaration, and passes on whatever the handler or the
+    // source threw.
+    void parse(const XmlSource& source);
 
     // The handler has read all it needs: the rest is not parsed.
     void stop();
@@ -66,14 +71,19 @@ private:
     friend struct XmlCallbacks;  // libxml2's callbacks, in xml_reader.cpp
 
     void fail(std::exception_ptr failure);
-    void check(int status);
+    std::string_view uriOf(const unsigned char* uri);
 
     XmlHandler& handler;
     std::string part;
+    const XmlSource* source = nullptr;
     void* parser = nullptr;
-    std::exception_ptr failure;  // thrown by the handler inside a callback
+    std::exception_ptr failure;  // thrown by the handler or the source inside a callback
     std::string error;           // libxml2's first error, or ours
     bool stopRequested = false;
+    // The namespace URI of the element before, which libxml2 keeps in one
+    // place: most elements share it.
+    const unsigned char* lastUri = nullptr;
+    std::string_view lastUriView;
 };
 
 // Parses one whole document held in memory.

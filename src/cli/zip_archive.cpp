@@ -18,10 +18,6 @@ std::string errorText(zip_error_t* error)
     return zip_error_strerror(error);
 }
 
-struct FileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-
 std::string sizeText(std::uint64_t bytes)
 {
     if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
@@ -89,37 +85,54 @@ std::uint64_t ZipArchive::inflatedSize(std::uint64_t index) const
     return stat.size;
 }
 
-void ZipArchive::read(std::uint64_t index, const std::function<bool(std::string_view)>& onBlock) const
+std::unique_ptr<ZipArchive::Member> ZipArchive::open(std::uint64_t index) const
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     zip_stat_index(archive, index, 0, &stat);
-    const std::string name = stat.name != nullptr ? stat.name : "member " + std::to_string(index);
+    std::string name = stat.name != nullptr ? stat.name : "member " + std::to_string(index);
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         throw WorkbookError(std::string(passwordProtected));
-    const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-    const std::uint64_t bound = std::min(inflateBound, inflateAllowance + inflateRatio * compressed);
-    const std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, index, 0));
-    if (!file)
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (file == nullptr)
         throw WorkbookError(name + " cannot be read: " + errorText(zip_get_error(archive)));
+    const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    return std::unique_ptr<Member>(new Member(file, std::move(name), compressed));
+}
+
+ZipArchive::Member::Member(zip_file* memberFile, std::string memberName, std::uint64_t compressedSize)
+    : file(memberFile), name(std::move(memberName)), compressed(compressedSize),
+      bound(std::min(inflateBound, inflateAllowance + inflateRatio * compressedSize))
+{
+}
+
+ZipArchive::Member::~Member()
+{
+    zip_fclose(file);
+}
+
+std::size_t ZipArchive::Member::read(char* buffer, std::size_t size)
+{
+    const zip_int64_t got = zip_fread(file, buffer, size);
+    if (got < 0)
+        throw WorkbookError("a broken zip file: " + name + " cannot be inflated (" +
+                            errorText(zip_file_get_error(file)) + ")");
+    inflated += static_cast<std::uint64_t>(got);
+    if (inflated > bound)
+        throw WorkbookError(name + " inflates past " + sizeText(bound) + " (" + std::to_string(inflateRatio) +
+                            " times its " + std::to_string(compressed) + " compressed bytes beyond its first " +
+                            sizeText(inflateAllowance) + ", and at most " + sizeText(inflateBound) +
+                            "): a zip bomb? Not read");
+    return static_cast<std::size_t>(got);
+}
+
+void ZipArchive::read(std::uint64_t index, const std::function<bool(std::string_view)>& onBlock) const
+{
+    const std::unique_ptr<Member> member = open(index);
     const std::unique_ptr<char[]> block(new char[blockSize]);
-    std::uint64_t inflated = 0;
-    for (;;) {
-        const zip_int64_t got = zip_fread(file.get(), block.get(), blockSize);
-        if (got < 0)
-            throw WorkbookError("a broken zip file: " + name + " cannot be inflated (" +
-                                errorText(zip_file_get_error(file.get())) + ")");
-        if (got == 0)
+    for (std::size_t got; (got = member->read(block.get(), blockSize)) > 0;)
+        if (!onBlock(std::string_view(block.get(), got)))
             return;
-        inflated += static_cast<std::uint64_t>(got);
-        if (inflated > bound)
-            throw WorkbookError(name + " inflates past " + sizeText(bound) + " (" +
-                                std::to_string(inflateRatio) + " times its " + std::to_string(compressed) +
-                                " compressed bytes beyond its first " + sizeText(inflateAllowance) +
-                                ", and at most " + sizeText(inflateBound) + "): a zip bomb? Not read");
-        if (!onBlock(std::string_view(block.get(), static_cast<std::size_t>(got))))
-            return;
-    }
 }
 
 std::optional<std::string> ZipArchive::readSmall(const std::string& name, std::uint64_t bound) const

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 struct zip;
+struct zip_file;
 
 namespace cli {
 
@@ -36,10 +38,35 @@ public:
     // Its size inflated, as the zip's directory says (for progress only).
     std::uint64_t inflatedSize(std::uint64_t index) const;
 
+    // A member being inflated, read in pieces of the reader's choosing.
+    class Member {
+    public:
+        ~Member();
+        Member(const Member&) = delete;
+        Member& operator=(const Member&) = delete;
+
+        // Fills `buffer` with up to `size` bytes of the member; 0 at its end.
+        // Throws WorkbookError, naming the member, when it is broken (a bad
+        // CRC, a damaged deflate stream) or inflates past the bounds above.
+        std::size_t read(char* buffer, std::size_t size);
+
+    private:
+        friend class ZipArchive;
+        Member(zip_file* file, std::string name, std::uint64_t compressed);
+
+        zip_file* file;
+        std::string name;
+        std::uint64_t compressed;
+        std::uint64_t bound;
+        std::uint64_t inflated = 0;
+    };
+
+    // Opens a member to be inflated. Throws WorkbookError when it is
+    // encrypted or cannot be opened.
+    std::unique_ptr<Member> open(std::uint64_t index) const;
+
     // Inflates the member and hands its bytes on in blocks; `onBlock`
-    // returns false to stop early. Throws WorkbookError, naming the
-    // member, when it is encrypted, broken (a bad CRC, a damaged deflate
-    // stream) or inflates past the bounds above.
+    // returns false to stop early. Throws as open() and Member::read do.
     void read(std::uint64_t index, const std::function<bool(std::string_view)>& onBlock) const;
 
     // The whole of a small member (at most `bound` bytes), or none when
