@@ -22,7 +22,7 @@ packages=(
   postgresql-15 postgresql-server-dev-15 libsqlite3-dev sqlite3
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest
   python3-dask python3-distributed python3-psutil python3-setuptools python3-wheel python3-venv python3-pip
-  libzip-dev libxml2-dev libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui xlsx2csv zip unzip
+  libzip-dev libxml2-dev libminizip-dev python3-openpyxl libreoffice-calc-nogui xlsx2csv zip unzip
 )
 
 as_root() {

@@ -1,13 +1,14 @@
 // What validate --annotate and decode --annotate write when -o names an
-// .xlsx file: a workbook, written with libxlsxwriter in its constant-memory
-// mode (one row held at a time, the sheets gathered in temporary files).
+// .xlsx file: a workbook, its sheets streamed row by row into the zip as
+// they are written (xlsx_package.h), so that memory stays flat however many
+// rows there are.
 //
 // Its first sheet holds the records as the text output holds them: the
 // cnp_ columns first (cnp_valid a boolean, cnp_reason; decode's fields,
 // cnp_birth_date a real date, county code and registry number numbers;
 // cnp_file with several inputs), then every cell of the record's row as
 // it was: a workbook's cells with their kind, value and number format (a
-// formula as the value it last had, an error as a formula of that error),
+// formula as the value it last had, an error as that error),
 // a text file's fields as texts. A whole number in the judged column of
 // General format gets the format 0, so that a CNP stored as a number shows
 // its 13 digits. The header row is bold and frozen, with an autofilter;

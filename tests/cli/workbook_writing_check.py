@@ -11,12 +11,14 @@ the built cnp.
 import csv
 import datetime
 import json
+import re
+import zipfile
 
 import openpyxl
 import pytest
 
 from workbooks import (LIBREOFFICE_CSV, NOTE, OTHER_SHEET, REGISTER, VALID_TEXT, openpyxl_rows, records, run,
-                       soffice, write_register)
+                       soffice, write_package, write_register)
 
 # LibreOffice's CSV export of every sheet with cells as shown (token 9).
 LIBREOFFICE_SHOWN = LIBREOFFICE_CSV.replace("false,true,false,false,false,-1", "false,true,true,false,false,-1")
@@ -209,7 +211,9 @@ def test_text_inputs_to_a_workbook(tmp_path):
     status, _, err = run("validate", "--column", "CNP", "--skip-rows", "1", str(first), str(second),
                          "--annotate", "-o", str(out))
     assert (status, err) == (1, "")
-    _, got = sheet_rows(out)
+    sheet, got = sheet_rows(out)
+    # The header below the title is the one frozen and filtered.
+    assert (sheet.freeze_panes, sheet.auto_filter.ref) == ("A3", "A2:E5")
     assert [[cell.value for cell in row] for row in got] == [
         [None, None, None, "Titlu", None],
         ["cnp_valid", "cnp_reason", "cnp_file", "Nr", "CNP"],
@@ -270,3 +274,104 @@ def test_text_output_to_a_file(books, tmp_path):
     annotated = tmp_path / "annotated.csv"
     status, _, _ = run("validate", "--column", "CNP", book, "--annotate", "-o", str(annotated))
     assert list(csv.reader(annotated.open()))[2][:3] == ["true", "", "2"]
+
+
+# Texts of every kind a delimited file may hold, and what both offices must
+# show of each: XML's special characters, the control characters XML cannot
+# hold and a carriage return (written as Excel's _xHHHH_ escapes), text that
+# reads as such an escape, bytes that are not UTF-8 (U+FFFD each), a
+# noncharacter, spaces at either end.
+ANY_TEXT = [
+    (b'"a & b < c > ""d"""', 'a & b < c > "d"'),
+    (b'"tab\there"', "tab\there"),
+    (b'"line\nbreak"', "line\nbreak"),
+    (b'"cr\rhere"', "cr\rhere"),
+    (b'"ctl\x01\x1fend"', "ctl\x01\x1fend"),
+    (b"_x0041_ and _x00e9_", "_x0041_ and _x00e9_"),
+    (b"bad \xff\xfe ok \xc3", "bad \ufffd\ufffd ok \ufffd"),
+    (b"nonchar \xef\xbf\xbe", "nonchar \ufffe"),
+    (b'"  spaced "', "  spaced "),
+]
+ESCAPED = {"cr\rhere", "ctl\x01\x1fend", "_x0041_ and _x00e9_", "nonchar \ufffe"}
+
+
+def test_any_text_opens_in_both_offices(tmp_path):
+    name = "t&x'y"
+    source = tmp_path / f"{name}.csv"
+    source.write_bytes(b"Nr,Text,CNP\n" + b"".join(
+        b"%d,%s,%s\n" % (number, raw, VALID_TEXT.encode()) for number, (raw, _) in enumerate(ANY_TEXT, 1)))
+    out = tmp_path / "out.xlsx"
+    status, _, err = run("validate", "--column", "CNP", str(source), "--annotate", "-o", str(out))
+    assert (status, err) == (0, "")
+    book = openpyxl.load_workbook(out)
+    assert book.sheetnames == [name, "cnp_summary"]
+    assert book[name].auto_filter.ref == f"A1:E{len(ANY_TEXT) + 1}"
+    # openpyxl leaves Excel's escapes as they are written.
+    texts = [row[3] for row in book[name].iter_rows(min_row=2, values_only=True)]
+    assert [got for got, (_, text) in zip(texts, ANY_TEXT) if text not in ESCAPED] == \
+        [text for _, text in ANY_TEXT if text not in ESCAPED]
+    shown = soffice(LIBREOFFICE_CSV, [out], tmp_path / "csv")
+    with open(shown / f"out-{name}.csv", encoding="utf-8", newline="") as file:
+        rows = list(csv.reader(file))
+    assert [row[3] for row in rows[1:]] == [text for _, text in ANY_TEXT]
+    assert [row[4] for row in rows[1:]] == [VALID_TEXT] * len(ANY_TEXT)
+
+
+# Numbers as their shortest exact decimal text: whatever was stored is
+# written back to the last digit.
+NUMBERS = ["0.30000000000000004", "1e+300", "5e-324", "-1.5", "0.3333333333333333", "123456.789",
+           "9007199254740993", "-0", "1800101221144", "1.7976931348623157e+308"]
+FORMATS = ['#,##0.00 "R&D"', '0.00;[Red]"<minus>"0.00', "General", "0.000E+00", "dd.mm.yyyy"]
+
+
+def test_numbers_and_formats_kept_exactly(tmp_path):
+    cells = "".join(f'<row r="{row}"><c r="A{row}"><v>{number}</v></c><c r="B{row}" t="inlineStr"><is><t>'
+                    f'{VALID_TEXT}</t></is></c></row>' for row, number in enumerate(NUMBERS, 2))
+    numbers = write_package(tmp_path / "numbers.xlsx", '<worksheet xmlns="http://schemas.openxmlformats.org/'
+                            'spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Valoare'
+                            '</t></is></c><c r="B1" t="inlineStr"><is><t>CNP</t></is></c></row>'
+                            f'{cells}</sheetData></worksheet>', "<sst/>")
+    formats = write_book(tmp_path / "formats.xlsx", [["Valoare", "CNP"]] +
+                         [[1234.5, VALID_TEXT] for _ in FORMATS])
+    book = openpyxl.load_workbook(formats)
+    for row, code in enumerate(FORMATS, 2):
+        book.active.cell(row=row, column=1).number_format = code
+    book.save(formats)
+    written = {}
+    for source in (numbers, formats):
+        written[source] = tmp_path / f"out-{source.name}"
+        assert run("validate", "--column", "CNP", str(source), "--annotate", "-o", str(written[source]))[0] == 0
+    values = [row[2] for row in openpyxl_rows(written[numbers])[1:]]
+    assert [repr(value) for value in values] == [repr(row[0]) for row in openpyxl_rows(numbers)[1:]]
+    shown_formats = openpyxl.load_workbook(written[formats]).active
+    assert [row[2].number_format for row in shown_formats.iter_rows(min_row=2)] == FORMATS
+    copies = []
+    for source in (numbers, formats):
+        copies.append(tmp_path / "shown" / f"input-{source.name}")
+        copies[-1].parent.mkdir(exist_ok=True)
+        copies[-1].write_bytes(source.read_bytes())
+    shown = soffice(LIBREOFFICE_SHOWN, copies + list(written.values()), tmp_path / "csv")
+    for source, sheet in ((numbers, "Foaie & co"), (formats, "Foaie1")):
+        before = shown_csv({"shown": shown}, f"input-{source.stem}-{sheet}.csv")
+        after = shown_csv({"shown": shown}, f"out-{source.stem}-{sheet}.csv")
+        assert [row[2:] for row in after] == before
+
+
+def test_header_far_down_is_held_no_longer(tmp_path):
+    """Rows above the header are held until it comes, so that it can be
+    frozen, but only so many: past them the sheet is written unfrozen."""
+    lines = 120000
+    source = tmp_path / "far.csv"
+    with open(source, "w", encoding="utf-8") as file:
+        for number in range(lines):
+            file.write(f"titlu {number} " + "x" * 150 + "\n")
+        file.write(f"CNP\n{VALID_TEXT}\n")
+    out = tmp_path / "out.xlsx"
+    status, _, err = run("validate", "--column", "CNP", "--skip-rows", str(lines), str(source), "--annotate",
+                         "-o", str(out))
+    assert (status, err) == (0, "")
+    with zipfile.ZipFile(out) as package:
+        sheet = package.read("xl/worksheets/sheet1.xml").decode()
+    assert "<pane" not in sheet
+    assert len(re.findall("<row ", sheet)) == lines + 2
+    assert f'<autoFilter ref="A{lines + 1}:C{lines + 2}"/>' in sheet
