@@ -23,6 +23,10 @@ namespace {
 // The characters a cell holds.
 constexpr std::size_t cellCharacters = 32767;
 constexpr std::string_view summarySheet = "cnp_summary";
+// cnp_valid's number format: a boolean in a cell of a format of its own
+// (the fill of an invalid row) is shown by LibreOffice as the number it is,
+// 0, once the workbook is saved as .ods, unless its format names the values.
+constexpr std::string_view booleanFormat = "\"TRUE\";\"TRUE\";\"FALSE\"";
 
 constexpr std::string_view verdictNames[] = {"cnp_valid", "cnp_reason"};
 constexpr std::string_view decodedNames[] = {"cnp_sex", "cnp_birth_date", "cnp_county_code", "cnp_county",
@@ -284,7 +288,7 @@ struct WorkbookWriter::State {
     {
         const std::uint32_t look = lookOf(0, "", false, fill);
         if (!valid.empty())
-            package.boolean(0, valid == "true", look);
+            package.boolean(0, valid == "true", lookOf(0, booleanFormat, false, fill));
         writeText(1, reason, look);
         std::uint32_t column = 2;
         if (annotation == Annotation::decoded) {

@@ -200,6 +200,23 @@ def test_smallest_sheets(tmp_path, rows, written):
     assert openpyxl.load_workbook(out).sheetnames == ["Foaie1", "cnp_summary"]
 
 
+@pytest.mark.parametrize("command", ["validate", "decode"])
+def test_libreoffice_shows_verdicts_as_true_and_false(tmp_path, command):
+    """cnp_valid shows TRUE and FALSE, in the filled rows of invalid records
+    too, as LibreOffice opens the workbook and once it has saved it as .ods
+    (where a boolean of a plain number format shows as 0)."""
+    source = tmp_path / "registru.csv"
+    source.write_text("Nr,CNP\n1,1800101221144\n2,1800101221145\n3,\n4,x\n", encoding="utf-8")
+    out = tmp_path / "registru.xlsx"
+    status, _, err = run(command, "--column", "CNP", str(source), "--annotate", "-o", str(out))
+    assert (status, err) == (1, "")
+    ods = soffice("ods", [out], tmp_path / "ods") / "registru.ods"
+    for path in (out, ods):
+        shown = soffice("csv", [path], tmp_path / f"csv-{path.suffix[1:]}") / "registru.csv"
+        with open(shown, encoding="utf-8", newline="") as file:
+            assert [row[0] for row in csv.reader(file)] == ["cnp_valid", "TRUE", "FALSE", "", "FALSE"], path
+
+
 def test_text_inputs_to_a_workbook(tmp_path):
     """A delimited file's fields are texts; with several inputs one header,
     the title of the first alone, and cnp_file."""
