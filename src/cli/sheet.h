@@ -36,6 +36,14 @@ inline constexpr std::size_t rowTextBound = 16 * 1024 * 1024;
 
 enum class CellKind : std::uint8_t { text, number, boolean, error, date };
 
+// The width a sheet gives its columns first to last (from 0), as an .xlsx
+// stores it: in digits of the default font, the cell's padding included.
+struct ColumnWidth {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    double width = 0;
+};
+
 // A number format: one built into every workbook, by its id (0 is
 // General, 14 the short date), or a code of the workbook's own.
 struct NumberFormat {

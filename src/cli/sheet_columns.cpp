@@ -176,6 +176,13 @@ public:
 
     void merged(std::string_view range) override { source.merged.emplace_back(range); }
 
+    // At most one width a column: a file that repeats them is not kept whole.
+    void columnWidth(const ColumnWidth& width) override
+    {
+        if (source.widths.size() < sheetColumns)
+            source.widths.push_back(width);
+    }
+
     // The sheet has been read: a message still waiting is written.
     void end()
     {

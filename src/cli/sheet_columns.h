@@ -21,6 +21,7 @@
 
 #include "delimited.h"
 #include "progress.h"
+#include "sheet.h"
 
 namespace cli {
 
@@ -35,6 +36,7 @@ struct SheetSource {
     std::size_t sheetIndex = 0;
     std::vector<std::string> sheets;  // the names of all its sheets, in order
     std::vector<std::string> merged;  // ranges of merged cells, complete at the sheet's end
+    std::vector<ColumnWidth> widths;  // the columns' widths it gives, complete at its first row
 };
 
 // What a record made of a sheet's row holds beside its delimited bytes.

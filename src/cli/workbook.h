@@ -37,6 +37,8 @@ public:
     virtual void row(const SheetRow& row, bool anyValue) = 0;
     // A range of merged cells (B2:D2) of the sheet read.
     virtual void merged(std::string_view) {}
+    // The width of some columns of the sheet read, before its first row.
+    virtual void columnWidth(const ColumnWidth&) {}
 
     // When not allColumns, the one column whose cells the reader needs to
     // hand on; the others are only looked at for whether they hold a value.

@@ -167,6 +167,18 @@ struct WorkbookWriter::State {
             return;
         recordsStarted = true;
         addSheet(source != nullptr ? source->sheet : stemOf(firstInput));
+        if (source != nullptr)
+            keepWidths(source->widths, newColumns(), recordsWidths);
+    }
+
+    // The widths of a sheet read, for its columns `offset` columns on.
+    static void keepWidths(const std::vector<ColumnWidth>& given, std::uint32_t offset,
+                           std::vector<ColumnWidth>& widths)
+    {
+        for (const ColumnWidth& width : given)
+            if (width.first + offset < sheetColumns)
+                widths.push_back(ColumnWidth{width.first + offset,
+                                             std::min(width.last + offset, sheetColumns - 1), width.width});
     }
 
     // What stands above the records: known once the header is, or once a
@@ -175,9 +187,10 @@ struct WorkbookWriter::State {
     {
         SheetLayout layout;
         layout.selected = true;
-        layout.widths = {{0, 10}, {1, 40}};
+        layout.widths = {{0, 0, storedColumnWidth(10)}, {1, 1, storedColumnWidth(40)}};
         if (annotation == Annotation::decoded)
-            layout.widths.push_back({3, 12});
+            layout.widths.push_back({3, 3, storedColumnWidth(12)});
+        layout.widths.insert(layout.widths.end(), recordsWidths.begin(), recordsWidths.end());
         if (headerRow)
             layout.frozenRows = *headerRow + 1;
         package.layout(layout);
@@ -417,15 +430,24 @@ struct WorkbookWriter::State {
         Want sheet(std::size_t index, const SheetInfo& info) override
         {
             end();
+            layout.widths.clear();
             if (index == judged || !info.worksheet)
                 return Want::skip;
             state.addSheet(info.name);
             open = true;
+            laidOut = false;
             return Want::read;
+        }
+
+        void columnWidth(const ColumnWidth& width) override
+        {
+            if (layout.widths.size() < sheetColumns)
+                layout.widths.push_back(width);
         }
 
         void row(const SheetRow& row, bool) override
         {
+            giveLayout();
             state.package.row(static_cast<std::uint32_t>(row.number - 1), 0);
             for (const Cell& cell : row.cells)
                 state.writeCell(cell.column, cell, false, false, false);
@@ -434,22 +456,36 @@ struct WorkbookWriter::State {
         // The sheet being copied ends, whole or where it could not be read.
         void end()
         {
-            if (open)
+            if (open) {
+                giveLayout();
                 state.package.endSheet(std::nullopt);
+            }
             open = false;
         }
 
     private:
+        // The widths come before the first row.
+        void giveLayout()
+        {
+            if (laidOut)
+                return;
+            laidOut = true;
+            state.package.layout(layout);
+            layout.widths.clear();
+        }
+
         State& state;
         std::size_t judged;
         bool open = false;
+        bool laidOut = false;
+        SheetLayout layout;
     };
 
     void writeSummary(const Tally& tally)
     {
         addSheet(summarySheet);
         SheetLayout layout;
-        layout.widths = {{0, 18}};
+        layout.widths = {{0, 0, storedColumnWidth(18)}};
         package.layout(layout);
         const std::uint32_t bold = lookOf(0, "", true, false);
         const auto line = [&](std::uint32_t row, std::string_view name, std::uint64_t count) {
@@ -496,6 +532,7 @@ struct WorkbookWriter::State {
     std::uint32_t nextRow = 0;
     std::optional<std::uint32_t> headerRow;
     std::uint32_t lastColumn = 0;
+    std::vector<ColumnWidth> recordsWidths;  // of the first sheet read, shifted past the cnp_ columns
     bool headerWritten = false;
     bool anyRecord = false;
     std::set<std::string> sheetNames;  // in lower case: names differ in more than case

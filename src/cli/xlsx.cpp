@@ -18,6 +18,9 @@ std::string_view suffixAfter(std::string_view text, char c)
     return at == std::string_view::npos ? text : text.substr(at + 1);
 }
 
+// The widest a column may be, in digits.
+constexpr double maxColumnWidth = 255;
+
 template <typename Number>
 bool readNumber(std::string_view text, Number& value)
 {
@@ -268,6 +271,8 @@ public:
         } else if (name == "mergeCell") {
             if (const auto range = attributes.get("ref"))
                 visitor.merged(*range);
+        } else if (name == "col" && !inSheetData) {
+            columnWidth(attributes);
         }
     }
 
@@ -317,6 +322,24 @@ private:
         if (type == "d")
             return ValueType::isoDate;
         return ValueType::number;
+    }
+
+    // A <col> of the columns' widths, which come before the rows; one
+    // that says nothing readable of a width is passed over.
+    void columnWidth(const XmlAttributes& attributes)
+    {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        double width = 0;
+        const auto given = [&](const char* name, auto& number) {
+            const auto text = attributes.get(name);
+            return text && readNumber(*text, number);
+        };
+        if (!given("min", first) || !given("max", last) || !given("width", width))
+            return;
+        if (first < 1 || last < first || first > sheetColumns || !(width >= 0 && width <= maxColumnWidth))
+            return;
+        visitor.columnWidth(ColumnWidth{first - 1, std::min(last, sheetColumns) - 1, width});
     }
 
     void startRow(const XmlAttributes& attributes)

@@ -1,5 +1,6 @@
 #include "xlsx_package.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -166,14 +167,6 @@ std::string cellReference(std::uint32_t column, std::uint32_t row, bool absolute
     return reference;
 }
 
-// A column's width as Excel stores it: the width in characters and the
-// cell's padding of 5 pixels, at 7 pixels a digit of its standard font, in
-// 256ths of a digit.
-double storedWidth(double characters)
-{
-    return std::trunc(std::trunc(characters * 7 + 5) / 7 * 256) / 256;
-}
-
 std::string attributeOf(std::string_view text)
 {
     std::string value;
@@ -182,6 +175,14 @@ std::string attributeOf(std::string_view text)
 }
 
 }  // namespace
+
+// A column's width as Excel stores it: the width in characters and the
+// cell's padding of 5 pixels, at 7 pixels a digit of its standard font, in
+// 256ths of a digit.
+double storedColumnWidth(double characters)
+{
+    return std::trunc(std::trunc(characters * 7 + 5) / 7 * 256) / 256;
+}
 
 void appendXmlText(std::string& out, std::string_view text)
 {
@@ -244,18 +245,32 @@ void XlsxPackage::writeHead(const SheetLayout& layout)
                "\" activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\"/>";
     }
     xml += "</sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
-    if (!layout.widths.empty()) {
-        xml += "<cols>";
-        for (const auto& [column, width] : layout.widths) {
-            char stored[32];
-            const auto end = std::to_chars(stored, stored + sizeof stored, storedWidth(width)).ptr;
-            xml += "<col min=\"" + std::to_string(column + 1) + "\" max=\"" + std::to_string(column + 1) +
-                   "\" width=\"" + std::string(stored, end) + "\" customWidth=\"1\"/>";
-        }
-        xml += "</cols>";
-    }
+    writeWidths(layout.widths);
     xml += "<sheetData>";
     headWritten = true;
+}
+
+// Both offices want the columns in order, none given twice.
+void XlsxPackage::writeWidths(std::vector<ColumnWidth> widths)
+{
+    std::stable_sort(widths.begin(), widths.end(),
+                     [](const ColumnWidth& a, const ColumnWidth& b) { return a.first < b.first; });
+    std::optional<std::uint32_t> lastColumn;
+    for (const ColumnWidth& width : widths) {
+        if (lastColumn && width.first <= *lastColumn)
+            continue;
+        xml += lastColumn ? "<col min=\"" : "<cols><col min=\"";
+        appendNumber(xml, std::uint64_t{width.first} + 1);
+        xml += "\" max=\"";
+        appendNumber(xml, std::uint64_t{width.last} + 1);
+        char stored[32];
+        xml += "\" width=\"";
+        xml.append(stored, std::to_chars(stored, stored + sizeof stored, width.width).ptr);
+        xml += "\" customWidth=\"1\"/>";
+        lastColumn = width.last;
+    }
+    if (lastColumn)
+        xml += "</cols>";
 }
 
 void XlsxPackage::flushRows(bool force)

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "sheet.h"
 #include "zip_writer.h"
 
 namespace cli {
@@ -48,8 +49,13 @@ struct CellLook {
 struct SheetLayout {
     bool selected = false;                    // the sheet shown when the workbook opens
     std::optional<std::uint32_t> frozenRows;  // rows kept in view above the pane
-    std::vector<std::pair<std::uint32_t, double>> widths;  // a column's width, in characters
+    // Columns' widths as stored; one that overlaps a column given a width
+    // before it is left out.
+    std::vector<ColumnWidth> widths;
 };
+
+// The width stored for a column that shows `characters` digits.
+double storedColumnWidth(double characters);
 
 // An autofilter's range: its first row (the header) to its last, over the
 // columns from A.
@@ -102,6 +108,7 @@ private:
     void openRow();
     void startCell(std::uint32_t column, std::uint32_t look, std::string_view type);
     void writeHead(const SheetLayout& layout);
+    void writeWidths(std::vector<ColumnWidth> widths);
     void flushRows(bool force);
     void writePart(const std::string& name, const std::string& content);
     std::string workbookPart() const;

@@ -392,3 +392,46 @@ def test_header_far_down_is_held_no_longer(tmp_path):
     assert "<pane" not in sheet
     assert len(re.findall("<row ", sheet)) == lines + 2
     assert f'<autoFilter ref="A{lines + 1}:C{lines + 2}"/>' in sheet
+
+
+@pytest.mark.parametrize("command, new_columns", [("validate", 2), ("decode", 7)])
+def test_column_widths_kept(tmp_path, command, new_columns):
+    """The widths the sheet read gives its columns move with them past the
+    cnp_ columns; the other sheets keep theirs."""
+    source = write_book(tmp_path / "widths.xlsx", [["Nr", "Nume", "CNP"], [1, "Popescu", VALID_TEXT]],
+                        others=[("Altele", [["x"]])])
+    book = openpyxl.load_workbook(source)
+    book["Foaie1"].column_dimensions["B"].width = 30
+    book["Foaie1"].column_dimensions["C"].width = 16.5
+    book["Altele"].column_dimensions["A"].width = 50
+    book.save(source)
+    out = tmp_path / "out.xlsx"
+    assert run(command, "--column", "CNP", str(source), "--annotate", "-o", str(out))[0] == 0
+    written = openpyxl.load_workbook(out)
+    widths = {key: dimension.width for key, dimension in written["Foaie1"].column_dimensions.items()}
+    letter = openpyxl.utils.get_column_letter
+    assert (widths[letter(new_columns + 2)], widths[letter(new_columns + 3)]) == (30, 16.5)
+    assert written["Altele"].column_dimensions["A"].width == 50
+
+
+# <col> elements out of order, overlapping, at the last column a sheet has
+# (which the cnp_ columns push past it) and unreadable.
+ODD_WIDTHS = ('<cols><col min="3" max="3" width="16.5"/><col min="1" max="2" width="30"/>'
+              '<col min="2" max="4" width="99"/><col min="16384" max="16384" width="5"/>'
+              '<col min="0" max="1" width="7"/><col min="5" max="5" width="x"/><col min="6" max="6" width="1e9"/>'
+              '</cols>')
+
+
+def test_odd_column_widths_give_a_workbook_both_offices_open(tmp_path):
+    source = write_package(tmp_path / "odd.xlsx", '<worksheet xmlns="http://schemas.openxmlformats.org/'
+                           f'spreadsheetml/2006/main">{ODD_WIDTHS}<sheetData><row r="1"><c r="A1" t="inlineStr">'
+                           '<is><t>CNP</t></is></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>'
+                           f'{VALID_TEXT}</t></is></c></row></sheetData></worksheet>', "<sst/>")
+    out = tmp_path / "out.xlsx"
+    assert run("validate", "--column", "CNP", str(source), "--annotate", "-o", str(out)) == (0, "", "")
+    widths = {key: dimension.width
+              for key, dimension in openpyxl.load_workbook(out).worksheets[0].column_dimensions.items()}
+    assert (widths["C"], widths["E"]) == (30, 16.5)
+    assert "F" not in widths and "H" not in widths
+    shown = soffice("csv", [out], tmp_path / "csv") / "out.csv"
+    assert shown.read_text(encoding="utf-8").splitlines() == ["cnp_valid,cnp_reason,CNP", f"TRUE,,{VALID_TEXT}"]
