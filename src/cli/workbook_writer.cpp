@@ -13,6 +13,7 @@
 #include "columns.h"
 #include "messages.h"
 #include "names.h"
+#include "processors.h"
 #include "sheet.h"
 #include "workbook.h"
 #include "xlsx_package.h"
@@ -132,7 +133,8 @@ std::string quotedNames(const std::vector<std::string>& names)
 
 struct WorkbookWriter::State {
     State(const std::string& outputPath, Annotation kind, bool withFile, std::ostream& errorStream)
-        : path(outputPath), annotation(kind), fileColumn(withFile), errors(errorStream), package(outputPath)
+        : path(outputPath), annotation(kind), fileColumn(withFile), errors(errorStream),
+          package(outputPath, spareProcessor())
     {
     }
 

@@ -194,7 +194,7 @@ void appendXmlAttribute(std::string& out, std::string_view text)
     appendEscaped(out, text, true);
 }
 
-XlsxPackage::XlsxPackage(const std::string& path) : zip(path)
+XlsxPackage::XlsxPackage(const std::string& path, bool background) : zip(path, background)
 {
     look(CellLook{});
 }
@@ -283,7 +283,6 @@ void XlsxPackage::flushRows(bool force)
     }
     if (xml.size() >= flushSize || force) {
         zip.write(xml);
-        xml.clear();
     }
 }
 
@@ -515,7 +514,7 @@ std::string XlsxPackage::contentTypesPart() const
     return part;
 }
 
-void XlsxPackage::writePart(const std::string& name, const std::string& content)
+void XlsxPackage::writePart(const std::string& name, std::string content)
 {
     zip.startMember(name, false);
     zip.write(content);

@@ -71,7 +71,9 @@ public:
     // is left out; until then they are held.
     static constexpr std::size_t heldRowsBound = 16 * 1024 * 1024;
 
-    explicit XlsxPackage(const std::string& path);
+    // With `background`, the zip is deflated on a thread of its own
+    // (zip_writer.h).
+    XlsxPackage(const std::string& path, bool background);
 
     // The index of a look among the workbook's cell formats; 0 is the plain one.
     std::uint32_t look(const CellLook& look);
@@ -110,7 +112,7 @@ private:
     void writeHead(const SheetLayout& layout);
     void writeWidths(std::vector<ColumnWidth> widths);
     void flushRows(bool force);
-    void writePart(const std::string& name, const std::string& content);
+    void writePart(const std::string& name, std::string content);
     std::string workbookPart() const;
     std::string relationshipsPart() const;
     std::string stylesPart() const;
