@@ -185,7 +185,7 @@ std::size_t fieldCount(std::string_view record, char delimiter)
 
 std::string foldedColumnName(std::string_view name)
 {
-    return foldedCountyName(trimmed(name));
+    return cnp::foldedCountyName(trimmed(name));
 }
 
 std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name)
