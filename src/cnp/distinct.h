@@ -1,8 +1,9 @@
-// What a unique cnp::Generator keeps to make no CNP twice: a set of the
-// numbers of the CNPs made so far, while at most half of the possible CNPs
-// are made, and then a shuffle of the numbers of those not made yet. The
-// set is sized for the CNPs asked for, so that its memory follows them,
-// and grows when more are asked for.
+// What a unique cnp::Generator keeps to make no CNP twice: the numbers of
+// the CNPs made so far, while at most half of the possible CNPs are made,
+// and then a shuffle of the numbers of those not made yet. The numbers made
+// are kept in a set sized for the CNPs asked for, so that its memory
+// follows them and grows when more are asked for, or, where that takes
+// less memory, as a mark for each possible number.
 #pragma once
 
 #include <algorithm>
@@ -226,6 +227,32 @@ private:
     unsigned bits = 4;
     Slots slots;
     std::vector<std::uint32_t> bySlot;
+};
+
+// A mark for each of the numbers 0 to count - 1, all clear at first: one
+// bit each, what a set of the numbers made takes once they are more than
+// one in about 170 of the possible ones.
+class NumberMarks {
+public:
+    NumberMarks() = default;
+    explicit NumberMarks(std::uint64_t count) : words(static_cast<std::size_t>((count + 63) / 64)) {}
+
+    static std::uint64_t bytesFor(std::uint64_t count) { return (count + 63) / 64 * sizeof(std::uint64_t); }
+    bool empty() const { return words.empty(); }
+
+    bool marked(std::uint64_t number) const { return words[number / 64] >> (number % 64) & 1; }
+    // Marks the number; false when it was marked already.
+    bool mark(std::uint64_t number)
+    {
+        std::uint64_t& word = words[number / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (number % 64);
+        const bool added = (word & bit) == 0;
+        word |= bit;
+        return added;
+    }
+
+private:
+    std::vector<std::uint64_t> words;
 };
 
 // The numbers 0 to count - 1, taken one at a time in a random order: a

@@ -186,7 +186,10 @@ struct Generator::State {
     Person draw(const Choice& choice = {});
     Person drawUnseen();
     void drawChunk();
+    bool marksAreSmaller(std::uint64_t keys) const;
+    void makeRoom(std::uint64_t keys);
     void growSeen(std::uint64_t keys);
+    void markMade();
     std::uint64_t shuffleBytes() const;
     void startShuffle();
     Person takeFromShuffle();
@@ -212,8 +215,11 @@ struct Generator::State {
     // (`committed`). A chunk draws no more CNPs than the set holds and than
     // are still to be made before the half: a full table would be probed
     // for ever, and at the half the draws stop where its last CNP was
-    // drawn, however the CNPs were asked for.
+    // drawn, however the CNPs were asked for. Where a mark for each
+    // possible CNP takes less memory than the set, the marks replace it;
+    // the CNPs are the same.
     KeySet<> seen;
+    NumberMarks madeMarks;
     std::uint64_t committed = 0;
     static constexpr std::size_t chunk = 4096;
     std::vector<Person> drawn;
@@ -255,7 +261,7 @@ Generator::State::State(const GeneratorOptions& given, const CNPKind& givenKind,
 void Generator::State::reserve(std::uint64_t count, std::uint64_t bytesPerCNP)
 {
     long double bytes = static_cast<long double>(count) * static_cast<long double>(bytesPerCNP);
-    std::uint64_t setKeys = 0;
+    std::uint64_t keys = 0;
     if (options.unique) {
         const std::uint64_t left = possible - made;
         if (count > left) {
@@ -268,9 +274,12 @@ void Generator::State::reserve(std::uint64_t count, std::uint64_t bytesPerCNP)
                                                 std::to_string(left) + " left, " + asked);
         }
         if (!shuffling) {
-            setKeys = std::min(made + count, half);
-            if (setKeys > seen.capacity())
-                bytes += static_cast<long double>(KeySet<>::bytesFor(setKeys));
+            keys = std::min(made + count, half);
+            const bool marking = !madeMarks.empty() || marksAreSmaller(keys);
+            if (marking && madeMarks.empty())
+                bytes += static_cast<long double>(NumberMarks::bytesFor(possible));
+            else if (!marking && keys > seen.capacity())
+                bytes += static_cast<long double>(KeySet<>::bytesFor(keys));
             if (made + count > half)
                 bytes += static_cast<long double>(shuffleBytes());
         }
@@ -280,8 +289,8 @@ void Generator::State::reserve(std::uint64_t count, std::uint64_t bytesPerCNP)
         if (!shortfall.empty())
             throw OptionError("n", std::to_string(count), "not enough memory for that many CNPs: " + shortfall);
     }
-    if (setKeys > seen.capacity())
-        growSeen(setKeys);
+    if (keys > 0)
+        makeRoom(keys);
 }
 
 void Generator::State::next(char* out)
@@ -418,10 +427,10 @@ Person Generator::State::drawUnseen()
 
 void Generator::State::drawChunk()
 {
-    if (seen.capacity() == committed)
-        growSeen(std::min(half, std::max(2 * committed, committed + chunk)));
-    const auto size = static_cast<std::size_t>(
-        std::min<std::uint64_t>({chunk, half - committed, seen.capacity() - committed}));
+    if (madeMarks.empty() && seen.capacity() == committed)
+        makeRoom(std::min(half, std::max(2 * committed, committed + chunk)));
+    const std::uint64_t room = madeMarks.empty() ? seen.capacity() - committed : chunk;
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>({chunk, half - committed, room}));
     drawn.resize(size);
     drawnNumbers.resize(size);
     drawnUnseen.resize(size);
@@ -429,9 +438,33 @@ void Generator::State::drawChunk()
         drawn[i] = draw();
         drawnNumbers[i] = space.numberOf(drawn[i]);
     }
-    seen.insertAll(drawnNumbers.data(), size, drawnUnseen.data());
+    if (madeMarks.empty()) {
+        seen.insertAll(drawnNumbers.data(), size, drawnUnseen.data());
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            drawnUnseen[i] = madeMarks.mark(drawnNumbers[i]);
+    }
     committed += static_cast<std::uint64_t>(std::count(drawnUnseen.begin(), drawnUnseen.end(), 1));
     nextDrawn = 0;
+}
+
+// Whether a mark for each possible CNP takes no more memory than a set
+// for that many keys.
+bool Generator::State::marksAreSmaller(std::uint64_t keys) const
+{
+    return NumberMarks::bytesFor(possible) <= KeySet<>::bytesFor(keys);
+}
+
+// Room for that many numbers of CNPs made: the marks once they take less
+// memory than a set, else a larger set.
+void Generator::State::makeRoom(std::uint64_t keys)
+{
+    if (!madeMarks.empty())
+        return;
+    if (marksAreSmaller(keys))
+        markMade();
+    else if (keys > seen.capacity())
+        growSeen(keys);
 }
 
 // A table for that many keys, holding those of the one it replaces.
@@ -442,29 +475,38 @@ void Generator::State::growSeen(std::uint64_t keys)
     seen = std::move(larger);
 }
 
-// The shuffle of the CNPs not made at the half, and the mark of each
-// possible CNP made that its making reads.
+// The marks in place of the set, holding its keys, those of CNPs drawn
+// and still to come included; the set is let go.
+void Generator::State::markMade()
+{
+    madeMarks = NumberMarks(possible);
+    seen.forEachKey([this](std::uint64_t key) { madeMarks.mark(key); });
+    seen = KeySet<>();
+}
+
+// The shuffle of the CNPs not made at the half, and the marks of those made
+// that its making reads, unless they are there already.
 std::uint64_t Generator::State::shuffleBytes() const
 {
-    return NumberShuffle<>::bytesFor(possible - half) + (possible + 63) / 64 * sizeof(std::uint64_t);
+    return NumberShuffle<>::bytesFor(possible - half) + (madeMarks.empty() ? NumberMarks::bytesFor(possible) : 0);
 }
 
 // At the half: the numbers of the CNPs not made, in number order, become
-// the shuffle's; the set is let go first.
+// the shuffle's; the set and the marks are let go.
 void Generator::State::startShuffle()
 {
-    std::vector<std::uint64_t> madeMarks(static_cast<std::size_t>((possible + 63) / 64));
-    seen.forEachKey([&madeMarks](std::uint64_t key) { madeMarks[key / 64] |= std::uint64_t{1} << (key % 64); });
-    seen = KeySet<>();
+    if (madeMarks.empty())
+        markMade();
     drawn = {};
     drawnNumbers = {};
     drawnUnseen = {};
     shuffle = NumberShuffle<>(possible - half);
     std::uint64_t position = 0;
     for (std::uint64_t number = 0; number < possible; ++number) {
-        if (!(madeMarks[number / 64] >> (number % 64) & 1))
+        if (!madeMarks.marked(number))
             shuffle.put(position++, number);
     }
+    madeMarks = NumberMarks();
     shuffling = true;
 }
 
