@@ -292,9 +292,11 @@ TEST(Generate, UniqueTakesAWholeLargeSpace)
     EXPECT_EQ(distinct.size(), 365634u);
 }
 
-// 50 million CNPs to keep apart need a 512 MiB table; under a 256 MiB limit
-// that is a clear error before anything is printed. AddressSanitizer cannot
-// start in a small address space, so the sanitizer build skips this.
+// 50 million CNPs to keep apart need a 512 MiB table, or less, a mark for
+// each of the 3,499,327,170 possible CNPs: 54,676,988 words of 64 bits,
+// 417 MiB; under a 256 MiB limit that is a clear error before anything is
+// printed. AddressSanitizer cannot start in a small address space, so the
+// sanitizer build skips this.
 TEST(Generate, UniqueBeyondTheMemoryIsAnError)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -304,7 +306,7 @@ TEST(Generate, UniqueBeyondTheMemoryIsAnError)
                                   "", "", 256u << 20);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("cnp: -n 50000000: not enough memory for that many CNPs: it needs 512 MiB, and "
+    EXPECT_NE(run.err.find("cnp: -n 50000000: not enough memory for that many CNPs: it needs 417 MiB, and "
                            "the address-space limit (ulimit -v) leaves "),
               std::string::npos)
         << run.err;
