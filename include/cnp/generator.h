@@ -260,7 +260,8 @@ public:
     // 4/3 of the CNPs made while at most half the possible ones are, a
     // shuffle of 8 bytes for each possible CNP not made at that half, plus
     // `bytesPerCNP` for each of the `count` CNPs: what the caller keeps of
-    // each (0 for a caller that writes them out as they come).
+    // each (0 for a caller that writes them out as they come). A request
+    // that needs less than 1 MiB is not checked against the memory.
     CNP_EXPORT void reserve(std::uint64_t count, std::uint64_t bytesPerCNP = 0);
 
     // The next CNP of the options. With unique, throws std::length_error

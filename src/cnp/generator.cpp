@@ -155,6 +155,11 @@ void requireKind(const GeneratorOptions& options, const CNPKind& kind, const Dat
                                     dateText(range.first) + " to " + dateText(range.last));
 }
 
+// A request that needs less memory is made without reading the limits of
+// the process: reading them takes longer than making such a request, and a
+// process that has not this much left fails on anything it does.
+constexpr long double uncheckedBytes = 1024 * 1024;
+
 // "1 distinct CNP", "999 distinct CNPs".
 std::string distinctCNPs(std::uint64_t count)
 {
@@ -284,7 +289,7 @@ void Generator::State::reserve(std::uint64_t count, std::uint64_t bytesPerCNP)
                 bytes += static_cast<long double>(shuffleBytes());
         }
     }
-    if (bytes > 0) {
+    if (bytes >= uncheckedBytes) {
         const std::string shortfall = memoryShortfall(bytes);
         if (!shortfall.empty())
             throw OptionError("n", std::to_string(count), "not enough memory for that many CNPs: " + shortfall);
