@@ -22,6 +22,22 @@ const char* const blankInvalidHelp =
     "CNP instead of giving it the verdict blank, which counts apart and leaves the "
     "exit status alone.";
 
+std::vector<Command> defineProgram(CLI::App& cnp, const std::string& version)
+{
+    cnp.name("cnp");
+    cnp.description("Validate, decode and generate Romanian personal numeric codes (CNP).");
+    cnp.set_version_flag("--version", "cnp " + version);
+    cnp.require_subcommand(1);
+    cnp.footer(
+        "Exit status: 0 success (validate, decode: every CNP valid), 1 some CNP invalid, "
+        "2 usage or input error.");
+    // An option given twice takes its last value, as most tools do, so that
+    // a script can append an option to override one before it.
+    cnp.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return {addValidateCommand(cnp), addDecodeCommand(cnp), addGenerateCommand(cnp),
+            addCountiesCommand(cnp)};
+}
+
 void addFormat(CLI::App& command, std::string& format, const std::string& help)
 {
     command.add_option("--format", format, help)->type_name("text|json|csv");

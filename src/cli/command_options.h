@@ -28,6 +28,13 @@ Command addDecodeCommand(CLI::App& cnp);
 Command addGenerateCommand(CLI::App& cnp);
 Command addCountiesCommand(CLI::App& cnp);
 
+// The program's whole parser on an empty app: its name and description,
+// --version, the footer of --help, the rule for an option given twice, and
+// the four commands. main runs it; the manual page and the bash completion
+// are written from it at build time, so that --help, the page and the
+// completion come from one definition of the options.
+std::vector<Command> defineProgram(CLI::App& cnp, const std::string& version);
+
 extern const char* const inputsHelp;
 extern const char* const compactHelp;
 extern const char* const blankInvalidHelp;

@@ -1,6 +1,6 @@
-"""The README's Dask recipe, run as written on a LocalCluster of two worker
-processes over a CSV of 2 million rows, equals the same judging in one
-process."""
+"""The Dask recipe of docs/python.md, run as written on a LocalCluster of
+two worker processes over a CSV of 2 million rows, equals the same judging
+in one process."""
 
 import os
 import signal
@@ -48,7 +48,7 @@ def alarm(signum, frame):
 
 
 def test_dask_recipe_equals_one_process(source_dir, tmp_path, monkeypatch):
-    (recipe,) = [code for code, _ in examples(source_dir / "README.md") if "LocalCluster" in code]
+    (recipe,) = [code for code, _ in examples(source_dir / "docs/python.md") if "LocalCluster" in code]
     monkeypatch.chdir(tmp_path)
     write_clients(tmp_path / "clients.csv")
     monkeypatch.setattr(distributed, "LocalCluster", RecordingCluster)
@@ -58,7 +58,7 @@ def test_dask_recipe_equals_one_process(source_dir, tmp_path, monkeypatch):
     previous = signal.signal(signal.SIGALRM, alarm)
     signal.alarm(TIME_LIMIT)
     try:
-        exec(compile(recipe, "README Dask recipe", "exec"), namespace)
+        exec(compile(recipe, "docs/python.md Dask recipe", "exec"), namespace)
     finally:
         signal.alarm(0)
         signal.signal(signal.SIGALRM, previous)
