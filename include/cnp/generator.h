@@ -256,9 +256,10 @@ public:
     // what the process may still take ("not enough memory for that many
     // CNPs: it needs 512.0 MiB, and the address-space limit (ulimit -v)
     // leaves 511.7 MiB"). That memory is what unique keeps to leave repeats
-    // out, 8 bytes for each slot of a table of the power of two at or above
-    // 4/3 of the CNPs made while at most half the possible ones are, a
-    // shuffle of 8 bytes for each possible CNP not made at that half, plus
+    // out while at most half the possible CNPs are made, 8 bytes for each
+    // slot of a table of the power of two at or above 4/3 of the CNPs made,
+    // or, where that is less, a bit for each possible CNP; from the half on
+    // a shuffle of 8 bytes for each possible CNP not made then; and
     // `bytesPerCNP` for each of the `count` CNPs: what the caller keeps of
     // each (0 for a caller that writes them out as they come). A request
     // that needs less than 1 MiB is not checked against the memory.
@@ -309,7 +310,8 @@ private:
 // State() writes the seed and, for each stream, its options, reference
 // day and the CNPs made, as text; a GeneratorStreams made from that text
 // makes the same CNPs next, after making again those of each stream (so
-// that its unique state is the same). Copies make the same CNPs next.
+// that its unique state is the same). Copies make the same CNPs next. Like
+// a Generator, it is used by one thread at a time.
 class GeneratorStreams {
 public:
     CNP_EXPORT explicit GeneratorStreams(std::uint32_t seed);

@@ -195,7 +195,7 @@ struct Generator::State {
     void makeRoom(std::uint64_t keys);
     void growSeen(std::uint64_t keys);
     void markMade();
-    std::uint64_t shuffleBytes() const;
+    std::uint64_t shuffleBytes(bool marking) const;
     void startShuffle();
     Person takeFromShuffle();
     void takeAhead();
@@ -286,7 +286,7 @@ void Generator::State::reserve(std::uint64_t count, std::uint64_t bytesPerCNP)
             else if (!marking && keys > seen.capacity())
                 bytes += static_cast<long double>(KeySet<>::bytesFor(keys));
             if (made + count > half)
-                bytes += static_cast<long double>(shuffleBytes());
+                bytes += static_cast<long double>(shuffleBytes(marking));
         }
     }
     if (bytes >= uncheckedBytes) {
@@ -331,6 +331,7 @@ Person Generator::State::nextPerson()
     ++made;
     return person;
 }
+
 // The 13 characters of a person's CNP with the kind's fault, its draws
 // taken after the person's. A wrong length is text()'s.
 void Generator::State::write(char* out, const Person& person)
@@ -490,10 +491,10 @@ void Generator::State::markMade()
 }
 
 // The shuffle of the CNPs not made at the half, and the marks of those made
-// that its making reads, unless they are there already.
-std::uint64_t Generator::State::shuffleBytes() const
+// that its making reads, unless the CNPs are marked already.
+std::uint64_t Generator::State::shuffleBytes(bool marking) const
 {
-    return NumberShuffle<>::bytesFor(possible - half) + (madeMarks.empty() ? NumberMarks::bytesFor(possible) : 0);
+    return NumberShuffle<>::bytesFor(possible - half) + (marking ? 0 : NumberMarks::bytesFor(possible));
 }
 
 // At the half: the numbers of the CNPs not made, in number order, become
