@@ -46,6 +46,10 @@ std::optional<std::string> closestName(std::string_view typed,
     std::optional<std::string> best;
     std::size_t bestDistance = allowed + 1;
     for (const std::string& candidate : candidates) {
+        // No fewer edits than the lengths differ by: a long text is not
+        // measured against every name.
+        if (lowered.size() > candidate.size() + allowed)
+            continue;
         const std::string name = asciiLower(candidate);
         const std::size_t distance =
             name.compare(0, lowered.size(), lowered) == 0 ? 0 : editDistance(lowered, name);

@@ -294,3 +294,14 @@ def test_a_state_that_is_not_one_is_refused():
     saved = pickle.dumps(cnp.Generator(1)).replace(b"cnp generator streams 1", b"cnp generator streams 9")
     with pytest.raises(ValueError, match='^not a generator state: line 1: expected "cnp generator streams 1"$'):
         pickle.loads(saved)
+
+
+# A megabyte where a county's name belongs: refused by name, its value
+# quoted back whole, without measuring it against every county's name.
+def test_a_huge_county_name_is_refused():
+    with pytest.raises(ValueError) as refused:
+        cnp.Generator(1).generate(1, county="x" * 1_000_000)
+    message = str(refused.value)
+    assert message.startswith("county='xxxx") and len(message) > 1_000_000
+    assert message.endswith("': no such county (a county's name, its car plate letters, Sector 1 to 6 or a code 1 to "
+                            "46, 51, 52 or 70)")
