@@ -27,6 +27,12 @@ enum class Language {
 //         -> "Data 31 Aprilie 1975 nu exista: Aprilie 1975 are 30 de zile."
 //     reason(check("18001012211"), "18001012211") -> "expected 13 characters, got 11"
 //     reason(check("1800101221144"), "1800101221144") -> ""
+//
+// A text that a spreadsheet wrote in scientific notation ("1,89100E+12")
+// has lost its last digits; its reason says so, and how to keep them:
+//     "a number in scientific notation, its last digits lost: in the
+//     spreadsheet give the column the number format 0 (or Text before
+//     pasting the CNPs) and save again"
 CNP_EXPORT std::string reason(const Check& check, std::string_view text,
                               Language language = Language::english);
 
@@ -35,8 +41,9 @@ CNP_EXPORT std::string reason(const Check& check, std::string_view text,
 // same nonzero key have the same reason in every language, whatever their
 // texts. The key is the fault and the facts its reason is worded from, so a
 // control digit fault has one key per pair of digits. It is 0 for a valid
-// check and for the faults whose reason quotes the text (length and
-// non-digit), which only the text's own reason words.
+// check and for the faults whose reason is worded from the text (length
+// and non-digit: it quotes the text, or tells a number in scientific
+// notation), which only the text's own reason words.
 //
 //     reasonKey(check("1800101221145")) == reasonKey(check("2991231400175"))
 //         (both "control digit is 5, expected 4")

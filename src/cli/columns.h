@@ -54,16 +54,18 @@ std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choic
 std::size_t fieldCount(std::string_view record, char delimiter);
 
 // A header name reduced to what --column compares: without spaces around
-// it, in ASCII lower case, each Romanian diacritic letter its base letter
-// (ă â î ș ț, and the cedilla forms ş ţ), spaces, hyphens and underscores
-// between words one hyphen, as county names are compared.
-// " Cod numeric personal" and "COD_NUMERIC_PERSONAL" give
-// "cod-numeric-personal".
+// it, a letter and its combining mark one letter (composedLatin), in ASCII
+// lower case, each Romanian diacritic letter its base letter (ă â î ș ț,
+// and the cedilla forms ş ţ), spaces, no-break spaces, hyphens and
+// underscores between words one hyphen, as county names are compared.
+// " Cod numeric personal", "COD_NUMERIC_PERSONAL" and "Cod\u00A0numeric
+// personal" give "cod-numeric-personal"; "Adresa" and U+0306 gives "adresa".
 std::string foldedColumnName(std::string_view name);
 
 // The columns (from 0) of a header that a name given to --column names:
-// those equal to it byte for byte when there are any, else those whose
-// folded names are equal. More than one means the name is ambiguous.
+// those equal to it when there are any, byte for byte once letters written
+// with a combining mark are composed, else those whose folded names are
+// equal. More than one means the name is ambiguous.
 std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name);
 
 // Whether a header name is one that a column of CNPs goes by: "CNP",
@@ -146,16 +148,8 @@ public:
         }
         pastSkippedLines = true;
         if (!splitter) {
-            // The delimiter is detected from the first line (or its first
-            // recordBound bytes), so the start of the input waits for them.
-            const std::size_t lineEnd = block.find('\n');
-            if (lineEnd == std::string_view::npos && firstLine.size() + block.size() <= recordBound) {
-                firstLine.append(block);
+            if (!takeFirstLine(block))
                 return;
-            }
-            const std::string_view taken = block.substr(0, lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1);
-            firstLine.append(taken);
-            block.remove_prefix(taken.size());
             detectAndStart();
         }
         splitter->feed(block);
@@ -239,6 +233,21 @@ private:
             block.remove_prefix(taken);
             linesToSkip -= lineEnd != std::string_view::npos;
         }
+    }
+
+    // The delimiter is detected from the first line, or from its first
+    // recordBound bytes when it is longer, so the start of the input waits
+    // for them. Takes them off the block into firstLine; true once they are
+    // all there. Bytes past them are left to the record splitter, which
+    // bounds the first record as it bounds every other.
+    bool takeFirstLine(std::string_view& block)
+    {
+        const std::string_view looked = block.substr(0, recordBound - firstLine.size());
+        const std::size_t lineEnd = looked.find('\n');
+        const std::size_t taken = lineEnd == std::string_view::npos ? looked.size() : lineEnd + 1;
+        firstLine.append(block.substr(0, taken));
+        block.remove_prefix(taken);
+        return lineEnd != std::string_view::npos || firstLine.size() == recordBound;
     }
 
     // The input ended among the lines to skip (a last line without its line
@@ -389,7 +398,7 @@ bool forEachField(const std::vector<std::string>& arguments, int standardInput,
     for (const std::string& argument : inputs) {
         reader.begin(argument);
         const int fd = argument == "-" ? standardInput : openFile(argument);
-        const int error = fd < 0 ? errno : readInput(fd, reader, progress);
+        const int error = fd < 0 ? errno : readInput(argument, fd, reader, errors, progress);
         reader.end();
         if (fd >= 0 && argument != "-")
             close(fd);

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include <cnp/compact.h>
 #include <cnp/validity.h>
 
 #include "annotated.h"
 #include "command_options.h"
 #include "commands.h"
+#include "separators.h"
 #include "tally.h"
 #include "texts.h"
 
@@ -74,7 +74,7 @@ public:
 
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
-        const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+        const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
         Record decodedRecord = recordOf(judged, cnp::check(judged), record.row, options.language);
         decodedRecord.file = file;
         decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
@@ -165,7 +165,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
         };
         auto decodeOne = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
-                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
                 writeDecoded(recordOf(judged, cnp::check(judged), line, options.language));
             },
             [&](const LongLine& text, std::uint64_t line) {

@@ -19,10 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "lines.h"
+
 namespace cli {
 
-// The longest record kept whole in memory. A record may be longer only on
-// one line of its own; see BasicRecordSplitter.
+// The longest record kept whole in memory, its line end not counted. A
+// record may be longer only on one line of its own; see BasicRecordSplitter.
 inline constexpr std::size_t recordBound = 1024 * 1024;
 
 // A record longer than recordBound comes in parts: its start (the first
@@ -157,7 +159,7 @@ private:
     {
         const char* const segmentEnd = lineEnd ? lineEnd : end;
         const std::size_t size = static_cast<std::size_t>(segmentEnd - start);
-        if (pending.size() + size > recordBound) {
+        if (detail::gatheredLineBytes(pending, std::string_view(start, size)) > recordBound) {
             if (firstLineEnd == std::string::npos)
                 return startLongRecord(start, segmentEnd, lineEnd);
             cutOpenRecord();

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include <cnp/compact.h>
 #include <cnp/validity.h>
 
 #include "annotated.h"
@@ -12,6 +11,7 @@
 #include "commands.h"
 #include "escaping.h"
 #include "reasons.h"
+#include "separators.h"
 #include "tally.h"
 #include "texts.h"
 #include "verdict.h"
@@ -71,7 +71,7 @@ public:
 
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
-        const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
+        const std::string_view judged = compact ? (compacted = cli::compacted(text)) : text;
         const cnp::Check check = cnp::check(judged);
         Record verdict = recordOf(judged, check, record.row, language);
         verdict.file = file;
@@ -198,7 +198,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         };
         auto judge = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
-                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
                 // Most lines are valid: --only-invalid asks the verdict alone first.
                 if (options.onlyInvalid && cnp::detail::fastIsValid(judged)) {
                     tally.addValid();
@@ -220,7 +220,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         // only of an invalid text, and only for the summary.
         auto count = Overloaded{
             [&](std::string_view text, std::uint64_t) {
-                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
                 if (cnp::detail::fastIsValid(judged))
                     tally.addValid();
                 else if (options.summary)

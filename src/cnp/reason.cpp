@@ -157,9 +157,53 @@ void writeMissingDay(Writer& reason, const Check& check, Language language)
     reason.counted(static_cast<std::size_t>(days), "o zi", "zile") << ".";
 }
 
+bool skipDigits(std::string_view text, std::size_t& at)
+{
+    const std::size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    return at > from;
+}
+
+// A number in scientific notation, as a spreadsheet writes a long number
+// that it shows so ("1,89100E+12", "1.8E+12"): one digit, perhaps a
+// decimal comma or point and digits, an E, perhaps a sign, and digits.
+bool isScientificNotation(std::string_view text)
+{
+    std::size_t at = 0;
+    if (!skipDigits(text, at) || at != 1)
+        return false;
+    if (at < text.size() && (text[at] == ',' || text[at] == '.') && !skipDigits(text, ++at))
+        return false;
+    if (at == text.size() || (text[at] != 'E' && text[at] != 'e'))
+        return false;
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return skipDigits(text, at) && at == text.size();
+}
+
+// What happened to a CNP that a spreadsheet wrote in scientific notation,
+// and how to keep its digits there: a cell of the number format 0 shows
+// (and saves) every digit, and one of the Text format keeps what is pasted.
+void writeScientificNotation(Writer& reason, Language language)
+{
+    if (language == Language::english)
+        reason << "a number in scientific notation, its last digits lost: in the spreadsheet give the column "
+                  "the number format 0 (or Text before pasting the CNPs) and save again";
+    else
+        reason << "Un numar in notatie stiintifica, fara ultimele cifre: in foaia de calcul dati coloanei "
+                  "formatul de numar 0 (sau Text inainte de a lipi CNP-urile) si salvati din nou.";
+}
+
 void writeFault(Writer& reason, const Check& check, std::string_view text, Language language)
 {
     const bool english = language == Language::english;
+    // A text that no reader takes for a CNP, but a spreadsheet's number.
+    if ((check.fault == Fault::length || check.fault == Fault::nonDigit) && isScientificNotation(text)) {
+        writeScientificNotation(reason, language);
+        return;
+    }
     switch (check.fault) {
     case Fault::none:
         return;

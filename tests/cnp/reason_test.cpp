@@ -49,6 +49,42 @@ TEST(Reason, OneSentencePerRuleInEachLanguage)
     }
 }
 
+// A CNP that a spreadsheet wrote in scientific notation has lost its last
+// digits: its reason says so and how to keep them, whatever its length
+// (11 characters, or 13 with the comma second), in both languages. Texts
+// that only resemble such a number (more than one digit before the comma,
+// as no spreadsheet writes it) keep the reason of their fault.
+TEST(Reason, ANumberInScientificNotationSaysWhatHappened)
+{
+    const std::string english =
+        "a number in scientific notation, its last digits lost: in the spreadsheet give the column the "
+        "number format 0 (or Text before pasting the CNPs) and save again";
+    const std::string romanian =
+        "Un numar in notatie stiintifica, fara ultimele cifre: in foaia de calcul dati coloanei formatul "
+        "de numar 0 (sau Text inainte de a lipi CNP-urile) si salvati din nou.";
+    for (const char* text : {"1,89100E+12", "1.89100E+12", "1,8001012E+12", "1.8E12", "2e+12", "1,5E-05"}) {
+        const cnp::Check check = cnp::check(text);
+        EXPECT_EQ(cnp::reason(check, text), english) << text;
+        EXPECT_EQ(cnp::reason(check, text, cnp::Language::romanian), romanian) << text;
+        EXPECT_EQ(cnp::reasonKey(check), 0u) << text;
+    }
+    const Case others[] = {
+        {"1,89100E+", "expected 13 characters, got 9", "Are 9 caractere, iar un CNP are 13 cifre."},
+        {",89100E+12", "expected 13 characters, got 10", "Are 10 caractere, iar un CNP are 13 cifre."},
+        {"1,E+12", "expected 13 characters, got 6", "Are 6 caractere, iar un CNP are 13 cifre."},
+        {"1,89100E+12 ", "expected 13 characters, got 12", "Are 12 caractere, iar un CNP are 13 cifre."},
+        {"-1,8001E+12", "expected 13 characters, got 11", "Are 11 caractere, iar un CNP are 13 cifre."},
+        {"1800101221E44", "character 11 is not a digit", "Caracterul 11, \"E\", nu este o cifra."},
+        {"18E+12", "expected 13 characters, got 6", "Are 6 caractere, iar un CNP are 13 cifre."},
+        {"1,8E+12,5", "expected 13 characters, got 9", "Are 9 caractere, iar un CNP are 13 cifre."},
+    };
+    for (const Case& c : others) {
+        const cnp::Check check = cnp::check(c.text);
+        EXPECT_EQ(cnp::reason(check, c.text), c.english) << c.text;
+        EXPECT_EQ(cnp::reason(check, c.text, cnp::Language::romanian), c.romanian) << c.text;
+    }
+}
+
 // Pairs of texts whose reasons are alike or not, worked out by hand: the
 // key of a reason follows its words, not the rest of the text.
 TEST(Reason, KeyIsTheSameForTheSameWords)
