@@ -207,7 +207,7 @@ std::size_t fieldCount(std::string_view record, char delimiter)
 
 std::string foldedColumnName(std::string_view name)
 {
-    return foldedCountyName(withPlainSpaces(composedLatin(trimmed(name))));
+    return cnp::foldedCountyName(withPlainSpaces(composedLatin(trimmed(name))));
 }
 
 std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name)
