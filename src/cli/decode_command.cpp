@@ -4,7 +4,7 @@
 #include <string>
 
 #include <cnp/compact.h>
-#include <cnp/validity.h>
+#include <cnp/decode.h>
 
 #include "annotated.h"
 #include "command_options.h"
@@ -75,7 +75,7 @@ public:
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
         const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-        Record decodedRecord = recordOf(judged, cnp::check(judged), record.row, options.language);
+        Record decodedRecord = recordOf(judged, cnp::decode(judged), record.row, options.language);
         decodedRecord.file = file;
         decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
         ++decoded;
@@ -166,7 +166,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
         auto decodeOne = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
                 const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
-                writeDecoded(recordOf(judged, cnp::check(judged), line, options.language));
+                writeDecoded(recordOf(judged, cnp::decode(judged), line, options.language));
             },
             [&](const LongLine& text, std::uint64_t line) {
                 writeDecoded(recordOfLong(text, options.compact, compacted, line, options.language));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <cnp/compact.h>
+#include <cnp/decode.h>
 #include <cnp/validity.h>
 
 #include "annotated.h"
@@ -72,8 +73,9 @@ public:
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
         const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
-        const cnp::Check check = cnp::check(judged);
-        Record verdict = recordOf(judged, check, record.row, language);
+        const cnp::Decoded decoded = cnp::decode(judged);
+        const cnp::Check& check = decoded.check;
+        Record verdict = recordOf(judged, decoded, record.row, language);
         verdict.file = file;
         verdict.blank = !check.valid() && !blankInvalid && isBlankCell(text);
         if (verdict.blank)
@@ -204,9 +206,9 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                     tally.addValid();
                     return;
                 }
-                const cnp::Check check = cnp::check(judged);
-                tally.add(check);
-                Record record = recordOf(judged, check, line, options.language);
+                const cnp::Decoded decoded = cnp::decode(judged);
+                tally.add(decoded.check);
+                Record record = recordOf(judged, decoded, line, options.language);
                 writeVerdict(record);
             },
             [&](const LongLine& text, std::uint64_t line) {
