@@ -151,7 +151,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     } else {
         std::string compacted;
         std::optional<std::string_view> input;
-        auto writeDecoded = [&](Record record) {
+        auto writeDecoded = [&](Record&& record) {
             ++decoded;
             invalid += !record.check.valid();
             if (options.onlyInvalid && record.check.valid())

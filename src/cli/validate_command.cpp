@@ -20,6 +20,16 @@
 namespace cli {
 namespace {
 
+// A text as validate writes it: JSON and CSV write every field, the text
+// verdicts and the annotated records the verdict and its reason alone, for
+// which the check is enough.
+cnp::Decoded verdictFacts(std::string_view text, Format format, bool annotate)
+{
+    if (format == Format::text || annotate)
+        return {cnp::check(text), std::nullopt};
+    return cnp::decode(text);
+}
+
 // "ROW<TAB>" before a verdict of validate --column.
 void writeRow(Output& out, std::uint64_t row)
 {
@@ -73,7 +83,7 @@ public:
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
         const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
-        const cnp::Decoded decoded = cnp::decode(judged);
+        const cnp::Decoded decoded = verdictFacts(judged, format, annotate);
         const cnp::Check& check = decoded.check;
         Record verdict = recordOf(judged, decoded, record.row, language);
         verdict.file = file;
@@ -206,7 +216,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                     tally.addValid();
                     return;
                 }
-                const cnp::Decoded decoded = cnp::decode(judged);
+                const cnp::Decoded decoded = verdictFacts(judged, options.format, false);
                 tally.add(decoded.check);
                 Record record = recordOf(judged, decoded, line, options.language);
                 writeVerdict(record);
