@@ -59,11 +59,14 @@ std::string reason(std::string_view text)
     return check.valid() ? std::string() : cnp::reason(check, text);
 }
 
-Record decode(std::string_view text)
+cnp::Decoded decode(std::string_view text)
 {
-    Record record{cnp::decode(text)};
-    record.reasonKey = cnp::reasonKey(record.decoded.check);
-    return record;
+    return cnp::decode(text);
+}
+
+std::uint64_t reasonKey(const cnp::Check& check)
+{
+    return cnp::reasonKey(check);
 }
 
 std::int64_t daysSince1970(const cnp::Date& date)

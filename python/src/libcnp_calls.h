@@ -41,15 +41,12 @@ bool isValid(std::string_view text);
 std::string reason(std::string_view text);
 
 // One text decoded, as the library decodes it.
-struct Record {
-    cnp::Decoded decoded;
-    // The library's reasonKey: texts with the same nonzero key have the
-    // same reason, so a column needs the words of each key once. 0 for a
-    // valid text and for a reason that quotes the text.
-    std::uint64_t reasonKey = 0;
-};
+cnp::Decoded decode(std::string_view text);
 
-Record decode(std::string_view text);
+// The library's reasonKey: texts with the same nonzero key have the same
+// reason, so a column needs the words of each key once. 0 for a valid text
+// and for a reason that quotes the text.
+std::uint64_t reasonKey(const cnp::Check& check);
 
 // Days from 1970-01-01 to the date, as the library counts them.
 std::int64_t daysSince1970(const cnp::Date& date);

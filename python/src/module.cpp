@@ -268,7 +268,7 @@ py::tuple decodeOne(py::handle value)
 {
     TextOf reader;
     const std::string_view text = textArgument(reader, value, "cnp");
-    const cnp::Decoded decoded = cnp_python::decode(text).decoded;
+    const cnp::Decoded decoded = cnp_python::decode(text);
     const py::object none = py::none();
     if (!decoded.fields)
         return py::make_tuple(decoded.valid(), reasonOf(text), none, none, none, none, none, none, none, none,
@@ -394,21 +394,22 @@ py::object wordsOf(std::string_view reason)
 // picks; a search in a table of every reason cost more than it saved.
 //
 // A reason worded from the facts alone is looked up by its number
-// (Record::reasonKey), so that a row whose reason is in the table costs a
+// (cnp_python::reasonKey), so that a row whose reason is in the table costs a
 // multiply and a compare, not the words and their hash; the words are made
 // only when a key takes a slot. A reason that quotes the text is looked up
 // by its words.
 class ReasonStrings {
 public:
     // A new reference to the string of the reason of this invalid text.
-    PyObject* get(const cnp_python::Record& record, std::string_view text)
+    PyObject* get(const cnp::Check& check, std::string_view text)
     {
-        if (record.reasonKey == 0)
+        const std::uint64_t key = cnp_python::reasonKey(check);
+        if (key == 0)
             return byWords(cnp_python::reason(text));
-        KeySlot& slot = keySlots[(record.reasonKey * 0x9E3779B97F4A7C15u) >> (64 - keySlotBits)];
-        if (slot.key != record.reasonKey) {
+        KeySlot& slot = keySlots[(key * 0x9E3779B97F4A7C15u) >> (64 - keySlotBits)];
+        if (slot.key != key) {
             slot.words = wordsOf(cnp_python::reason(text));
-            slot.key = record.reasonKey;
+            slot.key = key;
         }
         return py::object(slot.words).release().ptr();
     }
@@ -479,11 +480,10 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     };
     ReasonStrings reasons;
     auto visit = [&](std::size_t i, std::string_view text) {
-        const cnp_python::Record record = cnp_python::decode(text);
-        const cnp::Decoded& decoded = record.decoded;
+        const cnp::Decoded decoded = cnp_python::decode(text);
         valid.at[i] = decoded.valid();
         validMissing.at[i] = false;
-        reasonSlots[i] = decoded.valid() ? py::none().release().ptr() : reasons.get(record, text);
+        reasonSlots[i] = decoded.valid() ? py::none().release().ptr() : reasons.get(decoded.check, text);
         if (!decoded.fields) {
             noFields(i);
             return;

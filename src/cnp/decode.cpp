@@ -16,47 +16,55 @@ int number(std::string_view digits, Field field)
     return value;
 }
 
-// 0 is no person and 9 a non-resident's tax number, which carries no sex.
-std::optional<Sex> sexOf(int firstDigit)
-{
-    if (firstDigit == 0 || firstDigit == 9)
-        return std::nullopt;
-    return firstDigit % 2 != 0 ? Sex::male : Sex::female;
-}
+// The sex of each first digit: odd digits are men, even digits women; 0 is
+// no person and 9 a non-resident's tax number, which carries no sex.
+constexpr std::optional<Sex> sexOfDigit[10] = {
+    std::nullopt, Sex::male,   Sex::female, Sex::male,   Sex::female,
+    Sex::male,    Sex::female, Sex::male,   Sex::female, std::nullopt,
+};
 
 constexpr int longestMonth = 31;
 
-// The fields of a text of 13 digits: those the check has read already, and
-// the sex, county and registry number.
-void readFields(const Check& check, std::string_view digits, Fields& fields)
+// The value when it is known, else absent.
+template <typename Value>
+std::optional<Value> known(bool isKnown, const Value& value)
 {
-    fields.sex = sexOf(number(digits, sexField));
-    fields.year = check.year;
-    if (check.month >= 1 && check.month <= 12)
-        fields.month = check.month;
-    if (check.day >= 1 && check.day <= longestMonth)
-        fields.day = check.day;
-    if (fields.year && fields.month && fields.day && *fields.day <= monthLength(*fields.month, *fields.year))
-        fields.birthDate = Date{*fields.year, *fields.month, *fields.day};
-    fields.yearOfCentury = check.yearOfCentury;
-    fields.countyCode = number(digits, countyField);
-    fields.countyName = countyName(fields.countyCode);
-    fields.registryNumber = number(digits, registryField);
-    fields.controlDigit = check.controlDigit;
+    return isKnown ? std::optional<Value>(value) : std::nullopt;
+}
+
+// The fields of a text of 13 digits: those the check has read already, and
+// the sex, county and registry number. Every field is given, so that
+// nothing is cleared first.
+Fields readFields(const Check& check, std::string_view digits)
+{
+    const bool month = check.month >= 1 && check.month <= 12;
+    const bool day = check.day >= 1 && check.day <= longestMonth;
+    const bool dateExists = check.year && month && day && check.day <= monthLength(check.month, *check.year);
+    const int countyCode = number(digits, countyField);
+    return Fields{
+        sexOfDigit[number(digits, sexField)],
+        known(dateExists, Date{check.year.value_or(0), check.month, check.day}),
+        check.year,
+        known(month, check.month),
+        known(day, check.day),
+        check.yearOfCentury,
+        countyCode,
+        countyName(countyCode),
+        number(digits, registryField),
+        check.controlDigit,
+    };
 }
 
 }  // namespace
 
 Decoded decode(std::string_view text)
 {
-    Decoded decoded{check(text), std::nullopt};
+    const Check judged = check(text);
     // Length and digits are the first rules judged, so any later fault
     // still means 13 digits.
-    const bool thirteenDigits =
-        decoded.check.fault != Fault::length && decoded.check.fault != Fault::nonDigit;
-    if (thirteenDigits)
-        readFields(decoded.check, text, decoded.fields.emplace());
-    return decoded;
+    if (judged.fault == Fault::length || judged.fault == Fault::nonDigit)
+        return {judged, std::nullopt};
+    return {judged, readFields(judged, text)};
 }
 
 FieldTexts fieldTexts(std::string_view text)

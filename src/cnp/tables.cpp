@@ -36,15 +36,15 @@ constexpr std::array<OtherCode, 7> otherCodes{{
     {83, "Strainatate", true},
 }};
 
-// Every code a CNP can write, 0 to 99, with its name; empty for a code
+// Every code a CNP can write, 0 to 99, with its name, absent for a code
 // without one. Decoding looks a name up here for every text.
 constexpr std::size_t codesWritten = 100;
-constexpr std::array<std::string_view, codesWritten> namesByCode = [] {
-    std::array<std::string_view, codesWritten> names{};
+constexpr std::array<std::optional<std::string_view>, codesWritten> namesByCode = [] {
+    std::array<std::optional<std::string_view>, codesWritten> names{};
     for (const County& county : counties)
-        names[static_cast<std::size_t>(county.code)] = county.name;
+        names[static_cast<std::size_t>(county.code)] = std::optional<std::string_view>(county.name);
     for (const OtherCode& other : otherCodes)
-        names[static_cast<std::size_t>(other.code)] = other.name;
+        names[static_cast<std::size_t>(other.code)] = std::optional<std::string_view>(other.name);
     return names;
 }();
 
@@ -76,10 +76,7 @@ std::optional<std::string_view> countyName(int code)
 {
     if (code < 0 || static_cast<std::size_t>(code) >= codesWritten)
         return std::nullopt;
-    const std::string_view name = namesByCode[static_cast<std::size_t>(code)];
-    if (name.empty())
-        return std::nullopt;
-    return name;
+    return namesByCode[static_cast<std::size_t>(code)];
 }
 
 std::optional<std::string_view> countyAbbreviation(int code)
