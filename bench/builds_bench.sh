@@ -7,6 +7,11 @@
 # of RUNS runs, the two builds taking turns, so that a busy machine slows
 # both alike; the ratio is this build's time over the other's.
 #
+# Every figure is given as CPU time (user + system of the program, of the
+# PostgreSQL backend, of the Python process during the call) and as wall
+# time. On a machine with more runnable processes than cores the wall time
+# is mostly time spent waiting for a core, which the CPU time leaves out.
+#
 #   bash bench/builds_bench.sh BUILD OTHER-BUILD [RUNS] [LINES] [ROWS]
 #
 # e.g. bash bench/builds_bench.sh build ../main/build 11
@@ -46,15 +51,15 @@ chmod 755 "$work"
 chmod 644 "$work/rows.txt"
 cat "$work/lines.txt" "$work/rows.txt" > /dev/null
 
-# One figure a line in $work/times: NAME BUILD MILLISECONDS.
-record() { echo "$1 $2 $3" >> "$work/times"; }
+# One figure a line in $work/times: NAME BUILD CPU-MS WALL-MS.
+record() { echo "$1 $2 $3 $4" >> "$work/times"; }
 
-milliseconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@" > /dev/null || true
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.1f", ns / 1e6 }'
+# CPU and wall milliseconds of a program, from the shell's own `time`: its
+# user, system and real seconds to the millisecond.
+program_milliseconds() {
+  local TIMEFORMAT='%3U %3S %3R'
+  { time "$@" > /dev/null 2>&1 || true; } 2> "$work/cpu"
+  awk '{ printf "%.1f %.1f", ($1 + $2) * 1000, $3 * 1000 }' "$work/cpu"
 }
 
 # The PostgreSQL clusters, one a build, with the same table.
@@ -72,14 +77,27 @@ VACUUM ANALYZE lines;
 SQL
 done
 
+# CPU and wall milliseconds of the query in one backend, after a run that
+# warms it: the CPU time from the backend's /proc/PID/schedstat
+# (nanoseconds on a core), the wall time from psql's \timing.
 pg_milliseconds() {
-  psql -X -q -h "$1/socket" -d postgres \
-    -c 'SET max_parallel_workers_per_gather = 0' -c '\timing on' \
-    -c 'SELECT count(*) FROM lines WHERE cnp_is_valid(t)' |
-    awk '/^Time:/ { print $2 }'
+  psql -X -q -A -t -h "$1/socket" -d postgres <<'SQL' |
+SET max_parallel_workers_per_gather = 0;
+SELECT pg_backend_pid() AS pid \gset
+\setenv BACKEND :pid
+SELECT count(*) FROM lines WHERE cnp_is_valid(t) \g /dev/null
+\! awk '{ print "before", $1 }' /proc/$BACKEND/schedstat
+\timing on
+SELECT count(*) FROM lines WHERE cnp_is_valid(t) \g /dev/null
+\timing off
+\! awk '{ print "after", $1 }' /proc/$BACKEND/schedstat
+SQL
+    awk '$1 == "before" { before = $2 } $1 == "after" { after = $2 } $1 == "Time:" { wall = $2 }
+         END { printf "%.1f %.1f", (after - before) / 1e6, wall }'
 }
 
-# The Python module of one build: both calls timed once in a fresh process.
+# The Python module of one build: both calls timed once in a fresh process,
+# after a warm-up on a thousand texts.
 python_milliseconds() {
   PYTHONPATH=$1/python "$python" - "$work/rows.txt" <<'PYTHON'
 import sys
@@ -93,22 +111,29 @@ series = pd.read_csv(sys.argv[1], header=None, names=["cnp"], dtype=str)["cnp"]
 cnp.is_valid_many(series[:1000])
 cnp.decode_many(series[:1000])
 for name, call in (("is_valid_many", cnp.is_valid_many), ("decode_many", cnp.decode_many)):
-    start = time.perf_counter()
+    wall, cpu = time.perf_counter(), time.process_time()
     call(series)
-    print(name, f"{(time.perf_counter() - start) * 1000:.1f}")
+    cpu, wall = time.process_time() - cpu, time.perf_counter() - wall
+    print(name, f"{cpu * 1000:.1f}", f"{wall * 1000:.1f}")
 PYTHON
 }
 
+# The builds take turns, the first of a round alternating from round to
+# round, so that neither always runs on a machine the other has just warmed.
 for ((run = 0; run < runs; run++)); do
-  for build in "$this" "$other"; do
+  order=("$this" "$other")
+  (( run % 2 == 1 )) && order=("$other" "$this")
+  for build in "${order[@]}"; do
     name=this
-    [ "$build" = "$other" ] && name=other
-    record validate_quiet "$name" "$(milliseconds "$build/bin/cnp" validate --quiet "$work/lines.txt")"
-    record decode_json "$name" "$(milliseconds "$build/bin/cnp" decode --format json "$work/lines.txt")"
     cluster=$work/pg0
-    [ "$name" = other ] && cluster=$work/pg1
-    record pg_cnp_is_valid "$name" "$(pg_milliseconds "$cluster")"
-    python_milliseconds "$build" | while read -r call elapsed; do record "python_$call" "$name" "$elapsed"; done
+    if [ "$build" = "$other" ]; then
+      name=other
+      cluster=$work/pg1
+    fi
+    record validate_quiet "$name" $(program_milliseconds "$build/bin/cnp" validate --quiet "$work/lines.txt")
+    record decode_json "$name" $(program_milliseconds "$build/bin/cnp" decode --format json "$work/lines.txt")
+    record pg_cnp_is_valid "$name" $(pg_milliseconds "$cluster")
+    python_milliseconds "$build" | while read -r call cpu wall; do record "python_$call" "$name" "$cpu" "$wall"; done
   done
 done
 
@@ -120,8 +145,10 @@ import sys
 path, this, other, runs, lines, rows, cores = sys.argv[1:]
 times = {}
 for line in open(path):
-    name, build, elapsed = line.split()
-    times.setdefault(name, {}).setdefault(build, []).append(float(elapsed))
+    name, build, cpu, wall = line.split()
+    figures = times.setdefault(name, {}).setdefault(build, {"cpu": [], "wall": []})
+    figures["cpu"].append(float(cpu))
+    figures["wall"].append(float(wall))
 labels = {
     "validate_quiet": f"cnp validate --quiet, {int(lines):,} lines",
     "decode_json": f"cnp decode --format json, {int(lines):,} lines",
@@ -131,10 +158,13 @@ labels = {
 }
 print(f"this build: {this}\nother build: {other}")
 print(f"medians of {runs} alternating runs; {cores} cores, load average {os.getloadavg()[0]:.1f} at the end")
-print("| what | this build | other build | ratio |")
-print("|---|---:|---:|---:|")
+print("| what | CPU, this | CPU, other | ratio | wall, this | wall, other | ratio |")
+print("|---|---:|---:|---:|---:|---:|---:|")
 for name, label in labels.items():
-    mine = statistics.median(times[name]["this"])
-    theirs = statistics.median(times[name]["other"])
-    print(f"| {label} | {mine:.1f} ms | {theirs:.1f} ms | {mine / theirs:.3f} |")
+    row = [label]
+    for kind in ("cpu", "wall"):
+        mine = statistics.median(times[name]["this"][kind])
+        theirs = statistics.median(times[name]["other"][kind])
+        row += [f"{mine:.1f} ms", f"{theirs:.1f} ms", f"{mine / theirs:.3f}"]
+    print("| " + " | ".join(row) + " |")
 PYTHON
