@@ -127,7 +127,7 @@ cnpx_status cnpx_parse(const char* text, size_t size, char* digits, char* reason
             std::memcpy(digits, compacted.data(), CNPX_LENGTH);
             return CNPX_DONE;
         }
-        writeReason(check, compacted, reason);
+        copyText(cnp::reasonAsTyped(check, view(text, size)), reason, CNPX_MESSAGE_CAPACITY);
         return CNPX_REFUSED;
     } catch (const std::bad_alloc&) {
         return CNPX_NO_MEMORY;

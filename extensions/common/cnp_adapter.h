@@ -40,8 +40,9 @@ cnpx_status cnpx_compact(const char* text, size_t size, char* out, size_t* out_s
 
 /* A text as people type it into a CNP column: compacted, then judged. On
  * success writes the 13 digits to digits: CNPX_DONE; for an invalid text
- * writes the reason the compacted text fails to reason
- * (CNPX_MESSAGE_CAPACITY bytes, ended by a zero byte): CNPX_REFUSED. */
+ * writes the reason the compacted text fails, a character counted in the
+ * text as given, to reason (CNPX_MESSAGE_CAPACITY bytes, ended by a zero
+ * byte): CNPX_REFUSED. */
 cnpx_status cnpx_parse(const char* text, size_t size, char* digits, char* reason);
 
 /* What a text says, as `cnp decode --format json` writes it. Only a text of

@@ -40,6 +40,44 @@ static void raise_out_of_memory(void)
     ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
 }
 
+/* The library reads UTF-8. In a database of another encoding (LATIN1,
+ * WIN1250...) a text that holds more than ASCII, which every server encoding
+ * shares with UTF-8, is converted to UTF-8 before the library sees it, and
+ * what the library makes of it is converted back. SQL_ASCII names no
+ * encoding: its bytes go to the library as they are. */
+static bool is_ascii(const char* text, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if ((unsigned char)text[i] >= 0x80)
+            return false;
+    return true;
+}
+
+/* The text in UTF-8: the given bytes themselves when they are already, else
+ * a converted copy, whose size replaces *size. */
+static const char* utf8_of(const char* given, size_t* size)
+{
+    int encoding = GetDatabaseEncoding();
+    char* converted;
+    if (encoding == PG_UTF8 || encoding == PG_SQL_ASCII || is_ascii(given, *size))
+        return given;
+    converted = pg_server_to_any(given, (int)*size, PG_UTF8);
+    if (converted != given)
+        *size = strlen(converted);
+    return converted;
+}
+
+/* A text the library made in UTF-8 of a text utf8_of converted (converted
+ * true), back in the database's encoding. */
+static text* database_text(const char* made, size_t size, bool converted)
+{
+    char* server;
+    if (!converted)
+        return cstring_to_text_with_len(made, (int)size);
+    server = pg_any_to_server(made, (int)size, PG_UTF8);
+    return cstring_to_text_with_len(server, server == made ? (int)size : (int)strlen(server));
+}
+
 /* The input as an error message quotes it: whole up to a few times a
  * CNP's length, else its start (cut between characters) and "...", so
  * that a megabyte pasted by mistake does not become a megabyte of log. */
@@ -56,14 +94,17 @@ PG_FUNCTION_INFO_V1(cnp_in);
 Datum cnp_in(PG_FUNCTION_ARGS)
 {
     const char* input = PG_GETARG_CSTRING(0);
+    size_t size = strlen(input);
+    const char* utf8 = utf8_of(input, &size);
     char digits[CNPX_LENGTH];
     char reason[CNPX_MESSAGE_CAPACITY];
-    cnpx_status status = cnpx_parse(input, strlen(input), digits, reason);
+    cnpx_status status = cnpx_parse(utf8, size, digits, reason);
     if (status == CNPX_NO_MEMORY)
         raise_out_of_memory();
     if (status == CNPX_REFUSED)
         ereport(ERROR, (errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
-                        errmsg("invalid CNP \"%s\": %s", quoted_input(input), reason)));
+                        errmsg("invalid CNP \"%s\": %s", quoted_input(input),
+                               text_to_cstring(database_text(reason, strlen(reason), utf8 != input)))));
     PG_RETURN_INT64(number_of_digits(digits));
 }
 
@@ -114,20 +155,24 @@ PG_FUNCTION_INFO_V1(cnp_is_valid_text);
 Datum cnp_is_valid_text(PG_FUNCTION_ARGS)
 {
     text* given = PG_GETARG_TEXT_PP(0);
-    PG_RETURN_BOOL(cnpx_is_valid(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given)));
+    size_t size = VARSIZE_ANY_EXHDR(given);
+    const char* utf8 = utf8_of(VARDATA_ANY(given), &size);
+    PG_RETURN_BOOL(cnpx_is_valid(utf8, size));
 }
 
 PG_FUNCTION_INFO_V1(cnp_reason_text);
 Datum cnp_reason_text(PG_FUNCTION_ARGS)
 {
     text* given = PG_GETARG_TEXT_PP(0);
+    size_t size = VARSIZE_ANY_EXHDR(given);
+    const char* utf8 = utf8_of(VARDATA_ANY(given), &size);
     char reason[CNPX_MESSAGE_CAPACITY];
     size_t length;
-    if (cnpx_reason(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given), reason, &length) != CNPX_DONE)
+    if (cnpx_reason(utf8, size, reason, &length) != CNPX_DONE)
         raise_out_of_memory();
     if (length == 0)
         PG_RETURN_NULL();
-    PG_RETURN_TEXT_P(cstring_to_text_with_len(reason, (int)length));
+    PG_RETURN_TEXT_P(database_text(reason, length, utf8 != VARDATA_ANY(given)));
 }
 
 PG_FUNCTION_INFO_V1(cnp_compact_text);
@@ -135,9 +180,12 @@ Datum cnp_compact_text(PG_FUNCTION_ARGS)
 {
     text* given = PG_GETARG_TEXT_PP(0);
     size_t size = VARSIZE_ANY_EXHDR(given), kept;
+    const char* utf8 = utf8_of(VARDATA_ANY(given), &size);
     text* compacted = palloc(VARHDRSZ + size);
-    if (cnpx_compact(VARDATA_ANY(given), size, VARDATA(compacted), &kept) != CNPX_DONE)
+    if (cnpx_compact(utf8, size, VARDATA(compacted), &kept) != CNPX_DONE)
         raise_out_of_memory();
+    if (utf8 != VARDATA_ANY(given))
+        PG_RETURN_TEXT_P(database_text(VARDATA(compacted), kept, true));
     SET_VARSIZE(compacted, VARHDRSZ + kept);
     PG_RETURN_TEXT_P(compacted);
 }
@@ -153,7 +201,9 @@ static void decode_argument(FunctionCallInfo fcinfo, bool is_cnp, cnpx_decoded* 
         status = cnpx_decode(digits, CNPX_LENGTH, decoded);
     } else {
         text* given = PG_GETARG_TEXT_PP(0);
-        status = cnpx_decode(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given), decoded);
+        size_t size = VARSIZE_ANY_EXHDR(given);
+        const char* utf8 = utf8_of(VARDATA_ANY(given), &size);
+        status = cnpx_decode(utf8, size, decoded);
     }
     if (status != CNPX_DONE)
         raise_out_of_memory();
@@ -221,6 +271,8 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
     char digits[CNPX_LENGTH];
     const char* given;
     size_t size;
+    const char* utf8;
+    size_t utf8_size;
     cnpx_decoded decoded;
     char reason[CNPX_MESSAGE_CAPACITY];
     size_t reason_length;
@@ -238,8 +290,10 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
         given = VARDATA_ANY(argument);
         size = VARSIZE_ANY_EXHDR(argument);
     }
-    if (cnpx_decode(given, size, &decoded) != CNPX_DONE ||
-        cnpx_reason(given, size, reason, &reason_length) != CNPX_DONE)
+    utf8_size = size;
+    utf8 = utf8_of(given, &utf8_size);
+    if (cnpx_decode(utf8, utf8_size, &decoded) != CNPX_DONE ||
+        cnpx_reason(utf8, utf8_size, reason, &reason_length) != CNPX_DONE)
         raise_out_of_memory();
 
     memset(nulls, true, sizeof nulls);
@@ -249,7 +303,7 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
     values[KEY_VALID] = BoolGetDatum(decoded.valid);
     nulls[KEY_VALID] = false;
     if (reason_length > 0) {
-        values[KEY_REASON] = PointerGetDatum(cstring_to_text_with_len(reason, (int)reason_length));
+        values[KEY_REASON] = PointerGetDatum(database_text(reason, reason_length, utf8 != given));
         nulls[KEY_REASON] = false;
     }
     if (decoded.has_sex) {

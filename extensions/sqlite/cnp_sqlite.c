@@ -7,6 +7,7 @@
  *     SELECT cnp FROM cnp_generate(3, 42);
  */
 #include <ctype.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,39 +22,81 @@ SQLITE_EXTENSION_INIT1
  * of the database, so SQLite lets them into the schema. */
 #define CNP_FUNCTION_FLAGS (SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS)
 
-/* The argument as UTF-8 bytes; false for NULL, which every function maps
- * to NULL. An integer (a CNP kept in a column of INTEGER affinity) is read
- * as its digits. */
-static int argument_text(sqlite3_value* value, const char** text, size_t* size)
+/* 2^53: below it in size every whole number is a REAL of its own, so a
+ * whole REAL there is exactly the number that was stored. */
+static const double exact_whole_limit = 9007199254740992.0;
+
+static int is_exact_whole(double real)
+{
+    return real > -exact_whole_limit && real < exact_whole_limit && (double)(sqlite3_int64)real == real;
+}
+
+/* A function's argument as UTF-8 bytes. */
+typedef struct {
+    const char* text;
+    size_t size;
+    char digits[24]; /* those of a whole REAL: a sign and 16 digits */
+} argument;
+
+/* Reads the argument; false for NULL, which every function maps to NULL.
+ * A number is read as its digits: an INTEGER (a CNP in a column of INTEGER
+ * affinity) as SQLite writes it, a whole REAL (one of REAL affinity) as the
+ * INTEGER of the same value, digit for digit; any other REAL as SQLite
+ * writes it ("1800101221144.5"), which no CNP is, and cnp_reason says why. */
+static int read_argument(sqlite3_value* value, argument* out)
 {
     if (sqlite3_value_type(value) == SQLITE_NULL)
         return 0;
-    *text = (const char*)sqlite3_value_text(value);
-    *size = (size_t)sqlite3_value_bytes(value);
-    if (*text == NULL)
-        *text = "";
+    if (sqlite3_value_type(value) == SQLITE_FLOAT && is_exact_whole(sqlite3_value_double(value))) {
+        int written = snprintf(out->digits, sizeof out->digits, "%lld", (long long)sqlite3_value_double(value));
+        out->text = out->digits;
+        out->size = (size_t)written;
+        return 1;
+    }
+    out->text = (const char*)sqlite3_value_text(value);
+    out->size = (size_t)sqlite3_value_bytes(value);
+    if (out->text == NULL)
+        out->text = "";
     return 1;
+}
+
+/* The reason a REAL that read_argument does not read as digits is no CNP;
+ * 0 for any other value. The REAL is written with the 17 digits that tell
+ * it from every other. */
+static size_t real_reason(sqlite3_value* value, char* reason, size_t capacity)
+{
+    double real;
+    if (sqlite3_value_type(value) != SQLITE_FLOAT || is_exact_whole(real = sqlite3_value_double(value)))
+        return 0;
+    if (isfinite(real) && (real >= exact_whole_limit || real <= -exact_whole_limit))
+        return (size_t)snprintf(reason, capacity,
+                                "REAL %.17g is 2^53 or more in size, where a REAL does not keep every digit:"
+                                " a CNP is 13 digits, best kept as TEXT", real);
+    return (size_t)snprintf(reason, capacity,
+                            "REAL %.17g is not a whole number: a CNP is 13 digits, best kept as TEXT", real);
 }
 
 static void cnp_is_valid_function(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
-    const char* text;
-    size_t size;
+    argument given;
     (void)argc;
-    if (argument_text(argv[0], &text, &size))
-        sqlite3_result_int(context, cnpx_is_valid(text, size));
+    if (read_argument(argv[0], &given))
+        sqlite3_result_int(context, cnpx_is_valid(given.text, given.size));
 }
 
 static void cnp_reason_function(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
-    const char* text;
-    size_t size;
+    argument given;
     char reason[CNPX_MESSAGE_CAPACITY];
     size_t length;
     (void)argc;
-    if (!argument_text(argv[0], &text, &size))
+    if (!read_argument(argv[0], &given))
         return;
-    if (cnpx_reason(text, size, reason, &length) != CNPX_DONE) {
+    if ((length = real_reason(argv[0], reason, sizeof reason)) != 0) {
+        sqlite3_result_text(context, reason, (int)length, SQLITE_TRANSIENT);
+        return;
+    }
+    if (cnpx_reason(given.text, given.size, reason, &length) != CNPX_DONE) {
         sqlite3_result_error_nomem(context);
         return;
     }
@@ -63,13 +106,13 @@ static void cnp_reason_function(sqlite3_context* context, int argc, sqlite3_valu
 
 static void cnp_compact_function(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
-    const char* text;
-    size_t size, kept;
+    argument given;
+    size_t kept;
     (void)argc;
-    if (!argument_text(argv[0], &text, &size))
+    if (!read_argument(argv[0], &given))
         return;
-    char* compacted = sqlite3_malloc64(size + 1);
-    if (compacted == NULL || cnpx_compact(text, size, compacted, &kept) != CNPX_DONE) {
+    char* compacted = sqlite3_malloc64(given.size + 1);
+    if (compacted == NULL || cnpx_compact(given.text, given.size, compacted, &kept) != CNPX_DONE) {
         sqlite3_free(compacted);
         sqlite3_result_error_nomem(context);
         return;
@@ -81,11 +124,10 @@ static void cnp_compact_function(sqlite3_context* context, int argc, sqlite3_val
  * error set when memory ran out. */
 static int decode_argument(sqlite3_context* context, sqlite3_value* value, cnpx_decoded* decoded)
 {
-    const char* text;
-    size_t size;
-    if (!argument_text(value, &text, &size))
+    argument given;
+    if (!read_argument(value, &given))
         return 0;
-    if (cnpx_decode(text, size, decoded) != CNPX_DONE) {
+    if (cnpx_decode(given.text, given.size, decoded) != CNPX_DONE) {
         sqlite3_result_error_nomem(context);
         return 0;
     }

@@ -166,13 +166,27 @@ def _column(values: Any) -> tuple[Any, Any]:
     if pandas is not None and isinstance(values, (pandas.Series, pandas.Index)):
         index = values.index if isinstance(values, pandas.Series) else None
         return values.to_numpy(dtype=object), index
+    if isinstance(values, np.ma.MaskedArray):
+        return _unmasked(values), None
     return values, None
+
+
+def _unmasked(values: np.ma.MaskedArray) -> np.ndarray:
+    """A masked array's values with None where they are masked: a masked
+    value is missing, whatever its slot holds."""
+    mask = np.ma.getmaskarray(values)
+    if not mask.any():
+        return values.data
+    column = values.data.astype(object)
+    column[mask] = None
+    return column
 
 
 def is_valid_many(values: Any) -> np.ndarray:
     """Verdicts of a whole column in one call: a list, a tuple, a numpy array
-    of str, bytes or objects, or a pandas Series. None, NaN and pandas' NA
-    are False.
+    of str, bytes or objects (masked or not), or a pandas Series. A missing
+    value is False: None, a NaN of any float width, pandas' NA and NaT, a
+    masked value.
 
     >>> is_valid_many(("1800101221144", b"1800101221144", float("nan"))).tolist()
     [True, True, False]
@@ -186,8 +200,9 @@ def decode_many(values: Any) -> "pandas.DataFrame":  # noqa: F821
     the fields of ``Decoded`` as columns: ``valid`` (boolean), ``reason``
     (object), ``sex`` and ``county`` (category), ``birth_date``
     (datetime64[ns]), the numbers as Int16. The county category lists every
-    name decoding gives, in code order. A missing value (None, NaN,
-    pandas' NA) gives a row of missing fields. A Series keeps its index.
+    name decoding gives, in code order. A missing value (as for
+    ``is_valid_many``) gives a row of missing fields. A Series keeps its
+    index.
 
     >>> import pandas as pd
     >>> frame = decode_many(pd.Series(["1800101221144", None], index=[7, 9]))

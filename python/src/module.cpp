@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -83,9 +84,11 @@ std::string_view textArgument(TextOf& reader, py::handle value, const char* name
 }
 
 // Walks a column: a list, a tuple or a one-dimensional numpy array of str
-// ('U'), bytes ('S') or objects ('O'). Calls visit(i, text) for a text and
-// missing(i) for None, a float NaN or one of the given markers (pandas' NA
-// and NaT); anything else is a TypeError naming its position.
+// ('U', in either byte order), bytes ('S') or objects ('O'). Calls
+// visit(i, text) for a text and missing(i) for None, a NaN of any float
+// width (Python's, numpy's float16 to longdouble) or one of the given
+// markers (pandas' NA and NaT); anything else is a TypeError naming its
+// position.
 class Column {
 public:
     Column(py::handle values, py::tuple markers) : values(values), markers(std::move(markers)) {}
@@ -139,7 +142,22 @@ private:
         for (py::handle marker : markers)
             if (marker.ptr() == value)
                 return true;
-        return false;
+        return isNumpyNan(value);
+    }
+
+    // numpy's float64 is a Python float; its other widths are not.
+    static bool isNumpyNan(PyObject* value)
+    {
+        static const py::handle floating = py::object(py::module_::import("numpy").attr("floating")).release();
+        const int isFloating = PyObject_IsInstance(value, floating.ptr());
+        if (isFloating < 0)
+            throw py::error_already_set();
+        if (isFloating == 0)
+            return false;
+        const double number = PyFloat_AsDouble(value);
+        if (number == -1.0 && PyErr_Occurred())
+            throw py::error_already_set();
+        return std::isnan(number);
     }
 
     template <typename Visit, typename Missing>
@@ -171,8 +189,10 @@ private:
         else if (kind == 'S')
             for (std::size_t i = 0; i < size; ++i)
                 visit(i, withoutTrailingNuls(std::string_view(data + i * width, width)));
+        else if (array.dtype().attr("isnative").cast<bool>())
+            walkCodePoints<false>(data, size, width / 4, visit);
         else
-            walkCodePoints(data, size, width / 4, visit);
+            walkCodePoints<true>(data, size, width / 4, visit);
         return size;
     }
 
@@ -183,28 +203,81 @@ private:
         return text;
     }
 
-    // numpy's str arrays hold UCS-4 code points, NUL-padded to a fixed width.
-    template <typename Visit>
+    // numpy's str arrays hold UCS-4 code points, NUL-padded to a fixed width,
+    // in the byte order of their dtype ('>U13' on this machine is
+    // swapped). Each becomes the bytes TextOf reads of the same str.
+    template <bool swapped, typename Visit>
     static void walkCodePoints(const char* data, std::size_t size, std::size_t width, Visit& visit)
     {
         std::string utf8;
         for (std::size_t i = 0; i < size; ++i) {
             const char* item = data + i * width * 4;
             std::size_t length = width;
-            while (length > 0 && codePointAt(item, length - 1) == 0)
+            while (length > 0 && codePointAt<swapped>(item, length - 1) == 0)
                 --length;
             utf8.clear();
-            for (std::size_t k = 0; k < length; ++k)
-                appendUtf8(utf8, codePointAt(item, k));
+            bool surrogates = false;
+            for (std::size_t k = 0; k < length; ++k) {
+                const std::uint32_t point = codePointAt<swapped>(item, k);
+                if (point < 0x80) {
+                    utf8 += static_cast<char>(point);
+                    continue;
+                }
+                if (point > 0x10FFFF)
+                    throw py::value_error("values[" + std::to_string(i) + "]: " + codePointName(point) +
+                                          " is not a Unicode character");
+                surrogates = surrogates || isSurrogate(point);
+                appendUtf8(utf8, point);
+            }
+            if (surrogates && surrogatesAreEscapedBytes<swapped>(item, length))
+                writeEscapedBytes<swapped>(utf8, item, length);
             visit(i, std::string_view(utf8));
         }
     }
 
+    template <bool swapped>
     static std::uint32_t codePointAt(const char* item, std::size_t k)
     {
         std::uint32_t point;
         std::memcpy(&point, item + k * 4, 4);
-        return point;
+        return swapped ? __builtin_bswap32(point) : point;
+    }
+
+    static std::string codePointName(std::uint32_t point)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(point));
+        return name;
+    }
+
+    static bool isSurrogate(std::uint32_t point) { return point >= 0xD800 && point <= 0xDFFF; }
+
+    // Whether every surrogate of the str is one that os.fsdecode makes of an
+    // undecodable byte (U+DC80 to U+DCFF): then they stand for those bytes,
+    // as TextOf reads them (surrogateescape); else every surrogate is
+    // written as it is (surrogatepass), as appendUtf8 does.
+    template <bool swapped>
+    static bool surrogatesAreEscapedBytes(const char* item, std::size_t length)
+    {
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::uint32_t point = codePointAt<swapped>(item, k);
+            if (isSurrogate(point) && (point < 0xDC80 || point > 0xDCFF))
+                return false;
+        }
+        return true;
+    }
+
+    template <bool swapped>
+    static void writeEscapedBytes(std::string& out, const char* item, std::size_t length)
+    {
+        out.clear();
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::uint32_t point = codePointAt<swapped>(item, k);
+            if (isSurrogate(point))
+                out += static_cast<char>(point - 0xDC00);
+            else
+                appendUtf8(out, point);
+        }
     }
 
     static void appendUtf8(std::string& out, std::uint32_t point)

@@ -1,7 +1,9 @@
 #include "columns.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "composition.h"
 #include "county_names.h"
 
 
@@ -72,6 +74,20 @@ std::string_view trimmed(std::string_view name)
     return name;
 }
 
+// The no-break spaces of a name as spaces: between words, a spreadsheet
+// writes one where a space was meant.
+std::string withPlainSpaces(std::string_view name)
+{
+    constexpr std::string_view noBreakSpace = "\u00A0";
+    std::string plain;
+    for (std::size_t at = 0; at < name.size();) {
+        const bool noBreak = name.compare(at, noBreakSpace.size(), noBreakSpace) == 0;
+        plain += noBreak ? ' ' : name[at];
+        at += noBreak ? noBreakSpace.size() : 1;
+    }
+    return plain;
+}
+
 std::string quotedName(const std::string& name)
 {
     return "\"" + name + "\"";
@@ -128,12 +144,18 @@ std::string checkColumn(const std::string& given, bool header, ColumnChoice& cho
         choice.name = given;
         return "";
     }
-    // Column numbers past what any file holds are only missing columns;
-    // a number too long to read is one of them.
-    const std::size_t number = given.size() > 9 ? 999999999 : std::stoul(given);
-    if (number == 0)
-        return "--column 0: columns are counted from 1";
-    choice.index = number - 1;
+    // A record of recordBound bytes, all of them delimiters, has one field
+    // more: a column past that is in no record. Refused here, the number
+    // is read only when it has few enough digits to hold.
+    constexpr std::size_t mostColumns = recordBound + 1;
+    const std::size_t firstNonZero = std::min(given.find_first_not_of('0'), given.size());
+    const std::string_view digits = std::string_view(given).substr(firstNonZero);
+    if (digits.empty())
+        return "--column " + given + ": columns are counted from 1";
+    if (digits.size() > std::to_string(mostColumns).size() || std::stoul(std::string(digits)) > mostColumns)
+        return "--column " + given + ": more columns than a record of 1 MiB holds (" +
+               std::to_string(mostColumns) + " at most)";
+    choice.index = std::stoul(std::string(digits)) - 1;
     return "";
 }
 
@@ -185,14 +207,15 @@ std::size_t fieldCount(std::string_view record, char delimiter)
 
 std::string foldedColumnName(std::string_view name)
 {
-    return foldedCountyName(trimmed(name));
+    return foldedCountyName(withPlainSpaces(composedLatin(trimmed(name))));
 }
 
 std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name)
 {
+    const std::string composed = composedLatin(name);
     std::vector<std::size_t> exact;
     for (std::size_t i = 0; i < header.size(); ++i)
-        if (header[i] == name)
+        if (composedLatin(header[i]) == composed)
             exact.push_back(i);
     if (!exact.empty())
         return exact;

@@ -28,6 +28,13 @@ Command addDecodeCommand(CLI::App& cnp);
 Command addGenerateCommand(CLI::App& cnp);
 Command addCountiesCommand(CLI::App& cnp);
 
+// The program's whole parser on an empty app: its name and description,
+// --version, the footer of --help, the rule for an option given twice, and
+// the four commands. main runs it; the manual page and the bash completion
+// are written from it at build time, so that --help, the page and the
+// completion come from one definition of the options.
+std::vector<Command> defineProgram(CLI::App& cnp, const std::string& version);
+
 extern const char* const inputsHelp;
 extern const char* const compactHelp;
 extern const char* const blankInvalidHelp;
@@ -54,20 +61,43 @@ void optionalText(CLI::App& command, const std::string& name, std::optional<std:
 // their values are checked when the command runs.
 void addColumnOptions(CLI::App& command, ColumnOptions& columns);
 
-// --output-delimiter and --bom, the same for validate and decode.
+// --output-delimiter, --bom and -o, the same for validate and decode.
 void addOutputOptions(CLI::App& command, OutputOptions& output);
 
-// Checks --output-delimiter and --bom beside --format and --annotate, and
-// sets the layouts they choose: an empty string when they are good, else
-// what is wrong. `fileKey` is whether several inputs are read.
+// The file that -o names for text output, open for the run (truncated, or
+// made): `streams` write to it. A workbook (-o FILE.xlsx) is written by
+// its writer at the end, but opened here as well, so that a file that
+// cannot be written is reported before the inputs are read. Without -o
+// nothing changes.
+class OutputFile {
+public:
+    OutputFile(const OutputOptions& output, const AnnotatedLayout& annotated, Streams& streams);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // What kept the file from being opened, as a message; empty when none did.
+    const std::string& error() const { return failure; }
+
+private:
+    int fd = -1;
+    std::string failure;
+};
+
+// Checks --output-delimiter, --bom and -o beside --format and --annotate,
+// and sets the layouts they choose: an empty string when they are good,
+// else what is wrong. `fileKey` is whether several inputs are read. -o
+// FILE.xlsx asks --annotate for a workbook; .ods, .xls and the other
+// workbook names cnp does not write are refused.
 std::string checkOutputOptions(const OutputOptions& output, Format format, bool annotate,
                                bool fileKey, RecordLayout& records, AnnotatedLayout& annotated);
 
 // The options validate and decode share, checked together as each command
-// takes them: --column and its kin, --output-delimiter and --bom (setting
-// the layouts they choose), --annotate, which needs --column and no
-// --format, and --blank-invalid, which needs --column. An empty string
-// when they are good, else what is wrong.
+// takes them: --column and its kin, --output-delimiter, --bom and -o
+// (setting the layouts they choose), --annotate, which needs --column and
+// no --format and, on a workbook, -o, and --blank-invalid, which needs
+// --column; -o must name no input. An empty string when they are good,
+// else what is wrong.
 std::string checkSharedOptions(const std::vector<std::string>& inputs, const ColumnOptions& columns,
                                const OutputOptions& output, Format format, bool annotate,
                                bool blankInvalid, ColumnChoice& choice, RecordLayout& records,

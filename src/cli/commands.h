@@ -23,10 +23,11 @@ namespace cli {
 
 enum ExitStatus { allValid = 0, someInvalid = 1, failed = 2 };
 
-// --output-delimiter and --bom as given, for CSV and annotated output.
+// --output-delimiter, --bom and -o as given, for CSV and annotated output.
 struct OutputOptions {
     std::optional<std::string> delimiter;
     bool byteOrderMark = false;
+    std::optional<std::string> file;  // -o: written instead of standard output
 };
 
 struct ValidateOptions {

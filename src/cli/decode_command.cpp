@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include <cnp/compact.h>
 #include <cnp/decode.h>
 
 #include "annotated.h"
 #include "command_options.h"
 #include "commands.h"
+#include "separators.h"
 #include "tally.h"
 #include "texts.h"
 
@@ -48,6 +48,18 @@ public:
             annotated.skipped(bytes);
     }
 
+    void skippedRow(const DelimitedRecord& record)
+    {
+        if (options.annotate)
+            annotated.skippedRow(record);
+    }
+
+    void sheetEnd(const SheetSource& source)
+    {
+        if (options.annotate)
+            annotated.sheetEnd(source);
+    }
+
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
         if (options.annotate)
@@ -56,6 +68,7 @@ public:
 
     void fault(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
+        tally.addFaulty();
         if (options.annotate)
             annotated.fault(record, delimiter, reason);
     }
@@ -68,18 +81,27 @@ public:
 
     void longRecord(const DelimitedRecord& record, std::string_view reason, char delimiter)
     {
+        if (record.part == RecordPart::start)
+            tally.addFaulty();
         if (options.annotate)
             annotated.longRecord(record, delimiter, reason);
     }
 
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
-        const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+        const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
         Record decodedRecord = recordOf(judged, cnp::decode(judged), record.row, options.language);
+        if (options.compact)
+            decodedRecord.typed = text;
         decodedRecord.file = file;
         decodedRecord.blank = !decodedRecord.check.valid() && !options.blankInvalid && isBlankCell(text);
+        decodedRecord.numberCell = record.sheet && record.sheet->judgedNumber;
         ++decoded;
         invalid += !decodedRecord.check.valid() && !decodedRecord.blank;
+        if (decodedRecord.blank)
+            tally.addBlank();
+        else
+            tally.add(decodedRecord.check);
         if (options.onlyInvalid && (decodedRecord.check.valid() || decodedRecord.blank))
             return;
         if (options.annotate) {
@@ -96,11 +118,8 @@ public:
         writeRecord(out, decodedRecord, options.format, TextForm::report, layout);
     }
 
-    void finish()
-    {
-        if (options.annotate)
-            annotated.finish();
-    }
+    // False when the annotated workbook could not be written.
+    bool finish() { return !options.annotate || annotated.finish(tally); }
 
 private:
     Output& out;
@@ -109,6 +128,7 @@ private:
     std::uint64_t& decoded;
     std::uint64_t& invalid;
     AnnotatedRecords annotated;
+    Tally tally;  // the counts of an annotated workbook's summary
     std::uint64_t reports = 0;  // written in text, each after a blank line but the first
     std::string file;
     std::string compacted;
@@ -132,9 +152,14 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     const std::string usage = checkDecodeOptions(options, choice, layout, annotatedLayout);
     if (!usage.empty())
         return usageError(usage, streams);
+    annotatedLayout.notes = streams.errors;
+    Streams toOutput = streams;
+    const OutputFile outputFile(options.output, annotatedLayout, toOutput);
+    if (!outputFile.error().empty())
+        return usageError(outputFile.error(), streams);
     // Annotated records keep the input's delimiter unless another is asked for.
     choice.oneDelimiter = options.annotate && annotatedLayout.delimiter == 0;
-    Output out(streams.output);
+    Output out(toOutput.output);
     std::uint64_t decoded = 0;
     std::uint64_t invalid = 0;
     std::uint64_t written = 0;
@@ -147,7 +172,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
         ColumnRecords records(out, options, layout, annotatedLayout, decoded, invalid);
         allRead = forEachField(options.inputs, streams.input, choice, records, *streams.errors,
                                &progress);
-        records.finish();
+        allRead = records.finish() && allRead;
     } else {
         std::string compacted;
         std::optional<std::string_view> input;
@@ -165,7 +190,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
         };
         auto decodeOne = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
-                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
                 writeDecoded(recordOf(judged, cnp::decode(judged), line, options.language));
             },
             [&](const LongLine& text, std::uint64_t line) {

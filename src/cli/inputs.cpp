@@ -7,13 +7,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cnp/compact.h>
-
 #include "rules.h"
 
 #include "columns.h"
 #include "delimited.h"
 #include "messages.h"
+#include "separators.h"
 
 namespace cli {
 namespace {
@@ -54,7 +53,7 @@ bool exists(const std::string& path)
 // /proc/self/status has under a "Name: cnp" line) is none.
 bool holdsCnpDigits(std::string_view field)
 {
-    const std::string compacted = cnp::compact(field);
+    const std::string compacted = cli::compacted(field);
     std::size_t digits = 0;
     for (char c : compacted)
         digits += c >= '0' && c <= '9';
@@ -154,6 +153,30 @@ void reportTable(std::ostream& errors, const std::string& argument, const std::s
     reportError(errors, inputName(argument) + ": this looks like a table; " + advice, progress);
 }
 
+void reportMisreading(std::ostream& errors, const std::string& argument, Misreading misreading,
+                      Progress* progress)
+{
+    const bool bigEndian = misreading == Misreading::utf16BigEndian;
+    switch (misreading) {
+    case Misreading::none:
+        return;
+    case Misreading::utf16LittleEndian:
+    case Misreading::utf16BigEndian:
+        reportAbout(errors, inputName(argument),
+                    std::string("this looks like UTF-16 without a byte-order mark, read here as bytes; "
+                                "convert it to UTF-8 first: iconv -f ") +
+                        (bigEndian ? "UTF-16BE" : "UTF-16LE") + " -t UTF-8",
+                    progress);
+        return;
+    case Misreading::carriageReturnLineEnds:
+        reportAbout(errors, inputName(argument),
+                    "its lines end with a CR alone (as in old Mac files), which ends no line here, so it "
+                    "is read as one line; convert its line ends first: tr '\\r' '\\n'",
+                    progress);
+        return;
+    }
+}
+
 std::string inputName(const std::string& argument)
 {
     return argument == "-" ? "standard input" : argument;
@@ -164,7 +187,7 @@ void reportInputError(std::ostream& errors, const std::string& argument, int err
 {
     const char* const reason =
         error == truncatedWhileRead ? "file truncated while being read"
-        : error == spreadsheetFile  ? "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV"
+        : error == spreadsheetFile  ? "a workbook (xlsx, ods or xls), not lines of text: read its sheet with --column NAME|N"
                                     : std::strerror(error);
     reportError(errors, inputName(argument) + ": " + reason, progress);
 }

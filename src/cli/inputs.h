@@ -49,10 +49,16 @@ std::string inputName(const std::string& argument);
 void reportInputError(std::ostream& errors, const std::string& argument, int error,
                       Progress* progress = nullptr);
 
+// "cnp: NAME: ..." on the error stream for an input read as something it
+// is not, with what to do about it.
+void reportMisreading(std::ostream& errors, const std::string& argument, Misreading misreading,
+                      Progress* progress);
+
 // Reads a descriptor to its end through `reader` (a splitter with feed and
-// finish). Returns 0 or the error that ended the input.
+// finish), telling the user when its start shows that it is read as
+// something it is not. Returns 0 or the error that ended the input.
 template <typename Reader>
-int readInput(int fd, Reader& reader, Progress* progress)
+int readInput(const std::string& argument, int fd, Reader& reader, std::ostream& errors, Progress* progress)
 {
     struct stat atStart {};
     if (const int error = readableError(fd, atStart))
@@ -62,7 +68,10 @@ int readInput(int fd, Reader& reader, Progress* progress)
     // A line without an end (/dev/zero, say) is gathered until memory runs
     // out: an error of that input, which frees what it held.
     try {
-        if (const int error = readBlocks(fd, reader, progress))
+        const MisreadingHandler misread = [&](Misreading misreading) {
+            reportMisreading(errors, argument, misreading, progress);
+        };
+        if (const int error = readBlocks(fd, reader, progress, misread))
             return error;
     } catch (const std::bad_alloc&) {
         return ENOMEM;
@@ -133,10 +142,11 @@ private:
 };
 
 template <typename Handler>
-int readLineInput(int fd, Handler& onText, Progress* progress)
+int readLineInput(const std::string& argument, int fd, Handler& onText, std::ostream& errors,
+                  Progress* progress)
 {
     BasicLineSplitter<Handler> splitter(onText);
-    return readInput(fd, splitter, progress);
+    return readInput(argument, fd, splitter, errors, progress);
 }
 
 // The lines of one input, looked at for the header of a table first.
@@ -145,7 +155,7 @@ int readLinesOf(const std::string& argument, int fd, Handler& onText, std::ostre
                 Progress* progress)
 {
     TableHint<Handler> hinted(onText, argument, errors, progress);
-    return readLineInput(fd, hinted, progress);
+    return readLineInput(argument, fd, hinted, errors, progress);
 }
 
 template <typename Handler>

@@ -25,16 +25,19 @@
 
 #include <unistd.h>
 
-#include <cnp/compact.h>
-
 #include "utf16.h"
 #include "utf8.h"
 
-#if defined(__SSE2__)
+// The SSE2 line-end finder is built where SSE2 is there (every x86-64)
+// unless the build asks for the plain paths alone (CMake option
+// CNP_SIMD=OFF, which defines CNP_NO_SIMD).
+#if defined(__SSE2__) && !defined(CNP_NO_SIMD)
+#define CNP_SSE2_LINE_ENDS 1
 #include <emmintrin.h>
 #endif
 
 #include "progress.h"
+#include "separators.h"
 
 namespace cli {
 
@@ -49,12 +52,20 @@ inline std::string_view withoutCarriageReturn(std::string_view line)
     return line;
 }
 
-// One bit for each LF among the 64 bytes at `at`, bit i for byte i. With
-// SSE2 (every x86-64) that is four compares of 16 bytes; elsewhere the
-// plain loop.
-inline std::uint64_t newlinesIn64(const char* at)
+// One bit for each LF among the 64 bytes at `at`, bit i for byte i: the
+// plain loop, built everywhere.
+inline std::uint64_t newlinesIn64Plain(const char* at)
 {
-#if defined(__SSE2__)
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t{at[i] == '\n'} << i;
+    return mask;
+}
+
+#if defined(CNP_SSE2_LINE_ENDS)
+// The same with four compares of 16 bytes.
+inline std::uint64_t newlinesIn64Sse2(const char* at)
+{
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     std::uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
@@ -63,12 +74,27 @@ inline std::uint64_t newlinesIn64(const char* at)
         mask |= std::uint64_t{found} << (16 * i);
     }
     return mask;
-#else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i)
-        mask |= std::uint64_t{at[i] == '\n'} << i;
-    return mask;
+}
 #endif
+
+// The finder the splitter uses by default: SSE2 where it is built.
+inline std::uint64_t newlinesIn64(const char* at)
+{
+#if defined(CNP_SSE2_LINE_ENDS)
+    return newlinesIn64Sse2(at);
+#else
+    return newlinesIn64Plain(at);
+#endif
+}
+
+// The bytes of a line gathered so far, `kept` and then `more`, without a
+// CR that ends them: that CR may be the first half of a CRLF line end,
+// which is no part of the line. A line is kept whole while this is within
+// its bound, whether it ends with LF or CRLF.
+inline std::size_t gatheredLineBytes(std::string_view kept, std::string_view more)
+{
+    const std::string_view last = more.empty() ? kept : more;
+    return kept.size() + more.size() - (!last.empty() && last.back() == '\r' ? 1 : 0);
 }
 
 }  // namespace detail
@@ -82,7 +108,7 @@ struct LongLine {
     std::string_view start;            // the first bytes, cut at a UTF-8 character's start
     std::uint64_t bytes = 0;           // in the whole line
     std::uint64_t characters = 0;      // as the reasons count them (cnp::detail::characterLength)
-    std::uint64_t separators = 0;      // what --compact removes (cnp::separatorLength)
+    std::uint64_t separators = 0;      // what --compact removes (separatorLength)
     std::uint64_t separatorBytes = 0;
     bool asciiSeparators = true;       // spaces, tabs and dashes only
     std::string_view compacted;        // its first bytes other than separators
@@ -145,10 +171,10 @@ private:
     std::size_t step(std::string_view text, std::size_t at)
     {
         ++line.characters;
-        if (const std::size_t separator = cnp::separatorLength(text, at)) {
+        if (const std::size_t separator = separatorLength(text, at)) {
             ++line.separators;
             line.separatorBytes += separator;
-            line.asciiSeparators = line.asciiSeparators && separator == 1 && text[at] != '\r' && text[at] != '\n';
+            line.asciiSeparators = line.asciiSeparators && separator == 1 && isSpaceTabOrDash(text[at]);
             return separator;
         }
         const std::size_t character = cnp::detail::characterLength(text, at);
@@ -170,9 +196,12 @@ private:
 // the CR and the LF of one line end.
 //
 // A handler that takes a LongLine as well gets each line longer than
-// lineBound as one, and memory stays bounded whatever the input; any other
-// handler (tests, whole buffers) gets every line whole.
-template <typename Handler>
+// lineBound (its bytes without the line end) as one, and memory stays
+// bounded whatever the input; any other handler (tests, whole buffers) gets
+// every line whole. The bound is the same for every line, the first of an
+// input as any other. Line ends are found 64 bytes at a time by
+// `newlinesIn` (see detail::newlinesIn64).
+template <typename Handler, std::uint64_t (*newlinesIn)(const char*) = detail::newlinesIn64>
 class BasicLineSplitter {
     static constexpr bool boundsLines = std::is_invocable_v<Handler&, const LongLine&>;
 
@@ -195,7 +224,7 @@ public:
         // The line ends of 64 bytes at a time are found at once; each line
         // then costs one bit scan instead of a search of its own.
         for (const char* scanned = start; end - scanned >= 64; scanned += 64) {
-            for (std::uint64_t newlines = detail::newlinesIn64(scanned); newlines != 0;
+            for (std::uint64_t newlines = newlinesIn(scanned); newlines != 0;
                  newlines &= newlines - 1) {
                 const char* newline = scanned + __builtin_ctzll(newlines);
                 handler(detail::withoutCarriageReturn(std::string_view(start, newline - start)));
@@ -216,6 +245,11 @@ public:
     // CR at the very end of the input ends no line, so it stays with the text.
     void finish()
     {
+        if constexpr (boundsLines) {
+            // A CR held at the bound turned out to be the line's own.
+            if (!inLongLine && pending.size() > lineBound)
+                startLongLine();
+        }
         if (inLongLine) {
             passOnLongLine(false);
         } else if (!pending.empty()) {
@@ -230,11 +264,8 @@ private:
     {
         const std::size_t size = static_cast<std::size_t>(to - from);
         if constexpr (boundsLines) {
-            if (!inLongLine && pending.size() + size > lineBound) {
-                inLongLine = true;
-                counter.start();
-                counter.add(pending);
-            }
+            if (!inLongLine && detail::gatheredLineBytes(pending, std::string_view(from, size)) > lineBound)
+                startLongLine();
             if (inLongLine) {
                 counter.add(std::string_view(from, size));
                 pending.append(from, std::min(size, lineBound - std::min(lineBound, pending.size())));
@@ -242,6 +273,16 @@ private:
             }
         }
         pending.append(from, to);
+    }
+
+    // The line gathered so far is longer than lineBound: from now on its
+    // bytes are counted, and only its first lineBound are kept.
+    void startLongLine()
+    {
+        inLongLine = true;
+        counter.start();
+        counter.add(pending);
+        pending.resize(std::min(pending.size(), lineBound));
     }
 
     void passOnGathered()
@@ -298,6 +339,14 @@ template <typename Reader>
 struct TellsOfByteOrderMark<Reader, std::void_t<decltype(std::declval<Reader&>().byteOrderMark())>>
     : std::true_type {};
 
+// A reader that reads workbooks has workbook(fd, firstBytes).
+template <typename Reader, typename = void>
+struct ReadsWorkbooks : std::false_type {};
+
+template <typename Reader>
+struct ReadsWorkbooks<Reader, std::void_t<decltype(std::declval<Reader&>().workbook(0, std::string_view()))>>
+    : std::true_type {};
+
 }  // namespace detail
 
 // Passes blocks on to a reader without the UTF-8 byte-order mark that a
@@ -345,7 +394,7 @@ private:
 
 // An input error of our own, beside the errno values: the input is a
 // spreadsheet's own file (xlsx and ods are zip files, xls an OLE file),
-// whose bytes mean nothing as lines.
+// whose bytes mean nothing as lines; --column reads its sheet.
 inline constexpr int spreadsheetFile = -2;
 
 namespace detail {
@@ -355,6 +404,38 @@ inline bool startsAsSpreadsheet(std::string_view start)
     constexpr std::string_view zip("PK\x03\x04", 4);
     constexpr std::string_view ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     return start.substr(0, zip.size()) == zip || start.substr(0, ole.size()) == ole;
+}
+
+// UTF-16 of mostly ASCII text (digits, delimiters) without a byte-order
+// mark: most pairs of bytes are an ASCII character and a NUL, the NUL on
+// the same side.
+inline std::optional<Utf16Order> unmarkedUtf16OrderOf(std::string_view start)
+{
+    constexpr std::size_t looked = 1024;
+    const std::size_t pairs = std::min(start.size(), looked) / 2;
+    std::size_t nulSecond = 0;
+    std::size_t nulFirst = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const auto first = static_cast<unsigned char>(start[2 * i]);
+        const auto second = static_cast<unsigned char>(start[2 * i + 1]);
+        nulSecond += first != 0 && first < 0x80 && second == 0;
+        nulFirst += first == 0 && second != 0 && second < 0x80;
+    }
+    if (pairs >= 2 && 2 * nulSecond > pairs)
+        return Utf16Order::littleEndian;
+    if (pairs >= 2 && 2 * nulFirst > pairs)
+        return Utf16Order::bigEndian;
+    return std::nullopt;
+}
+
+// Lines that end with a CR alone, as old Mac files have them: no LF at
+// all, and a CR with a byte after it.
+inline bool endsLinesWithCarriageReturns(std::string_view start)
+{
+    if (start.find('\n') != std::string_view::npos)
+        return false;
+    const std::size_t carriageReturn = start.find('\r');
+    return carriageReturn != std::string_view::npos && carriageReturn + 1 < start.size();
 }
 
 // Reads into buffer[have, size) until at least `wanted` bytes are there or
@@ -377,6 +458,21 @@ inline ssize_t readAtLeast(int fd, char* buffer, std::size_t size, std::size_t w
 }
 
 }  // namespace detail
+
+// What the first block of an input shows it to be, when that is not what
+// it is read as: UTF-16 without a byte-order mark is read as bytes, and
+// lines that end with a CR alone are one line.
+enum class Misreading { none, utf16LittleEndian, utf16BigEndian, carriageReturnLineEnds };
+
+inline Misreading misreadingOf(std::string_view start)
+{
+    if (const std::optional<Utf16Order> order = detail::unmarkedUtf16OrderOf(start))
+        return *order == Utf16Order::littleEndian ? Misreading::utf16LittleEndian : Misreading::utf16BigEndian;
+    return detail::endsLinesWithCarriageReturns(start) ? Misreading::carriageReturnLineEnds : Misreading::none;
+}
+
+// Told of what misreadingOf finds in the first block of an input.
+using MisreadingHandler = std::function<void(Misreading)>;
 
 namespace detail {
 
@@ -404,10 +500,14 @@ int passBlocks(int fd, char* block, std::size_t blockSize, ssize_t got, Reader& 
 
 // Reads a file descriptor to its end, passing every block to `reader` (a
 // splitter with feed and finish) and telling `progress`, when there is one.
-// A UTF-16 input (told by its byte-order mark) reaches the reader as UTF-8.
-// Returns 0, spreadsheetFile, or the errno of the read that failed.
+// A UTF-16 input (told by its byte-order mark) reaches the reader as UTF-8;
+// a spreadsheet's file goes to the reader's workbook(fd, firstBytes) when
+// it has one. `misread`, when there is one, is told before any block is
+// passed on when the first block is read as something it is not (see
+// misreadingOf); only the first block is looked at, so that reading costs
+// no more. Returns 0, spreadsheetFile, or the errno of the read that failed.
 template <typename Reader>
-int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
+int readBlocks(int fd, Reader& reader, Progress* progress = nullptr, const MisreadingHandler& misread = {})
 {
     // Large enough that a read costs little per line, small enough to stay
     // in the cache. Left uninitialised: read() fills what is used of it.
@@ -418,13 +518,20 @@ int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
     // delivers them one at a time.
     const ssize_t got = detail::readAtLeast(fd, block.get(), blockSize, 8);
     const std::string_view start(block.get(), got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (detail::startsAsSpreadsheet(start))
+    if (detail::startsAsSpreadsheet(start)) {
+        if constexpr (detail::ReadsWorkbooks<Reader>::value)
+            return reader.workbook(fd, start);
         return spreadsheetFile;
+    }
     if (const std::optional<Utf16Order> order = utf16OrderOf(start)) {
         FromUtf16<WithoutByteOrderMark<Reader>> fromUtf16(withoutMark, *order);
         if (const int error = fromUtf16.openError())
             return error;
         return detail::passBlocks(fd, block.get(), blockSize, got, fromUtf16, progress);
+    }
+    if (misread) {
+        if (const Misreading misreading = misreadingOf(start); misreading != Misreading::none)
+            misread(misreading);
     }
     return detail::passBlocks(fd, block.get(), blockSize, got, withoutMark, progress);
 }

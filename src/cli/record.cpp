@@ -117,7 +117,8 @@ char* putReason(char* out, const Record& record)
 {
     if (record.whole)
         return out + writeLongTextReason(*record.whole, out, record.language);
-    return out + writeReason(record.check, record.cnp, out, record.language);
+    out += writeReason(record.check, record.cnp, out, record.language);
+    return record.numberCell ? out + writeNumberNote(out, record.language) : out;
 }
 
 // A Romanian reason of a character fault quotes the character, which may

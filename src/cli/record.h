@@ -72,6 +72,10 @@ struct LongText {
 
 struct Record {
     std::string_view cnp;
+    // The cell as typed when --compact made cnp of it, for --annotate, which
+    // writes the cell back: its reason counts characters there. Empty when
+    // cnp is the text as given.
+    std::string_view typed;
     std::optional<LongText> whole;  // set when cnp holds only the start of the text
     std::uint64_t line = noLine;
     // The input it was read from, as named on the command line ("-" for
@@ -79,6 +83,9 @@ struct Record {
     std::optional<std::string_view> file;
     cnp::Check check;
     bool blank = false;  // a cell without a CNP (tally.h): neither valid nor invalid
+    // A workbook's cell that holds a number, not a whole one of 13 digits:
+    // its reason ends with writeNumberNote's (reasons.h).
+    bool numberCell = false;
     std::optional<cnp::Fields> fields;  // the library's, for 13 ASCII digits
     cnp::Language language = cnp::Language::english;  // of the reason
 };

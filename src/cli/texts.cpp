@@ -1,10 +1,10 @@
 #include "texts.h"
 
-#include <cnp/compact.h>
 #include <cnp/decode.h>
 #include <cnp/validity.h>
 
 #include "messages.h"
+#include "separators.h"
 
 namespace cli {
 namespace {
@@ -48,7 +48,7 @@ Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std:
     LongText whole{text.bytes, text.characters, text.separators, text.separatorBytes,
                    text.asciiSeparators};
     if (compact) {
-        shown = cnp::compact(text.start);
+        shown = compacted(text.start);
         whole = LongText{text.bytes - text.separatorBytes, text.characters - text.separators, 0, 0, true};
     } else {
         shown.assign(text.start);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include <cnp/compact.h>
 #include <cnp/decode.h>
 #include <cnp/validity.h>
 
@@ -13,6 +12,7 @@
 #include "commands.h"
 #include "escaping.h"
 #include "reasons.h"
+#include "separators.h"
 #include "tally.h"
 #include "texts.h"
 #include "verdict.h"
@@ -74,6 +74,18 @@ public:
             annotated.skipped(bytes);
     }
 
+    void skippedRow(const DelimitedRecord& record)
+    {
+        if (annotate)
+            annotated.skippedRow(record);
+    }
+
+    void sheetEnd(const SheetSource& source)
+    {
+        if (annotate)
+            annotated.sheetEnd(source);
+    }
+
     void header(const DelimitedRecord& record, char delimiter, std::size_t)
     {
         if (annotate)
@@ -82,12 +94,15 @@ public:
 
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
-        const std::string_view judged = compact ? (compacted = cnp::compact(text)) : text;
+        const std::string_view judged = compact ? (compacted = cli::compacted(text)) : text;
         const cnp::Decoded decoded = verdictFacts(judged, format, annotate);
         const cnp::Check& check = decoded.check;
         Record verdict = recordOf(judged, decoded, record.row, language);
+        if (compact)
+            verdict.typed = text;
         verdict.file = file;
         verdict.blank = !check.valid() && !blankInvalid && isBlankCell(text);
+        verdict.numberCell = record.sheet && record.sheet->judgedNumber;
         if (verdict.blank)
             tally.addBlank();
         else
@@ -124,11 +139,8 @@ public:
             annotated.longRecord(record, delimiter, reason);
     }
 
-    void finish()
-    {
-        if (annotate)
-            annotated.finish();
-    }
+    // False when the annotated workbook could not be written.
+    bool finish() { return !annotate || annotated.finish(tally); }
 
 private:
     void writeVerdict(const DelimitedRecord& record, const Record& verdict)
@@ -182,9 +194,14 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
     const std::string usage = checkValidateOptions(options, choice, layout, annotatedLayout);
     if (!usage.empty())
         return usageError(usage, streams);
+    annotatedLayout.notes = streams.errors;
+    Streams toOutput = streams;
+    const OutputFile outputFile(options.output, annotatedLayout, toOutput);
+    if (!outputFile.error().empty())
+        return usageError(outputFile.error(), streams);
     // Annotated records keep the input's delimiter unless another is asked for.
     choice.oneDelimiter = options.annotate && annotatedLayout.delimiter == 0;
-    Output out(streams.output);
+    Output out(toOutput.output);
     Tally tally;
     Progress progress(streams.terminal, tally.checked);
     out.shareTerminalWith(progress);
@@ -195,7 +212,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         ColumnVerdicts verdicts(out, options, layout, annotatedLayout, tally);
         allRead = forEachField(options.inputs, streams.input, choice, verdicts, *streams.errors,
                                &progress);
-        verdicts.finish();
+        allRead = verdicts.finish() && allRead;
     } else {
         const bool printVerdicts = !options.quiet;
         if (printVerdicts)
@@ -210,7 +227,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         };
         auto judge = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
-                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
                 // Most lines are valid: --only-invalid asks the verdict alone first.
                 if (options.onlyInvalid && cnp::detail::fastIsValid(judged)) {
                     tally.addValid();
@@ -232,7 +249,7 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
         // only of an invalid text, and only for the summary.
         auto count = Overloaded{
             [&](std::string_view text, std::uint64_t) {
-                const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+                const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
                 if (cnp::detail::fastIsValid(judged))
                     tally.addValid();
                 else if (options.summary)

@@ -156,6 +156,23 @@ TEST(HostileInput, TextOutputCannotBeForged)
          "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9\n",
          "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x81\\xa6\\xe2\\x81\\xa9"
          "\tinvalid\texpected 13 characters, got 6\n", "", 1},
+        // Before, written raw: each looked like nothing on screen, so that
+        // an invalid text showed as a valid CNP.
+        {"a zero-width space inside 13 characters", {"validate"}, "180010\xE2\x80\x8B" "221144\n",
+         "180010\\xe2\\x80\\x8b221144\tinvalid\tcharacter 7 is not a digit\n", "", 1},
+        {"the line and paragraph separators", {"validate"}, "1800101221144\xE2\x80\xA8\n\xE2\x80\xA9" "1\n",
+         "1800101221144\\xe2\\x80\\xa8\tinvalid\texpected 13 characters, got 14\n"
+         "\\xe2\\x80\\xa91\tinvalid\texpected 13 characters, got 2\n", "", 1},
+        {"a byte-order mark past the start of the input", {"validate"},
+         "\xEF\xBB\xBF" "1800101221144\n\xEF\xBB\xBF" "1800101221144\n",
+         "1800101221144\tvalid\n\\xef\\xbb\\xbf1800101221144\tinvalid\texpected 13 characters, got 14\n", "", 1},
+        {"the zero-width non-joiner and joiner, the word joiner, an invisible operator", {"validate"},
+         "\xE2\x80\x8C\xE2\x80\x8D\xE2\x81\xA0\xE2\x81\xA4\n",
+         "\\xe2\\x80\\x8c\\xe2\\x80\\x8d\\xe2\\x81\\xa0\\xe2\\x81\\xa4\tinvalid\texpected 13 characters, got 4\n",
+         "", 1},
+        {"in decode's report", {"decode"}, "1800101221144\xE2\x80\x8B\n",
+         "CNP: 1800101221144\\xe2\\x80\\x8b\n------------------\n"
+         "Not decoded: expected 13 characters, got 14 (CNP INVALID)\n", "", 1},
         {"marks beside them stay as they are: U+2010, U+202F, U+2065", {"validate"},
          "\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\n",
          "\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\tinvalid\texpected 13 characters, got 3\n", "", 1},
@@ -356,11 +373,85 @@ TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
     }
 }
 
+// A run whose output holds a line of a megabyte: a difference is told by
+// where it starts, not by the whole output.
+void expectLongRun(const CommandCase& c)
+{
+    const CommandRun run = runCnp(c.arguments, c.input);
+    const auto differsAt = std::mismatch(run.out.begin(), run.out.end(), c.out.begin(), c.out.end());
+    EXPECT_TRUE(run.out == c.out) << c.name << ": " << run.out.size() << " bytes written, " << c.out.size()
+                                  << " expected, first difference at byte "
+                                  << (differsAt.first - run.out.begin()) << ": "
+                                  << run.out.substr(static_cast<std::size_t>(differsAt.first - run.out.begin()), 80);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    if (c.err.empty())
+        EXPECT_EQ(run.err, "") << c.name;
+    else
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
+}
+
+// Every record is kept whole up to 1 MiB, its line end not counted, and
+// one byte more makes it long: the first record of an input as any other,
+// after --skip-rows too. Before, the first record of a column was judged up
+// to 1 MiB + 128 KiB - 1 bytes (a read block more), and a CRLF record of
+// exactly 1 MiB was taken for a longer one.
+TEST(HostileInput, OneBoundForEveryRecord)
+{
+    const std::size_t bound = 1024 * 1024;
+    const std::string cnp = "1800101221144";
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        for (const bool first : {true, false}) {
+            for (const std::size_t size : {bound, bound + 1, bound + 128 * 1024 - 1}) {
+                const std::string ones(size, '1');
+                const std::string name = std::string(first ? "first" : "second") + " record of " +
+                                         std::to_string(size) + " bytes, " +
+                                         (lineEnd == "\n" ? "LF" : "CRLF");
+                const std::string input = first ? ones + lineEnd + cnp + lineEnd : cnp + lineEnd + ones + lineEnd;
+                const std::string reason = "\tinvalid\texpected 13 characters, got " + std::to_string(size) + "\n";
+                // Lines: a long one is judged all the same, its text cut.
+                const std::string shown = size <= bound ? ones
+                                                        : ones.substr(0, bound) + "[...cut: " +
+                                                              std::to_string(size) + " bytes in all]";
+                const std::string valid = cnp + "\tvalid\n";
+                expectLongRun({("lines, " + name).c_str(), {"validate"}, input,
+                           first ? shown + reason + valid : valid + shown + reason, "", 1});
+                // Records: a long one is not judged.
+                for (const bool skip : {false, true}) {
+                    std::vector<std::string> arguments{"validate", "--column", "1", "--no-header"};
+                    if (skip)
+                        arguments.insert(arguments.end(), {"--skip-rows", "1"});
+                    const std::uint64_t row = skip ? 2 : 1;
+                    const std::uint64_t longRow = first ? row : row + 1;
+                    const std::uint64_t cnpRow = first ? row + 1 : row;
+                    const std::string cnpVerdict = std::to_string(cnpRow) + "\t" + valid;
+                    const std::string judged = std::to_string(longRow) + "\t" + ones + reason;
+                    const std::string caseName = "records" + std::string(skip ? " after --skip-rows 1, " : ", ") + name;
+                    if (size <= bound)
+                        expectLongRun({caseName.c_str(), arguments, (skip ? "title" + lineEnd : "") + input,
+                                   first ? judged + cnpVerdict : cnpVerdict + judged, "", 1});
+                    else
+                        expectLongRun({caseName.c_str(), arguments, (skip ? "title" + lineEnd : "") + input, cnpVerdict,
+                                   "cnp: standard input: row " + std::to_string(longRow) +
+                                       ": record longer than 1 MiB, not judged\n",
+                                   2});
+                }
+            }
+        }
+    }
+    // The header is a record as any other.
+    const std::string header = "CNP," + std::string(bound - 4, 'x');
+    expectLongRun({"a header of 1 MiB", {"validate", "--column", "CNP"}, header + "\r\n" + cnp + ",x\r\n",
+               "2\t" + cnp + "\tvalid\n", "", 0});
+    expectLongRun({"a header one byte longer", {"validate", "--column", "CNP"}, header + "x\n" + cnp + ",x\n", "",
+               "cnp: standard input: row 1: record longer than 1 MiB, not judged\n", 2});
+}
+
 TEST(HostileInput, SmallerFaults)
 {
     const std::string zip = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "\x1b[2J1800101221144\n";
     const std::string ole = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\x1b[2J\n";
-    const std::string spreadsheet = "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV\n";
+    const std::string spreadsheet =
+        "a workbook (xlsx, ods or xls), not lines of text: read its sheet with --column NAME|N\n";
     const std::string xlsx = writeFile("export.xlsx", zip);
     const std::string xls = writeFile("export.xls", ole);
     const CommandCase cases[] = {
@@ -381,7 +472,8 @@ TEST(HostileInput, SmallerFaults)
         {"an xlsx file", {"validate", xlsx, "1800101221144"}, "", "1800101221144\tvalid\n",
          "cnp: " + xlsx + ": " + spreadsheet, 2},
         {"an xls file read as a column", {"validate", "--column", "1", xls}, "", "",
-         "cnp: " + xls + ": " + spreadsheet, 2},
+         "cnp: " + xls + ": an .xls workbook of the old binary format (Excel 97-2003), which cnp does not "
+         "read: save it as .xlsx (Excel or LibreOffice: Save As) and read that\n", 2},
         {"a spreadsheet on standard input, to decode", {"decode"}, zip, "",
          "cnp: standard input: " + spreadsheet, 2},
         {"\"PK\" alone is text", {"validate"}, "PK\n", "PK\tinvalid\texpected 13 characters, got 2\n", "", 1},

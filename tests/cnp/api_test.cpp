@@ -89,6 +89,11 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ(cnp::reasonKey(cnp::check("1800101221145")), cnp::reasonKey(cnp::check("2991231400175")));
     EXPECT_EQ(cnp::reasonKey(cnp::check("1800101221144")), 0u);
     EXPECT_EQ(cnp::reasonKey(cnp::check("18001012211")), 0u);
+    EXPECT_EQ(cnp::reasonAsTyped(cnp::check(cnp::compact("  1-80-01-0O-221144")), "  1-80-01-0O-221144"),
+              "character 12 is not a digit");
+    EXPECT_EQ(cnp::reason(cnp::check("180010O221144"), "180010O221144"), "character 7 is not a digit");
+    EXPECT_EQ(cnp::reasonAsTyped(cnp::check(cnp::compact("1 800101 2211445")), "1 800101 2211445"),
+              "expected 13 characters without separators, got 14");
 
     // version.h
     EXPECT_EQ(std::string(cnp::version()), std::to_string(CNP_VERSION_MAJOR) + "." +

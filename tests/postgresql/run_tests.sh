@@ -41,24 +41,31 @@ mkdir -p "$data"
 "$generate_reference" 50 4294967295 1990-05-17 F 12 > "$data/generated-chosen.txt"
 
 cnp_cluster_start "$work" "$bin"
-export CNP_TEST_DATA=$data
+export CNP_TEST_DATA=$data CNP_TEST_SQL=$here/sql
 # A statement that hangs fails the test, well inside the time CTest gives.
 export PGOPTIONS="-c statement_timeout=120s"
 
 # cnp_type creates the extension the others use.
-tests=(cnp_type cnp_text cnp_generate cnp_agreement cnp_trusted)
+tests=(cnp_type cnp_text cnp_generate cnp_agreement cnp_trusted cnp_encoding)
 timeout 400 "$regress" --bindir="$pg_bin" --inputdir="$here" --outputdir="$scratch/regress" \
   --host="$PGHOST" --port="$PGPORT" --user="$PGUSER" --dbname=cnp_regression "${tests[@]}" \
   || { cat "$scratch/regress/regression.diffs" 2> /dev/null | head -200; exit 1; }
 
-# The README's examples, run as written in a database of their own; psql
-# names the input before an error, which a user typing them does not see.
-examples=$scratch/readme
-/usr/bin/python3 "$here/../databases/readme_examples.py" "$source_dir/README.md" "In PostgreSQL" "$examples" > /dev/null
-psql -X -q -d postgres -c 'CREATE DATABASE readme'
-for example in "$examples"/*.sql; do
-  timeout 120 psql -X -q -d readme < "$example" 2>&1 | sed -E 's/^psql:<stdin>:[0-9]+: //' > "${example%.sql}.result"
-  diff -u "${example%.sql}.out" "${example%.sql}.result" \
-    || { echo "FAIL: the README's example $(basename "$example") printed otherwise" >&2; exit 1; }
-done
-echo "ok: pg_regress and $(ls "$examples"/*.sql | wc -l) README examples"
+# The examples of a document, run as written, one after the other, in a
+# database of their own; psql names the input before an error, which a user
+# typing them does not see.
+#   run_examples NAME DOCUMENT [SECTION]
+run_examples() {
+  local name=$1 document=$2 examples=$scratch/$1 example
+  /usr/bin/python3 "$here/../databases/readme_examples.py" "$document" "$examples" "${@:3}" > /dev/null
+  psql -X -q -d postgres -c "CREATE DATABASE $name"
+  for example in "$examples"/*.sql; do
+    timeout 120 psql -X -q -d "$name" < "$example" 2>&1 | sed -E 's/^psql:<stdin>:[0-9]+: //' > "${example%.sql}.result"
+    diff -u "${example%.sql}.out" "${example%.sql}.result" \
+      || { echo "FAIL: the example $(basename "$example") of $document printed otherwise" >&2; exit 1; }
+  done
+  echo "ok: $(ls "$examples"/*.sql | wc -l) examples of $document"
+}
+run_examples readme "$source_dir/README.md" "In PostgreSQL"
+run_examples docs "$source_dir/docs/postgresql.md"
+echo "ok: pg_regress and the examples"

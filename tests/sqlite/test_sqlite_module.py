@@ -94,6 +94,59 @@ def test_integer_column_is_read_as_its_digits(db):
     assert one(db, "SELECT cnp_is_valid(cnp) FROM t") == 1
 
 
+NOT_WHOLE = "is not a whole number: a CNP is 13 digits, best kept as TEXT"
+TOO_LARGE = "is 2^53 or more in size, where a REAL does not keep every digit: a CNP is 13 digits, best kept as TEXT"
+
+
+# A whole REAL below 2^53 in size is read as the digits of that number, as
+# an INTEGER is; compact of a negative one removes the minus as a dash.
+@pytest.mark.parametrize("real,valid,reason,born,compacted", [
+    (1800101221144.0, 1, None, "1980-01-01", "1800101221144"),
+    (5000229400019.0, 1, None, "2000-02-29", "5000229400019"),
+    (9050101400010.0, 1, None, None, "9050101400010"),
+    (1800101221145.0, 0, "control digit is 5, expected 4", "1980-01-01", "1800101221145"),
+    (180010122114.0, 0, "expected 13 characters, got 12", None, "180010122114"),
+    (18001012211440.0, 0, "expected 13 characters, got 14", None, "18001012211440"),
+    (-1800101221144.0, 0, "expected 13 characters, got 14", None, "1800101221144"),
+    (0.0, 0, "expected 13 characters, got 1", None, "0"),
+    (-0.0, 0, "expected 13 characters, got 1", None, "0"),
+    (2.0**53 - 1, 0, "expected 13 characters, got 16", None, "9007199254740991"),
+])
+def test_whole_real_is_read_as_its_digits(db, real, valid, reason, born, compacted):
+    row = db.execute("SELECT typeof(?1), cnp_is_valid(?1), cnp_reason(?1), cnp_birth_date(?1), cnp_compact(?1)",
+                     (real,)).fetchone()
+    assert row == ("real", valid, reason, born, compacted)
+
+
+# Any other REAL is no CNP, and the reason says why, the REAL written with
+# the digits that tell it from every other.
+@pytest.mark.parametrize("real,reason", [
+    (1800101221144.5, f"REAL 1800101221144.5 {NOT_WHOLE}"),
+    (1800101221144.0 + 2**-12, f"REAL 1800101221144.0002 {NOT_WHOLE}"),
+    (0.1 + 0.2, f"REAL 0.30000000000000004 {NOT_WHOLE}"),
+    (-0.5, f"REAL -0.5 {NOT_WHOLE}"),
+    (float("inf"), f"REAL inf {NOT_WHOLE}"),
+    (float("-inf"), f"REAL -inf {NOT_WHOLE}"),
+    (2.0**53, f"REAL 9007199254740992 {TOO_LARGE}"),
+    (-(2.0**53), f"REAL -9007199254740992 {TOO_LARGE}"),
+    (18001012211440001.0, f"REAL 18001012211440000 {TOO_LARGE}"),
+    (1e300, f"REAL 1.0000000000000001e+300 {TOO_LARGE}"),
+])
+def test_other_real_is_no_cnp(db, real, reason):
+    row = db.execute("SELECT typeof(?1), cnp_is_valid(?1), cnp_reason(?1), cnp_birth_date(?1), cnp_sex(?1),"
+                     " cnp_county_code(?1), cnp_county(?1), cnp_registry_number(?1)", (real,)).fetchone()
+    assert row == ("real", 0, reason, None, None, None, None, None)
+
+
+def test_real_column_is_read_as_its_digits(db):
+    db.execute("CREATE TABLE t (id INTEGER, cnp REAL CHECK (cnp_is_valid(cnp)))")
+    db.execute("INSERT INTO t VALUES (1, '1800101221144'), (2, 5000229400019)")
+    with pytest.raises(sqlite3.IntegrityError):
+        db.execute("INSERT INTO t VALUES (3, '1800101221145')")
+    rows = db.execute("SELECT typeof(cnp), cnp_birth_date(cnp), cnp_county(cnp) FROM t ORDER BY id").fetchall()
+    assert rows == [("real", "1980-01-01", "Iasi"), ("real", "2000-02-29", "Bucuresti")]
+
+
 @pytest.mark.parametrize("text,compacted", [
     ("1 800101 221144", "1800101221144"),
     ("180-01-01\t22-1144", "1800101221144"),
