@@ -37,27 +37,25 @@ size_t writeReason(const cnp::Check& check, std::string_view text, char* out)
     return copyText(cnp::reason(check, text), out, CNPX_MESSAGE_CAPACITY);
 }
 
+// The library's fields as they are; only the names are copied or looked up.
 void readFields(const cnp::Fields& fields, cnpx_decoded* out)
 {
     out->digits = true;
     out->has_sex = fields.sex.has_value();
     if (out->has_sex) {
-        const bool male = *fields.sex == cnp::Sex::male;
-        out->sex = male ? 'M' : 'F';
-        out->sex_text = cnp::sexName(male ? cnp::Sex::male : cnp::Sex::female);
+        out->sex = *fields.sex == cnp::Sex::male ? 'M' : 'F';
+        out->sex_text = cnp::sexName(*fields.sex);
     }
-    out->has_year = fields.birthDate.has_value();
-    if (out->has_year)
-        out->year = fields.birthDate->year;
+    out->has_year = fields.year.has_value();
+    out->year = fields.year.value_or(0);
     out->year_of_century = fields.yearOfCentury;
-    out->month = fields.month;
-    out->has_month = out->month >= 1 && out->month <= 12;
+    out->has_month = fields.month.has_value();
+    out->month = fields.month.value_or(0);
     if (out->has_month)
         out->month_name = cnp::monthNames[static_cast<size_t>(out->month)];
-    out->day = fields.day;
-    out->has_day = out->day >= 1 && out->day <= 31;
-    out->has_birth_date = out->has_year && out->has_month && out->day >= 1 &&
-                          out->day <= cnp::daysInMonth(out->month, out->year);
+    out->has_day = fields.day.has_value();
+    out->day = fields.day.value_or(0);
+    out->has_birth_date = fields.birthDate.has_value();
     out->county_code = fields.countyCode;
     out->has_county = fields.countyName.has_value();
     if (out->has_county)

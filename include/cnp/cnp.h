@@ -12,8 +12,9 @@
 // compact.h    cnp::compact, cnp::separatorLength: separators removed
 // validity.h   cnp::check, cnp::isValid: the first rule a text breaks
 // reason.h     cnp::reason: why a text is not a CNP, in English or Romanian
-// decode.h     cnp::decode: the typed fields of a CNP with its check;
-//              cnp::decodeNumbers: the same without the county's name
+// decode.h     cnp::decode: the typed fields of a CNP with its check, the
+//              model every program writes from; cnp::fieldTexts: the
+//              characters of each field of any 13 bytes
 // generator.h  cnp::Generator: valid CNPs drawn within chosen limits, unique
 //              if asked, or from chosen fields; cnp::GeneratorStreams: the
 //              generators of one seed for many option sets; the options'

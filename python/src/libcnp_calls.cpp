@@ -17,28 +17,6 @@ std::size_t faultIndex(cnp::Fault fault)
     return static_cast<std::size_t>(fault);
 }
 
-// A decoded date is a birth date once a century is known and the day lies
-// in that month of that year.
-bool dateExists(int month, int day, int year)
-{
-    return month >= 1 && month <= 12 && day >= 1 && day <= cnp::daysInMonth(month, year);
-}
-
-// The fields of a record that the decoded date gives.
-void putDate(Record& record, const std::optional<cnp::Date>& birthDate, int yearOfCentury, int month, int day)
-{
-    // The library leaves the date out for a first digit without century.
-    if (birthDate) {
-        record.year = birthDate->year;
-        record.birthDateExists = dateExists(month, day, birthDate->year);
-    }
-    record.yearOfCentury = yearOfCentury;
-    if (month >= 1 && month <= 12)
-        record.month = month;
-    if (day >= 1 && day <= 31)
-        record.day = day;
-}
-
 }  // namespace
 
 const std::vector<std::string>& faultNames()
@@ -83,25 +61,19 @@ std::string reason(std::string_view text)
     return check.valid() ? std::string() : cnp::reason(check, text);
 }
 
-Record decode(std::string_view text)
+cnp::Decoded decode(std::string_view text)
 {
-    // The county's name is the module's own look-up (countyName below):
-    // the library's decode would copy it into a string for every text.
-    const cnp::DecodedNumbers decoded = cnp::decodeNumbers(text);
-    Record record;
-    record.valid = decoded.valid();
-    record.reasonKey = cnp::reasonKey(decoded.check);
-    if (!decoded.fields)
-        return record;
-    const cnp::FieldNumbers& fields = *decoded.fields;
-    if (fields.sex)
-        record.male = *fields.sex == cnp::Sex::male;
-    putDate(record, fields.birthDate, fields.yearOfCentury, fields.month, fields.day);
-    record.countyCode = fields.countyCode;
-    record.countyName = countyName(fields.countyCode);
-    record.registryNumber = fields.registryNumber;
-    record.controlDigit = fields.controlDigit;
-    return record;
+    return cnp::decode(text);
+}
+
+std::uint64_t reasonKey(const cnp::Check& check)
+{
+    return cnp::reasonKey(check);
+}
+
+std::int64_t daysSince1970(const cnp::Date& date)
+{
+    return cnp::daysSince1970(date);
 }
 
 std::string compact(std::string_view text)
@@ -114,19 +86,9 @@ std::optional<int> controlDigit(std::string_view twelve)
     return cnp::controlDigit(twelve);
 }
 
-// The library's names by code, asked once, so that a column of a million
-// finds each name without the library's search.
-const char* countyName(int code)
+std::optional<std::string_view> countyName(int code)
 {
-    static const std::array<const char*, 100> byCode = [] {
-        std::array<const char*, 100> names{};
-        // The library's names are views of its own tables, which last.
-        for (std::size_t known = 0; known < names.size(); ++known)
-            if (const auto name = cnp::countyName(static_cast<int>(known)))
-                names[known] = name->data();
-        return names;
-    }();
-    return code >= 0 && code < 100 ? byCode[static_cast<std::size_t>(code)] : nullptr;
+    return cnp::countyName(code);
 }
 
 Refused::Refused(std::string optionName, std::string given, std::string words)

@@ -1,5 +1,7 @@
-// Everything the Python module asks of libcnp goes through these calls, so
-// that a change of the library's interface is met in libcnp_calls.cpp alone.
+// Every call the Python module makes into libcnp goes through here, so that
+// a change of the library's calls is met in libcnp_calls.cpp alone. A
+// decoded text is the library's own model (cnp/decode.h), which the module
+// writes as it is, so that it decides nothing about the fields itself.
 // Nothing here holds a Python object.
 #pragma once
 
@@ -13,6 +15,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <cnp/decode.h>
 
 namespace cnp_python {
 
@@ -37,30 +41,23 @@ bool isValid(std::string_view text);
 // valid text.
 std::string reason(std::string_view text);
 
-// One text decoded into the record `cnp decode` writes: a field is absent
-// when that record's key is null.
-struct Record {
-    bool valid = false;
-    std::optional<bool> male;       // absent for a first digit 0 or 9
-    std::optional<int> year;        // absent for a first digit without century
-    std::optional<int> yearOfCentury, month, day;
-    bool birthDateExists = false;   // year, month and day make a real date
-    std::optional<int> countyCode;
-    const char* countyName = nullptr;   // nullptr for a code without county
-    std::optional<int> registryNumber, controlDigit;
-    // The library's reasonKey: texts with the same nonzero key have the
-    // same reason, so a column needs the words of each key once. 0 for a
-    // valid text and for a reason that quotes the text.
-    std::uint64_t reasonKey = 0;
-};
+// One text decoded, as the library decodes it.
+cnp::Decoded decode(std::string_view text);
 
-Record decode(std::string_view text);
+// The library's reasonKey: texts with the same nonzero key have the same
+// reason, so a column needs the words of each key once. 0 for a valid text
+// and for a reason that quotes the text.
+std::uint64_t reasonKey(const cnp::Check& check);
+
+// Days from 1970-01-01 to the date, as the library counts them.
+std::int64_t daysSince1970(const cnp::Date& date);
 
 std::string compact(std::string_view text);
 // The control digit of twelve characters, absent for another length.
 std::optional<int> controlDigit(std::string_view twelve);
-// The name decoding gives a code, nullptr for a code without one.
-const char* countyName(int code);
+// The name decoding gives a code, absent for a code without one; it points
+// into the library's tables, which last.
+std::optional<std::string_view> countyName(int code);
 
 // Digits of a CNP.
 inline constexpr std::size_t cnpDigits = 13;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include <cnp/validity.h>
+#include <cnp/decode.h>
 
 #include "annotated.h"
 #include "command_options.h"
@@ -90,7 +90,7 @@ public:
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
         const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
-        Record decodedRecord = recordOf(judged, cnp::check(judged), record.row, options.language);
+        Record decodedRecord = recordOf(judged, cnp::decode(judged), record.row, options.language);
         if (options.compact)
             decodedRecord.typed = text;
         decodedRecord.file = file;
@@ -176,7 +176,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
     } else {
         std::string compacted;
         std::optional<std::string_view> input;
-        auto writeDecoded = [&](Record record) {
+        auto writeDecoded = [&](Record&& record) {
             ++decoded;
             invalid += !record.check.valid();
             if (options.onlyInvalid && record.check.valid())
@@ -191,7 +191,7 @@ int runDecode(const DecodeOptions& options, const Streams& streams)
         auto decodeOne = Overloaded{
             [&](std::string_view text, std::uint64_t line) {
                 const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
-                writeDecoded(recordOf(judged, cnp::check(judged), line, options.language));
+                writeDecoded(recordOf(judged, cnp::decode(judged), line, options.language));
             },
             [&](const LongLine& text, std::uint64_t line) {
                 writeDecoded(recordOfLong(text, options.compact, compacted, line, options.language));

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <cnp/decode.h>
 #include <cnp/generator_options.h>
 #include <cnp/validity.h>
 
@@ -148,7 +149,7 @@ void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, F
     writeHeader(out, format);
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string text = generator.next();
-        writeRecord(out, recordOf(text, cnp::check(text), noLine, language), format, TextForm::report);
+        writeRecord(out, recordOf(text, cnp::decode(text), noLine, language), format, TextForm::report);
     }
 }
 

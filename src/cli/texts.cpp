@@ -1,5 +1,6 @@
 #include "texts.h"
 
+#include <cnp/decode.h>
 #include <cnp/validity.h>
 
 #include "messages.h"
@@ -42,7 +43,7 @@ Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std:
 {
     if (compact && text.compactedWhole) {
         shown.assign(text.compacted);
-        return recordOf(shown, cnp::check(shown), line, language);
+        return recordOf(shown, cnp::decode(shown), line, language);
     }
     LongText whole{text.bytes, text.characters, text.separators, text.separatorBytes,
                    text.asciiSeparators};
@@ -53,10 +54,10 @@ Record recordOfLong(const LongLine& text, bool compact, std::string& shown, std:
         shown.assign(text.start);
     }
     shown += cutMark(whole.bytes);
-    cnp::Check check;
-    check.fault = cnp::Fault::length;
-    check.length = static_cast<std::size_t>(whole.bytes);
-    Record record = recordOf(shown, check, line, language);
+    cnp::Decoded tooLong;
+    tooLong.check.fault = cnp::Fault::length;
+    tooLong.check.length = static_cast<std::size_t>(whole.bytes);
+    Record record = recordOf(shown, tooLong, line, language);
     record.whole = whole;
     return record;
 }

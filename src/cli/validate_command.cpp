@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <cnp/decode.h>
 #include <cnp/validity.h>
 
 #include "annotated.h"
@@ -18,6 +19,16 @@
 
 namespace cli {
 namespace {
+
+// A text as validate writes it: JSON and CSV write every field, the text
+// verdicts and the annotated records the verdict and its reason alone, for
+// which the check is enough.
+cnp::Decoded verdictFacts(std::string_view text, Format format, bool annotate)
+{
+    if (format == Format::text || annotate)
+        return {cnp::check(text), std::nullopt};
+    return cnp::decode(text);
+}
 
 // "ROW<TAB>" before a verdict of validate --column.
 void writeRow(Output& out, std::uint64_t row)
@@ -84,8 +95,9 @@ public:
     void field(const DelimitedRecord& record, std::string_view text, char delimiter)
     {
         const std::string_view judged = compact ? (compacted = cli::compacted(text)) : text;
-        const cnp::Check check = cnp::check(judged);
-        Record verdict = recordOf(judged, check, record.row, language);
+        const cnp::Decoded decoded = verdictFacts(judged, format, annotate);
+        const cnp::Check& check = decoded.check;
+        Record verdict = recordOf(judged, decoded, record.row, language);
         if (compact)
             verdict.typed = text;
         verdict.file = file;
@@ -221,9 +233,9 @@ int runValidate(const ValidateOptions& options, const Streams& streams)
                     tally.addValid();
                     return;
                 }
-                const cnp::Check check = cnp::check(judged);
-                tally.add(check);
-                Record record = recordOf(judged, check, line, options.language);
+                const cnp::Decoded decoded = verdictFacts(judged, options.format, false);
+                tally.add(decoded.check);
+                Record record = recordOf(judged, decoded, line, options.language);
                 writeVerdict(record);
             },
             [&](const LongLine& text, std::uint64_t line) {

@@ -258,12 +258,12 @@ std::string reportWithoutWindowTables(const std::string& digits, std::string rep
     return report;
 }
 
-// A text of 13 digits gets the library's own report, field for field:
-// readCNP::printReport is the oracle, on digits of every kind (first digit
-// 0, months and days out of range, counties the table lacks), but for the
-// differences above; an invalid CNP's report ends with its reason, the
-// library's sentence.
-TEST(Schema, ReportOfThirteenDigitsIsTheLibrarys)
+// A text of 13 digits gets the window's report, field for field: the
+// window's decoder readCNP and its printReport are the oracle, on digits of
+// every kind (first digit 0, months and days out of range, counties the
+// table lacks), but for the differences above; an invalid CNP's report ends
+// with its reason, the library's sentence.
+TEST(Schema, ReportOfThirteenDigitsIsTheWindows)
 {
     std::mt19937 random(13);
     std::string input;
