@@ -9,7 +9,7 @@
 #include "command_options.h"
 #include "commands.h"
 #include "output.h"
-#include "texts.h"
+#include "exit_status.h"
 
 namespace cli {
 namespace {

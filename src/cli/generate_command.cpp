@@ -19,7 +19,7 @@
 #include "generate.h"
 #include "messages.h"
 #include "output.h"
-#include "texts.h"
+#include "exit_status.h"
 #include "verdict.h"
 
 namespace cli {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "inputs.h"
 #include "lines.h"
 #include "run_cnp.h"
 
@@ -186,7 +187,7 @@ TEST(Lines, FileWithALineLongerThanAReadBlock)
     Lines lines;
     auto collect = [&](std::string_view line) { lines.emplace_back(line); };
     const int fd = open(path.c_str(), O_RDONLY);
-    EXPECT_EQ(cli::readLines(fd, collect), 0);
+    EXPECT_FALSE(cli::readLines(fd, collect));
     close(fd);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], longLine);
