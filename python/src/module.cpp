@@ -592,35 +592,39 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     return columns;
 }
 
+// The library's generators of one seed. The package pickles them as their
+// state, the library's text of each stream's options and position.
 class PyGenerator {
 public:
-    explicit PyGenerator(std::uint32_t seed) : generator(seed) {}
+    explicit PyGenerator(const std::string& seed) : generator(seed) {}
+    explicit PyGenerator(cnp_python::Generator restored) : generator(std::move(restored)) {}
 
-    // `count` CNPs of the options, as a list of str.
-    py::list generate(std::size_t count, std::optional<cnp_python::Day> today,
-                      std::optional<std::pair<cnp_python::Day, cnp_python::Day>> born,
-                      std::optional<std::pair<int, int>> age, std::optional<bool> male,
-                      std::optional<int> countyCode, bool unique)
+    // `count` CNPs of the options (texts by the library's names), as a list
+    // of str, each taking bytesPerCNP bytes of the caller's.
+    py::list generate(const std::string& count, const cnp_python::OptionTexts& options, bool unique,
+                      std::uint64_t bytesPerCNP)
     {
-        cnp_python::Options options;
-        options.today = today;
-        options.born = born;
-        options.age = age;
-        options.male = male;
-        options.countyCode = countyCode;
-        options.unique = unique;
-        std::string digits(count * cnp_python::cnpDigits, '\0');
-        generator.generate(options, count, digits.data());
-        py::list made(static_cast<py::ssize_t>(count));
-        for (std::size_t i = 0; i < count; ++i) {
-            PyObject* text = PyUnicode_FromStringAndSize(digits.data() + i * cnp_python::cnpDigits,
-                                                         static_cast<Py_ssize_t>(cnp_python::cnpDigits));
-            if (!text)
-                throw py::error_already_set();
-            PyList_SET_ITEM(made.ptr(), static_cast<Py_ssize_t>(i), text);
+        const std::uint64_t made = generator.prepare(count, options, unique, bytesPerCNP);
+        if (made > static_cast<std::uint64_t>(PY_SSIZE_T_MAX))
+            throw std::length_error("more CNPs than a list holds");
+        py::list list(static_cast<py::ssize_t>(made));
+        constexpr std::size_t chunk = 4096;
+        char digits[chunk * cnp_python::cnpDigits];
+        for (std::uint64_t at = 0; at < made; at += chunk) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, made - at));
+            generator.next(size, digits);
+            for (std::size_t i = 0; i < size; ++i) {
+                PyObject* text = PyUnicode_FromStringAndSize(digits + i * cnp_python::cnpDigits,
+                                                             static_cast<Py_ssize_t>(cnp_python::cnpDigits));
+                if (!text)
+                    throw py::error_already_set();
+                PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(at + i), text);
+            }
         }
-        return made;
+        return list;
     }
+
+    std::string state() const { return generator.state(); }
 
 private:
     cnp_python::Generator generator;
@@ -726,8 +730,6 @@ PYBIND11_MODULE(_cnp, m)
 >>> county_name(49) is None
 True
 )");
-    m.def("county_table", &cnp_python::countyTable,
-          "The counties a CNP is generated for, (code, name) pairs in code order.");
     m.def("county_categories", &countyCategories,
           "The names decoding gives, each once, in the order of their first code.");
     m.def("fault_names", &cnp_python::faultNames, "The library's faults in its order, 'none' first.");
@@ -736,9 +738,26 @@ True
     m.def("decode_many", &decodeMany, py::arg("values"), py::arg("missing_markers"),
           "Every decoded field of a whole column as numpy arrays.");
 
+    // A refused option: args (option, value, refusal), for the package to
+    // name the option as the caller gave it.
+    static py::exception<cnp_python::Refused> optionError(m, "OptionError", PyExc_ValueError);
+    py::register_exception_translator([](std::exception_ptr raised) {
+        try {
+            if (raised)
+                std::rethrow_exception(raised);
+        } catch (const cnp_python::Refused& refused) {
+            PyErr_SetObject(optionError.ptr(),
+                            py::make_tuple(refused.option, refused.value, refused.refusal).ptr());
+        }
+    });
     py::class_<PyGenerator>(m, "Generator")
-        .def(py::init<std::uint32_t>(), py::arg("seed"))
-        .def("generate", &PyGenerator::generate, py::arg("count"), py::arg("today"), py::arg("born"),
-             py::arg("age"), py::arg("male"), py::arg("county_code"), py::arg("unique"),
-             "count CNPs of the options, every field left as None drawn.");
+        .def(py::init<const std::string&>(), py::arg("seed"))
+        .def("generate", &PyGenerator::generate, py::arg("count"), py::arg("options"), py::arg("unique"),
+             py::arg("bytes_per_cnp"),
+             "count CNPs of the options (texts by the library's names); what is not given is drawn.")
+        .def("state", &PyGenerator::state, "The library's text of each stream's options and position.")
+        .def_static(
+            "restored",
+            [](const std::string& state) { return PyGenerator(cnp_python::Generator::restored(state)); },
+            py::arg("state"), "The generators of a state(), each stream where it stood.");
 }

@@ -52,7 +52,7 @@ std::string withPlainSpaces(std::string_view name)
 
 std::string foldedColumnName(std::string_view name)
 {
-    return foldedCountyName(withPlainSpaces(composedLatin(trimmed(name))));
+    return cnp::foldedCountyName(withPlainSpaces(composedLatin(trimmed(name))));
 }
 
 std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name)

@@ -10,8 +10,6 @@
 
 #include <cnp/cnp.h>
 
-#include "gencnp.h"
-
 namespace {
 
 TEST(PublicApi, HeaderExamples)
@@ -64,11 +62,22 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ((man[0] - '0') % 2, 1) << man;
     EXPECT_TRUE(cnp::isValid(generator.next()));
 
-    // randomsource.h: glibc's random() after srandom(1) starts 1804289383,
-    // 846930886.
-    cnp::RandomSource source(1);
-    EXPECT_EQ(source.inRange(0, 2147483646), 1804289383);
-    EXPECT_EQ(source.inRange(1, 6), 5);
+    // generator_options.h
+    cnp::GeneratorOptions options;
+    cnp::readBorn(options, "1990..1999");
+    EXPECT_EQ(options.born->first, (cnp::Date{1990, 1, 1}));
+    EXPECT_EQ(options.born->last, (cnp::Date{1999, 12, 31}));
+    cnp::readCounty(options, "cluj");
+    EXPECT_EQ(options.countyCode, 12);
+    try {
+        cnp::readAge(options, "65..18");
+        ADD_FAILURE() << "65..18 accepted";
+    } catch (const cnp::OptionError& refused) {
+        EXPECT_STREQ(refused.what(), "age 65..18: the range ends before it starts");
+        EXPECT_EQ(refused.option(), "age");
+        EXPECT_EQ(refused.value(), "65..18");
+        EXPECT_EQ(refused.refusal(), "the range ends before it starts");
+    }
 
     // tables.h
     EXPECT_STREQ(cnp::sexName(cnp::Sex::male), "Masculin");
@@ -236,91 +245,34 @@ TEST(PublicApi, ChosenFieldsAreWrittenAsChosen)
         EXPECT_EQ(generator.next(choice), expected);
 }
 
-cnp::GeneratorOptions windowDraws()
-{
-    cnp::GeneratorOptions options;
-    options.windowDraws = true;
-    return options;
-}
-
-// What is chosen stays fixed, the rest varies, and every CNP is valid; the
-// window's draws reach births of the 1800s.
-TEST(PublicApi, PartlyChosenFieldsAreKeptAndTheRestDrawn)
-{
-    cnp::Generator generator(windowDraws(), 2024);
-    std::set<char> womenDigits;
-    std::set<std::string> dates;
-    for (int i = 0; i < 300; ++i) {
-        const std::string woman = generator.next({cnp::Sex::female});
-        ASSERT_TRUE(cnp::isValid(woman)) << woman;
-        womenDigits.insert(woman[0]);
-        dates.insert(woman.substr(1, 6));
-
-        const std::string newYearsEve = generator.next({std::nullopt, cnp::Date{1999, 12, 31}});
-        ASSERT_TRUE(cnp::isValid(newYearsEve)) << newYearsEve;
-        EXPECT_EQ(newYearsEve.substr(1, 6), "991231");
-        EXPECT_TRUE(newYearsEve[0] == '1' || newYearsEve[0] == '2') << newYearsEve;
-
-        const std::string giurgiu = generator.next({std::nullopt, std::nullopt, 52, 7});
-        ASSERT_TRUE(cnp::isValid(giurgiu)) << giurgiu;
-        EXPECT_EQ(giurgiu.substr(7, 5), "52007");
-    }
-    EXPECT_EQ(womenDigits, (std::set<char>{'2', '4', '6'}));
-    EXPECT_GT(dates.size(), 250u);
-}
-
 TEST(PublicApi, ChoicesNoCNPCanCarryAreRefusedByName)
 {
     const std::pair<cnp::Choice, std::string> cases[] = {
-        {{std::nullopt, cnp::Date{1975, 4, 31}}, "birth date 1975-04-31 does not exist"},
-        {{std::nullopt, cnp::Date{1900, 2, 29}}, "birth date 1900-02-29 does not exist"},
-        {{std::nullopt, cnp::Date{1990, 13, 1}}, "birth date 1990-13-01 does not exist"},
-        {{std::nullopt, cnp::Date{1990, 1, 0}}, "birth date 1990-01-00 does not exist"},
+        {{std::nullopt, cnp::Date{1975, 4, 31}}, "born 1975-04-31: 1975-04-31 does not exist"},
+        {{std::nullopt, cnp::Date{1900, 2, 29}}, "born 1900-02-29: 1900-02-29 does not exist"},
+        {{std::nullopt, cnp::Date{1990, 13, 1}}, "born 1990-13-01: 1990-13-01 does not exist"},
+        {{std::nullopt, cnp::Date{1990, 1, 0}}, "born 1990-01-00: 1990-01-00 does not exist"},
         {{std::nullopt, cnp::Date{2100, 1, 1}},
-         "birth date 2100-01-01: a CNP carries birth years 1800 to 2099"},
+         "born 2100-01-01: a CNP encodes birth years 1800 to 2099"},
         {{std::nullopt, cnp::Date{1799, 12, 31}},
-         "birth date 1799-12-31: a CNP carries birth years 1800 to 2099"},
-        {{std::nullopt, std::nullopt, 47},
-         "county code 47 is neither in the county table (1 to 46, 51, 52) nor 70"},
-        {{std::nullopt, std::nullopt, 0},
-         "county code 0 is neither in the county table (1 to 46, 51, 52) nor 70"},
-        {{std::nullopt, std::nullopt, std::nullopt, 0}, "registry number 0 is outside 1 to 999"},
+         "born 1799-12-31: a CNP encodes birth years 1800 to 2099"},
+        {{std::nullopt, std::nullopt, 47}, "county 47: no such county code (1 to 46, 51, 52 or 70)"},
+        {{std::nullopt, std::nullopt, 0}, "county 0: no such county code (1 to 46, 51, 52 or 70)"},
+        {{std::nullopt, std::nullopt, std::nullopt, 0}, "registry 0: a registry number is 1 to 999"},
         {{std::nullopt, std::nullopt, std::nullopt, 1000},
-         "registry number 1000 is outside 1 to 999"},
+         "registry 1000: a registry number is 1 to 999"},
     };
     for (const auto& [choice, message] : cases) {
         cnp::Generator generator(3);
         try {
             generator.next(choice);
             ADD_FAILURE() << "accepted: " << message;
-        } catch (const std::invalid_argument& error) {
+        } catch (const cnp::OptionError& error) {
             EXPECT_EQ(error.what(), message);
         }
         // A refused choice draws nothing.
         EXPECT_EQ(generator.next(), cnp::Generator(3).next()) << message;
     }
-}
-
-// With the window's draws and nothing chosen, a seed gives what the
-// window's generator gives after srandom() with that seed. Seed 0 is left
-// out: srandom takes it as 1, the generator does not.
-TEST(PublicApi, RandomCNPsOfASeedAreTheWindowsAfterSrandom)
-{
-    for (const std::uint32_t seed : {1u, 7u, 42u, 4294967295u}) {
-        cnp::Generator generator(windowDraws(), seed);
-        genCNP window;
-        srandom(seed);
-        for (int i = 0; i < 2000; ++i)
-            ASSERT_EQ(generator.next(), window.getRandomCNP()) << "seed " << seed << ", CNP " << i;
-    }
-}
-
-// With glibc, srandom(1) makes random() return 1804289383, 846930886,
-// 1681692777, 1714636915, 1957747793, 424238335: year 1800 + 37, first
-// digit 3 + 0, month 1 + 9, day 1 + 7, county 1 + 1, number 1 + 997.
-TEST(PublicApi, SeedOneGivesTheSameFirstCNPEverywhere)
-{
-    EXPECT_EQ(cnp::Generator(windowDraws(), 1).next(), "3371008029989");
 }
 
 TEST(PublicApi, GeneratorsKeepTheirOwnState)
