@@ -24,10 +24,10 @@
 
 #include "command_options.h"
 #include "commands.h"
+#include "exit_status.h"
 #include "generate.h"
 #include "messages.h"
 #include "output.h"
-#include "texts.h"
 #include "verdict.h"
 
 namespace cli {
