@@ -23,9 +23,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "byte_order_mark.h"
 #include "commands.h"
-#include "escaping.h"
 #include "delimited.h"
+#include "escaping.h"
+#include "input_start.h"
 #include "lines.h"
 #include "separators.h"
 #include "utf16.h"
@@ -724,7 +726,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
     inputFile().fill(input);
     // A spreadsheet's own file (zip, OLE) is refused before it is read.
-    if (cli::detail::startsAsSpreadsheet(input)) {
+    if (cli::startsAsWorkbook(input)) {
         cli::ValidateOptions options;
         options.inputs = {inputFile().path()};
         const Run validate = runWithErrors(cli::runValidate, options);

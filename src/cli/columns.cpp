@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "composition.h"
-#include "county_names.h"
-
-
 namespace cli {
 namespace {
 
@@ -44,48 +40,6 @@ std::string checkSkipRows(const std::string& given, std::uint64_t& skipRows)
         return "--skip-rows " + given + ": expected the number of lines above the header, 0 or more";
     skipRows = std::stoull(given);
     return "";
-}
-
-bool isSpace(std::string_view text, std::size_t at, std::size_t& length)
-{
-    constexpr std::string_view noBreakSpace = "\u00A0";
-    length = text.compare(at, noBreakSpace.size(), noBreakSpace) == 0 ? noBreakSpace.size()
-             : text[at] == ' ' || text[at] == '\t'                      ? 1
-                                                                          : 0;
-    return length != 0;
-}
-
-// The name without spaces, tabs and no-break spaces around it.
-std::string_view trimmed(std::string_view name)
-{
-    std::size_t length = 0;
-    while (!name.empty() && isSpace(name, 0, length))
-        name.remove_prefix(length);
-    for (bool cut = true; cut && !name.empty();) {
-        cut = false;
-        for (std::size_t back = 1; back <= 2 && back <= name.size(); ++back) {
-            if (isSpace(name, name.size() - back, length) && length == back) {
-                name.remove_suffix(back);
-                cut = true;
-                break;
-            }
-        }
-    }
-    return name;
-}
-
-// The no-break spaces of a name as spaces: between words, a spreadsheet
-// writes one where a space was meant.
-std::string withPlainSpaces(std::string_view name)
-{
-    constexpr std::string_view noBreakSpace = "\u00A0";
-    std::string plain;
-    for (std::size_t at = 0; at < name.size();) {
-        const bool noBreak = name.compare(at, noBreakSpace.size(), noBreakSpace) == 0;
-        plain += noBreak ? ' ' : name[at];
-        at += noBreak ? noBreakSpace.size() : 1;
-    }
-    return plain;
 }
 
 std::string quotedName(const std::string& name)
@@ -195,45 +149,6 @@ std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choic
     return checkColumn(*options.column, choice.header, choice);
 }
 
-std::size_t fieldCount(std::string_view record, char delimiter)
-{
-    std::string buffer;
-    FieldCursor cursor(record, delimiter, buffer);
-    std::size_t count = 0;
-    for (std::string_view field; cursor.next(field);)
-        ++count;
-    return count;
-}
-
-std::string foldedColumnName(std::string_view name)
-{
-    return foldedCountyName(withPlainSpaces(composedLatin(trimmed(name))));
-}
-
-std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name)
-{
-    const std::string composed = composedLatin(name);
-    std::vector<std::size_t> exact;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (composedLatin(header[i]) == composed)
-            exact.push_back(i);
-    if (!exact.empty())
-        return exact;
-    const std::string folded = foldedColumnName(name);
-    std::vector<std::size_t> loose;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (foldedColumnName(header[i]) == folded)
-            loose.push_back(i);
-    return loose;
-}
-
-bool namedLikeCnpColumn(std::string_view name)
-{
-    const std::string folded = "-" + foldedColumnName(name) + "-";
-    return folded.find("-cnp-") != std::string::npos ||
-           folded.find("-cod-numeric-personal-") != std::string::npos;
-}
-
 std::string delimiterName(char delimiter)
 {
     return delimiter == '\t' ? "tab" : quotedName(std::string(1, delimiter));
@@ -258,17 +173,6 @@ std::string ambiguousColumnMessage(const std::vector<std::string>& header,
     for (std::size_t i = 0; i < columns.size(); ++i)
         message += (i == 0 ? " " : " and ") + std::to_string(columns[i] + 1) + " " + quotedName(header[columns[i]]);
     return message + "; give its number instead";
-}
-
-std::string namesOf(const std::vector<std::string>& header)
-{
-    std::string names;
-    for (const std::string& name : header) {
-        if (!names.empty())
-            names += ", ";
-        names += "\"" + name + "\"";
-    }
-    return names;
 }
 
 }  // namespace cli

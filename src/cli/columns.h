@@ -1,9 +1,11 @@
 // validate and decode on one column of delimited files (--column): every
-// argument is a file or "-", read as records (see delimited.h); the first
-// record is the header unless --no-header says otherwise, and the chosen
-// field of every other record is handed on with its row. A record without
-// that field, an unclosed quote or a column missing from the header is
-// reported with the file and row, and reading goes on with the next record.
+// argument is a file or "-", read as records (see delimited.h), or, when
+// its first bytes show a workbook, as the rows of one of its sheets
+// (sheet_columns.h); the first record is the header unless --no-header
+// says otherwise, and the chosen field of every other record is handed on
+// with its row. A record without that field, an unclosed quote or a column
+// missing from the header is reported with the file and row, and reading
+// goes on with the next record.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "column_names.h"
 #include "delimited.h"
-#include "messages.h"
 #include "inputs.h"
+#include "messages.h"
 #include "progress.h"
 #include "sheet_columns.h"
 
@@ -59,28 +62,6 @@ std::optional<char> delimiterNamed(const std::string& name);
 // wrong, as a message without the "cnp: " prefix.
 std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choice);
 
-// Fields in a record (an empty record has none).
-std::size_t fieldCount(std::string_view record, char delimiter);
-
-// A header name reduced to what --column compares: without spaces around
-// it, a letter and its combining mark one letter (composedLatin), in ASCII
-// lower case, each Romanian diacritic letter its base letter (ă â î ș ț,
-// and the cedilla forms ş ţ), spaces, no-break spaces, hyphens and
-// underscores between words one hyphen, as county names are compared.
-// " Cod numeric personal", "COD_NUMERIC_PERSONAL" and "Cod\u00A0numeric
-// personal" give "cod-numeric-personal"; "Adresa" and U+0306 gives "adresa".
-std::string foldedColumnName(std::string_view name);
-
-// The columns (from 0) of a header that a name given to --column names:
-// those equal to it when there are any, byte for byte once letters written
-// with a combining mark are composed, else those whose folded names are
-// equal. More than one means the name is ambiguous.
-std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name);
-
-// Whether a header name is one that a column of CNPs goes by: "CNP",
-// "Cod numeric personal", or a name with the word CNP in it ("CNP client").
-bool namedLikeCnpColumn(std::string_view name);
-
 // How a message names a delimiter: ",", ";", "|" or tab.
 std::string delimiterName(char delimiter);
 
@@ -96,10 +77,6 @@ std::string missingColumnMessage(std::string_view headerBytes, const std::vector
 std::string ambiguousColumnMessage(const std::vector<std::string>& header,
                                    const std::vector<std::size_t>& columns, std::uint64_t row,
                                    const ColumnChoice& choice);
-
-// The header's names for a message, quoted so that spaces show:
-// "id", " nume", "cnp".
-std::string namesOf(const std::vector<std::string>& header);
 
 // Reads the records of one input after another and hands the chosen field
 // of each to a sink with:
@@ -178,11 +155,12 @@ public:
 
     // The input is a workbook, told by its first bytes: the rows of its
     // sheet are read in place of text (sheet_columns.h).
-    int workbook(int fd, std::string_view start)
+    // Its faults are reported as they are found, as those of text are.
+    InputError workbook(int fd, std::string_view start)
     {
         SheetSinkOf<Sink> rows(sink);
         faulty = !readSheetColumn(fd, start, argument, choice, rows, errors, progress) || faulty;
-        return 0;
+        return {};
     }
 
     // Called by the splitter for every record.
@@ -418,11 +396,12 @@ bool forEachField(const std::vector<std::string>& arguments, int standardInput,
     for (const std::string& argument : inputs) {
         reader.begin(argument);
         const int fd = argument == "-" ? standardInput : openFile(argument);
-        const int error = fd < 0 ? errno : readInput(argument, fd, reader, errors, progress);
+        const InputError error =
+            fd < 0 ? InputError::fromSystem(errno) : readInput(argument, fd, reader, errors, progress);
         reader.end();
         if (fd >= 0 && argument != "-")
             close(fd);
-        if (error != 0) {
+        if (error) {
             reportInputError(errors, argument, error, progress);
             allRead = false;
         }

@@ -11,9 +11,12 @@
 #include "messages.h"
 #include "names.h"
 #include "reasons.h"
-#include "texts.h"
+#include "input_start.h"
+#include "inputs.h"
 
 namespace cli {
+
+namespace {
 
 const char* const inputsHelp =
     "CNPs, files with one CNP per line, or - for standard input (the default). "
@@ -27,6 +30,8 @@ const char* const blankInvalidHelp =
     "With --column: judge a blank cell (empty, or spaces and dashes only) as an invalid "
     "CNP instead of giving it the verdict blank, which counts apart and leaves the "
     "exit status alone.";
+
+}  // namespace
 
 std::vector<Command> defineProgram(CLI::App& cnp, const std::string& version)
 {
@@ -42,6 +47,18 @@ std::vector<Command> defineProgram(CLI::App& cnp, const std::string& version)
     cnp.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     return {addValidateCommand(cnp), addDecodeCommand(cnp), addGenerateCommand(cnp),
             addCountiesCommand(cnp)};
+}
+
+void addInputs(CLI::App& command, std::vector<std::string>& inputs)
+{
+    command.add_option("inputs", inputs, inputsHelp)->option_text("CNP|FILE|-");
+}
+
+void addJudgedTextOptions(CLI::App& command, JudgeOptions& options, const std::string& onlyInvalidHelp)
+{
+    command.add_flag("--compact", options.compact, compactHelp);
+    command.add_flag("--blank-invalid", options.blankInvalid, blankInvalidHelp);
+    command.add_flag("--only-invalid", options.onlyInvalid, onlyInvalidHelp);
 }
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help)
@@ -175,15 +192,15 @@ bool sameFile(const struct stat& a, const struct stat& b)
 }
 
 // Whether a file starts as a workbook does (a zip or an OLE file).
-bool startsAsWorkbook(const std::string& path)
+bool fileStartsAsWorkbook(const std::string& path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    char start[8];
+    char start[workbookSignatureSize];
     const ssize_t got = read(fd, start, sizeof start);
     close(fd);
-    return got > 0 && detail::startsAsSpreadsheet(std::string_view(start, static_cast<std::size_t>(got)));
+    return got > 0 && startsAsWorkbook(std::string_view(start, static_cast<std::size_t>(got)));
 }
 
 // -o beside the inputs: none of them, and a workbook for a workbook's
@@ -199,7 +216,7 @@ std::string checkOutputBesideInputs(const std::vector<std::string>& inputs, cons
             continue;
         if (exists && sameFile(read, written))
             return "-o " + *output.file + ": it is an input as well, which it would overwrite";
-        if (annotate && !output.file && S_ISREG(read.st_mode) && startsAsWorkbook(input))
+        if (annotate && !output.file && S_ISREG(read.st_mode) && fileStartsAsWorkbook(input))
             return "--annotate on a workbook (" + input + ") writes a workbook: name it with -o FILE.xlsx";
     }
     return "";
@@ -264,23 +281,24 @@ void writeCsvStart(Output& out, const OutputOptions& output, Format format, cons
     writeHeader(out, format, layout);
 }
 
-std::string checkSharedOptions(const std::vector<std::string>& inputs, const ColumnOptions& columns,
-                               const OutputOptions& output, Format format, bool annotate,
-                               bool blankInvalid, ColumnChoice& choice, RecordLayout& records,
+std::string checkSharedOptions(const JudgeOptions& options, ColumnChoice& choice, RecordLayout& records,
                                AnnotatedLayout& annotated)
 {
+    const ColumnOptions& columns = options.columns;
+    const bool annotate = options.annotate;
     const std::string error = checkColumnOptions(columns, choice);
     if (!error.empty())
         return error;
-    const bool several = columns.column ? inputs.size() > 1 : severalInputs(inputs);
-    const std::string outputError = checkOutputOptions(output, format, annotate, several, records, annotated);
+    const bool several = columns.column ? options.inputs.size() > 1 : severalInputs(options.inputs);
+    const std::string outputError =
+        checkOutputOptions(options.output, options.format, annotate, several, records, annotated);
     if (!outputError.empty())
         return outputError;
     if (annotate && !columns.column)
         return "--annotate: only with --column, to write the records of a delimited file back";
-    if (annotate && format != Format::text)
+    if (annotate && options.format != Format::text)
         return "--annotate and --format: choose one (--annotate writes the records in their own format)";
-    if (blankInvalid && !columns.column)
+    if (options.blankInvalid && !columns.column)
         return "--blank-invalid: only with --column, whose empty cells are blank; a line is judged as "
                "given";
     if (columns.sheet && !columns.column)
@@ -290,7 +308,7 @@ std::string checkSharedOptions(const std::vector<std::string>& inputs, const Col
     choice.sheet = columns.sheet.value_or("");
     choice.wholeRows = annotate;
     choice.rowsAsText = annotate && annotated.workbook.empty();
-    return checkOutputBesideInputs(inputs, output, annotate);
+    return checkOutputBesideInputs(options.inputs, options.output, annotate);
 }
 
 }  // namespace cli

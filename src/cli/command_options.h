@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +36,21 @@ Command addCountiesCommand(CLI::App& cnp);
 // completion come from one definition of the options.
 std::vector<Command> defineProgram(CLI::App& cnp, const std::string& version);
 
-extern const char* const inputsHelp;
-extern const char* const compactHelp;
-extern const char* const blankInvalidHelp;
+// validate's and decode's options as the parser fills them: --format and
+// --lang are kept as given and read when the command runs.
+template <typename Options>
+struct ParsedOptions {
+    Options options;
+    std::string format = "text";
+    std::optional<std::string> language;
+};
+
+// The inputs of validate and decode: CNPs, files or "-".
+void addInputs(CLI::App& command, std::vector<std::string>& inputs);
+
+// --compact, --blank-invalid and --only-invalid, the same for validate and
+// decode but for what --only-invalid keeps.
+void addJudgedTextOptions(CLI::App& command, JudgeOptions& options, const std::string& onlyInvalidHelp);
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help);
 
@@ -92,15 +105,28 @@ private:
 std::string checkOutputOptions(const OutputOptions& output, Format format, bool annotate,
                                bool fileKey, RecordLayout& records, AnnotatedLayout& annotated);
 
+// The run of validate or decode once parsed: the inputs given after "--"
+// join those before, and --format and --lang are read before `run`.
+template <typename Options>
+Command judgingCommand(CLI::App* command, const std::shared_ptr<ParsedOptions<Options>>& parsed,
+                       int (*run)(const Options&, const Streams&))
+{
+    return {command, true, [parsed, run](const std::vector<std::string>& afterOptions) {
+                Options& options = parsed->options;
+                options.inputs.insert(options.inputs.end(), afterOptions.begin(), afterOptions.end());
+                return readFormat(parsed->format, options.format) && readLanguage(parsed->language, options.language)
+                           ? run(options, Streams{})
+                           : failed;
+            }};
+}
+
 // The options validate and decode share, checked together as each command
 // takes them: --column and its kin, --output-delimiter, --bom and -o
 // (setting the layouts they choose), --annotate, which needs --column and
 // no --format and, on a workbook, -o, and --blank-invalid, which needs
 // --column; -o must name no input. An empty string when they are good,
 // else what is wrong.
-std::string checkSharedOptions(const std::vector<std::string>& inputs, const ColumnOptions& columns,
-                               const OutputOptions& output, Format format, bool annotate,
-                               bool blankInvalid, ColumnChoice& choice, RecordLayout& records,
+std::string checkSharedOptions(const JudgeOptions& options, ColumnChoice& choice, RecordLayout& records,
                                AnnotatedLayout& annotated);
 
 // Writes the byte-order mark that --bom asks for before CSV output.

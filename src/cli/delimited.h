@@ -300,6 +300,9 @@ private:
 // Every field of a record, quotes undone. An empty record has no field.
 std::vector<std::string> fieldsOf(std::string_view record, char delimiter);
 
+// Fields in a record (an empty record has none).
+std::size_t fieldCount(std::string_view record, char delimiter);
+
 // Finds the field at `index` (from 0) of one record after another. A field
 // with doubled quotes is unquoted into a buffer kept from record to record,
 // so that no field costs an allocation.

@@ -1,8 +1,8 @@
-// Splits input into lines the way every command reads it: a line ends at LF
-// or CRLF and is passed on without that line end; nothing else is removed
-// but a UTF-8 byte-order mark at the start of the input.
-// Input is read in fixed blocks, so memory stays flat however long the input
-// is; a line longer than a block is gathered, up to lineBound.
+// Splits a stream of blocks into lines the way every command reads them: a
+// line ends at LF or CRLF and is passed on without that line end; nothing
+// else is removed. A line longer than a block is gathered, up to lineBound;
+// a longer one is passed on as a LongLine, counted as it streams by, so
+// that memory stays bounded whatever the input.
 //
 // The splitter is a template over the line handler so that the handler of a
 // command is inlined into the loop over lines: validating ten million lines
@@ -10,23 +10,14 @@
 // the line. LineHandler is the plain, non-template entry for everyone else.
 #pragma once
 
-#include <cerrno>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
-
-#include <unistd.h>
-
-#include "utf16.h"
-#include "utf8.h"
 
 // The SSE2 line-end finder is built where SSE2 is there (every x86-64)
 // unless the build asks for the plain paths alone (CMake option
@@ -35,9 +26,6 @@
 #define CNP_SSE2_LINE_ENDS 1
 #include <emmintrin.h>
 #endif
-
-#include "progress.h"
-#include "separators.h"
 
 namespace cli {
 
@@ -124,65 +112,15 @@ class LineCounter {
 public:
     static constexpr std::size_t compactedKept = 64;
 
-    void start()
-    {
-        line = LongLine{};
-        carry.clear();
-        compacted.clear();
-        nonSeparators = 0;
-    }
-
-    void add(std::string_view bytes)
-    {
-        line.bytes += bytes.size();
-        count(bytes, false);
-    }
-
+    void start();
+    void add(std::string_view bytes);
     // The line ends; a CR before its LF is the line end's, not the line's
     // (it is always among the bytes carried).
-    const LongLine& end(bool endedByLineFeed)
-    {
-        if (endedByLineFeed && !carry.empty() && carry.back() == '\r') {
-            carry.pop_back();
-            --line.bytes;
-        }
-        count({}, true);
-        line.compacted = compacted;
-        line.compactedWhole = nonSeparators <= compactedKept;
-        return line;
-    }
+    const LongLine& end(bool endedByLineFeed);
 
 private:
-    void count(std::string_view bytes, bool atEnd)
-    {
-        std::string_view text = bytes;
-        if (!carry.empty()) {
-            carry.append(bytes.data(), bytes.size());
-            text = carry;
-        }
-        constexpr std::size_t longestCharacter = 4;
-        std::size_t at = 0;
-        while (at < text.size() && (atEnd || text.size() - at >= longestCharacter))
-            at += step(text, at);
-        std::string rest(text.substr(at));
-        carry.swap(rest);
-    }
-
-    std::size_t step(std::string_view text, std::size_t at)
-    {
-        ++line.characters;
-        if (const std::size_t separator = separatorLength(text, at)) {
-            ++line.separators;
-            line.separatorBytes += separator;
-            line.asciiSeparators = line.asciiSeparators && separator == 1 && isSpaceTabOrDash(text[at]);
-            return separator;
-        }
-        const std::size_t character = cnp::detail::characterLength(text, at);
-        nonSeparators += character;
-        if (nonSeparators <= compactedKept)
-            compacted.append(text.substr(at, character));
-        return character;
-    }
+    void count(std::string_view bytes, bool atEnd);
+    std::size_t step(std::string_view text, std::size_t at);
 
     LongLine line;
     std::string carry;
@@ -327,222 +265,6 @@ private:
 };
 
 using LineSplitter = BasicLineSplitter<const LineHandler>;
-
-inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-namespace detail {
-
-template <typename Reader, typename = void>
-struct TellsOfByteOrderMark : std::false_type {};
-
-template <typename Reader>
-struct TellsOfByteOrderMark<Reader, std::void_t<decltype(std::declval<Reader&>().byteOrderMark())>>
-    : std::true_type {};
-
-// A reader that reads workbooks has workbook(fd, firstBytes).
-template <typename Reader, typename = void>
-struct ReadsWorkbooks : std::false_type {};
-
-template <typename Reader>
-struct ReadsWorkbooks<Reader, std::void_t<decltype(std::declval<Reader&>().workbook(0, std::string_view()))>>
-    : std::true_type {};
-
-}  // namespace detail
-
-// Passes blocks on to a reader without the UTF-8 byte-order mark that a
-// spreadsheet or a Windows editor puts at the start of a file. The mark may
-// arrive split over several blocks (a pipe delivers what it has). A reader
-// that writes its input back (validate --annotate) has a byteOrderMark()
-// and is told of a mark skipped, to write it again.
-template <typename Reader>
-class WithoutByteOrderMark {
-public:
-    explicit WithoutByteOrderMark(Reader& blockReader) : reader(blockReader) {}
-
-    void feed(std::string_view block)
-    {
-        if (!decided) {
-            while (matched < byteOrderMark.size() && !block.empty() &&
-                   block.front() == byteOrderMark[matched]) {
-                ++matched;
-                block.remove_prefix(1);
-            }
-            if (block.empty() && matched < byteOrderMark.size())
-                return;
-            decided = true;
-            if (matched < byteOrderMark.size())
-                reader.feed(byteOrderMark.substr(0, matched));
-            else if constexpr (detail::TellsOfByteOrderMark<Reader>::value)
-                reader.byteOrderMark();
-        }
-        if (!block.empty())
-            reader.feed(block);
-    }
-
-    void finish()
-    {
-        if (!decided && matched < byteOrderMark.size())
-            reader.feed(byteOrderMark.substr(0, matched));
-        reader.finish();
-    }
-
-private:
-    Reader& reader;
-    std::size_t matched = 0;
-    bool decided = false;
-};
-
-// An input error of our own, beside the errno values: the input is a
-// spreadsheet's own file (xlsx and ods are zip files, xls an OLE file),
-// whose bytes mean nothing as lines; --column reads its sheet.
-inline constexpr int spreadsheetFile = -2;
-
-namespace detail {
-
-inline bool startsAsSpreadsheet(std::string_view start)
-{
-    constexpr std::string_view zip("PK\x03\x04", 4);
-    constexpr std::string_view ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    return start.substr(0, zip.size()) == zip || start.substr(0, ole.size()) == ole;
-}
-
-// UTF-16 of mostly ASCII text (digits, delimiters) without a byte-order
-// mark: most pairs of bytes are an ASCII character and a NUL, the NUL on
-// the same side.
-inline std::optional<Utf16Order> unmarkedUtf16OrderOf(std::string_view start)
-{
-    constexpr std::size_t looked = 1024;
-    const std::size_t pairs = std::min(start.size(), looked) / 2;
-    std::size_t nulSecond = 0;
-    std::size_t nulFirst = 0;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const auto first = static_cast<unsigned char>(start[2 * i]);
-        const auto second = static_cast<unsigned char>(start[2 * i + 1]);
-        nulSecond += first != 0 && first < 0x80 && second == 0;
-        nulFirst += first == 0 && second != 0 && second < 0x80;
-    }
-    if (pairs >= 2 && 2 * nulSecond > pairs)
-        return Utf16Order::littleEndian;
-    if (pairs >= 2 && 2 * nulFirst > pairs)
-        return Utf16Order::bigEndian;
-    return std::nullopt;
-}
-
-// Lines that end with a CR alone, as old Mac files have them: no LF at
-// all, and a CR with a byte after it.
-inline bool endsLinesWithCarriageReturns(std::string_view start)
-{
-    if (start.find('\n') != std::string_view::npos)
-        return false;
-    const std::size_t carriageReturn = start.find('\r');
-    return carriageReturn != std::string_view::npos && carriageReturn + 1 < start.size();
-}
-
-// Reads into buffer[have, size) until at least `wanted` bytes are there or
-// the input ends; returns the bytes there, or -1 with errno set.
-inline ssize_t readAtLeast(int fd, char* buffer, std::size_t size, std::size_t wanted)
-{
-    std::size_t have = 0;
-    do {
-        const ssize_t got = read(fd, buffer + have, size - have);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        have += static_cast<std::size_t>(got);
-    } while (have < wanted);
-    return static_cast<ssize_t>(have);
-}
-
-}  // namespace detail
-
-// What the first block of an input shows it to be, when that is not what
-// it is read as: UTF-16 without a byte-order mark is read as bytes, and
-// lines that end with a CR alone are one line.
-enum class Misreading { none, utf16LittleEndian, utf16BigEndian, carriageReturnLineEnds };
-
-inline Misreading misreadingOf(std::string_view start)
-{
-    if (const std::optional<Utf16Order> order = detail::unmarkedUtf16OrderOf(start))
-        return *order == Utf16Order::littleEndian ? Misreading::utf16LittleEndian : Misreading::utf16BigEndian;
-    return detail::endsLinesWithCarriageReturns(start) ? Misreading::carriageReturnLineEnds : Misreading::none;
-}
-
-// Told of what misreadingOf finds in the first block of an input.
-using MisreadingHandler = std::function<void(Misreading)>;
-
-namespace detail {
-
-// Passes the first block, already read, and every block after it to a
-// reader; returns 0 or the errno of the read that failed.
-template <typename Reader>
-int passBlocks(int fd, char* block, std::size_t blockSize, ssize_t got, Reader& reader, Progress* progress)
-{
-    while (got != 0) {
-        if (got < 0) {
-            if (errno != EINTR)
-                return errno;
-        } else {
-            reader.feed(std::string_view(block, static_cast<std::size_t>(got)));
-            if (progress)
-                progress->blockRead(static_cast<std::uint64_t>(got));
-        }
-        got = read(fd, block, blockSize);
-    }
-    reader.finish();
-    return 0;
-}
-
-}  // namespace detail
-
-// Reads a file descriptor to its end, passing every block to `reader` (a
-// splitter with feed and finish) and telling `progress`, when there is one.
-// A UTF-16 input (told by its byte-order mark) reaches the reader as UTF-8;
-// a spreadsheet's file goes to the reader's workbook(fd, firstBytes) when
-// it has one. `misread`, when there is one, is told before any block is
-// passed on when the first block is read as something it is not (see
-// misreadingOf); only the first block is looked at, so that reading costs
-// no more. Returns 0, spreadsheetFile, or the errno of the read that failed.
-template <typename Reader>
-int readBlocks(int fd, Reader& reader, Progress* progress = nullptr, const MisreadingHandler& misread = {})
-{
-    // Large enough that a read costs little per line, small enough to stay
-    // in the cache. Left uninitialised: read() fills what is used of it.
-    constexpr std::size_t blockSize = 128 * 1024;
-    const std::unique_ptr<char[]> block(new char[blockSize]);
-    WithoutByteOrderMark<Reader> withoutMark(reader);
-    // The first bytes tell a spreadsheet's file, even from a pipe that
-    // delivers them one at a time.
-    const ssize_t got = detail::readAtLeast(fd, block.get(), blockSize, 8);
-    const std::string_view start(block.get(), got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (detail::startsAsSpreadsheet(start)) {
-        if constexpr (detail::ReadsWorkbooks<Reader>::value)
-            return reader.workbook(fd, start);
-        return spreadsheetFile;
-    }
-    if (const std::optional<Utf16Order> order = utf16OrderOf(start)) {
-        FromUtf16<WithoutByteOrderMark<Reader>> fromUtf16(withoutMark, *order);
-        if (const int error = fromUtf16.openError())
-            return error;
-        return detail::passBlocks(fd, block.get(), blockSize, got, fromUtf16, progress);
-    }
-    if (misread) {
-        if (const Misreading misreading = misreadingOf(start); misreading != Misreading::none)
-            misread(misreading);
-    }
-    return detail::passBlocks(fd, block.get(), blockSize, got, withoutMark, progress);
-}
-
-// Reads a file descriptor to its end, passing on every line.
-template <typename Handler>
-int readLines(int fd, Handler& handler, Progress* progress = nullptr)
-{
-    BasicLineSplitter<Handler> splitter(handler);
-    return readBlocks(fd, splitter, progress);
-}
 
 // Every line of a whole buffer, the last one also without a final line end.
 void splitLines(std::string_view buffer, const LineHandler& handler);

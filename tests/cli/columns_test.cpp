@@ -15,6 +15,7 @@
 
 #include "columns.h"
 #include "delimited.h"
+#include "byte_order_mark.h"
 #include "lines.h"
 #include "run_cnp.h"
 

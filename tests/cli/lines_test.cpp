@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "inputs.h"
 #include "lines.h"
 #include "run_cnp.h"
 
@@ -178,6 +179,64 @@ TEST(Lines, SplitterFindsEveryLineEndThroughEachFinder)
     }
 }
 
+// What a handler that takes long lines gets: a line of its bytes while it
+// is within lineBound (its line end not counted), else a LongLine.
+struct Bounded {
+    Lines lines;
+    std::vector<std::uint64_t> longLines;  // the bytes of each
+    std::vector<std::size_t> longStarts;   // the bytes kept of each
+    void operator()(std::string_view line) { lines.emplace_back(line); }
+    void operator()(const cli::LongLine& line)
+    {
+        lines.emplace_back("long");
+        longLines.push_back(line.bytes);
+        longStarts.push_back(line.start.size());
+    }
+};
+
+// Lines at the bound, one byte short of it and one past it, each with every
+// line end, fed in blocks that end inside them and at their ends.
+TEST(Lines, LinesAtTheirBoundAndOnePast)
+{
+    constexpr std::size_t bound = cli::lineBound;
+    const struct {
+        const char* name;
+        std::size_t length;
+        std::string end;
+        bool whole;
+        std::uint64_t bytes;  // of a long line
+    } cases[] = {
+        {"one short, LF", bound - 1, "\n", true, 0},
+        {"at the bound, LF", bound, "\n", true, 0},
+        {"at the bound, CRLF", bound, "\r\n", true, 0},
+        {"one past, LF", bound + 1, "\n", false, bound + 1},
+        {"one past, CRLF", bound + 1, "\r\n", false, bound + 1},
+        {"at the bound, a CR of its own at the end of the input", bound, "\r", false, bound + 1},
+        {"at the bound, at the end of the input", bound, "", true, 0},
+        {"one past, at the end of the input", bound + 1, "", false, bound + 1},
+    };
+    for (const auto& c : cases) {
+        const std::string line(c.length, '7');
+        const std::string last = c.end.empty() || c.end == "\r" ? "" : "1800101221144";
+        const std::string input = "5000229400019\n" + line + c.end + last;
+        for (const std::size_t blockSize : {std::size_t{4096}, bound, bound + 1, bound + 14}) {
+            Bounded bounded;
+            cli::BasicLineSplitter<Bounded> splitter(bounded);
+            for (std::size_t start = 0; start < input.size(); start += blockSize)
+                splitter.feed(std::string_view(input).substr(start, blockSize));
+            splitter.finish();
+            Lines expected{"5000229400019", c.whole ? line : "long"};
+            if (!last.empty())
+                expected.push_back(last);
+            EXPECT_EQ(bounded.lines, expected) << c.name << ", blocks of " << blockSize;
+            if (!c.whole) {
+                EXPECT_EQ(bounded.longLines, std::vector<std::uint64_t>{c.bytes}) << c.name;
+                EXPECT_EQ(bounded.longStarts, std::vector<std::size_t>{bound}) << c.name;
+            }
+        }
+    }
+}
+
 TEST(Lines, FileWithALineLongerThanAReadBlock)
 {
     const std::string longLine(3 * 1024 * 1024, '7');
@@ -186,7 +245,7 @@ TEST(Lines, FileWithALineLongerThanAReadBlock)
     Lines lines;
     auto collect = [&](std::string_view line) { lines.emplace_back(line); };
     const int fd = open(path.c_str(), O_RDONLY);
-    EXPECT_EQ(cli::readLines(fd, collect), 0);
+    EXPECT_FALSE(cli::readLines(fd, collect));
     close(fd);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], longLine);

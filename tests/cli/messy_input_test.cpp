@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "byte_order_mark.h"
 #include "lines.h"
 #include "run_cnp.h"
 

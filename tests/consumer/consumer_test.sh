@@ -77,7 +77,7 @@ expect_linked_to_shared_library() {
   local needed
   needed=$(readelf -d example | grep NEEDED || true)
   if [ "$1" = yes ]; then
-    grep -q 'libcnp\.so\.2' <<< "$needed" || fail "not linked to libcnp.so.2: $needed"
+    grep -q 'libcnp\.so\.3' <<< "$needed" || fail "not linked to libcnp.so.3: $needed"
   else
     ! grep -q 'libcnp' <<< "$needed" || fail "linked to the shared library: $needed"
   fi

@@ -37,8 +37,11 @@ mkdir -p "$data"
 "$cnp_program" generate -n 20000 --seed 5 > "$data/valid.txt"
 /usr/bin/python3 "$make_lines" 100000 3 "$data/valid.txt" > "$data/lines.txt"
 "$cnp_program" validate --format csv "$data/lines.txt" > "$data/verdicts.csv" || [ $? -eq 1 ]
-"$generate_reference" 1000 42 - - - 2024-06-15 > "$data/generated-42.txt"
-"$generate_reference" 50 4294967295 1990-05-17 F 12 > "$data/generated-chosen.txt"
+"$generate_reference" 1000 42 today=2024-06-15 > "$data/generated-42.txt"
+"$generate_reference" 50 4294967295 born=1990-05-17 sex=F county=12 > "$data/generated-chosen.txt"
+"$cnp_program" generate -n 999 --unique --sex m --born 2000-01-01 --county 12 --seed 5 > "$data/generated-unique.txt"
+# The table of refused options, without its comments and header.
+grep -v '^#' "$source_dir/tests/refused_generator_options.tsv" | tail -n +2 > "$data/refused.tsv"
 
 cnp_cluster_start "$work" "$bin"
 export CNP_TEST_DATA=$data CNP_TEST_SQL=$here/sql
