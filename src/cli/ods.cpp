@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "processors.h"
 #include "xml_reader.h"
 
 namespace cli {
@@ -408,7 +409,7 @@ private:
         readerHandle = &reader;
         if (progress)
             progress->startInput(zip->inflatedSize(index));
-        const std::unique_ptr<ZipArchive::Member> member = zip->open(index);
+        const std::unique_ptr<ZipArchive::Member> member = zip->open(index, spareProcessor());
         reader.parse([&](char* buffer, std::size_t size) {
             const std::size_t got = member->read(buffer, size);
             if (progress)

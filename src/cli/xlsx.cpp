@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "processors.h"
 #include "xml_reader.h"
 
 namespace cli {
@@ -591,7 +592,7 @@ private:
             // The text is never longer than its part: room for the part, up
             // to the bound, spares the copies of a growing string.
             strings->texts.reserve(std::min<std::uint64_t>(zip->inflatedSize(*index), sharedTextBound));
-            const std::unique_ptr<ZipArchive::Member> member = zip->open(*index);
+            const std::unique_ptr<ZipArchive::Member> member = zip->open(*index, spareProcessor());
             XmlReader(*strings, sharedStringsPart).parse([&](char* buffer, std::size_t size) {
                 return member->read(buffer, size);
             });
@@ -620,7 +621,7 @@ private:
         SheetHandler handler(visitor, part, *strings, cellFormats, date1904);
         if (progress)
             progress->startInput(zip->inflatedSize(*index));
-        const std::unique_ptr<ZipArchive::Member> member = zip->open(*index);
+        const std::unique_ptr<ZipArchive::Member> member = zip->open(*index, spareProcessor());
         XmlReader(handler, part).parse([&](char* buffer, std::size_t size) {
             const std::size_t got = member->read(buffer, size);
             if (progress)

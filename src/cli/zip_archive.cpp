@@ -1,5 +1,7 @@
 #include "zip_archive.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <zip.h>
@@ -12,6 +14,8 @@ namespace {
 // Blocks of a member as they are inflated: large enough that the parser
 // behind them costs little per call.
 constexpr std::size_t blockSize = 64 * 1024;
+// The blocks a member opened in the background is inflated ahead by.
+constexpr std::size_t blocksAhead = 8;
 
 std::string errorText(zip_error_t* error)
 {
@@ -85,7 +89,7 @@ std::uint64_t ZipArchive::inflatedSize(std::uint64_t index) const
     return stat.size;
 }
 
-std::unique_ptr<ZipArchive::Member> ZipArchive::open(std::uint64_t index) const
+std::unique_ptr<ZipArchive::Member> ZipArchive::open(std::uint64_t index, bool background) const
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -97,21 +101,97 @@ std::unique_ptr<ZipArchive::Member> ZipArchive::open(std::uint64_t index) const
     if (file == nullptr)
         throw WorkbookError(name + " cannot be read: " + errorText(zip_get_error(archive)));
     const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-    return std::unique_ptr<Member>(new Member(file, std::move(name), compressed));
+    return std::unique_ptr<Member>(new Member(file, std::move(name), compressed, background));
 }
 
-ZipArchive::Member::Member(zip_file* memberFile, std::string memberName, std::uint64_t compressedSize)
+ZipArchive::Member::Member(zip_file* memberFile, std::string memberName, std::uint64_t compressedSize,
+                           bool background)
     : file(memberFile), name(std::move(memberName)), compressed(compressedSize),
       bound(std::min(inflateBound, inflateAllowance + inflateRatio * compressedSize))
 {
+    if (background)
+        worker = std::thread(&Member::inflateAhead, this);
 }
 
 ZipArchive::Member::~Member()
 {
+    if (worker.joinable()) {
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        worker.join();
+    }
     zip_fclose(file);
 }
 
+void ZipArchive::Member::inflateAhead()
+{
+    for (;;) {
+        Block block;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return stopping || ready.size() < blocksAhead; });
+            if (stopping)
+                return;
+            if (!spare.empty()) {
+                block.bytes = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (!block.bytes)
+            block.bytes.reset(new char[blockSize]);
+        try {
+            block.size = inflate(block.bytes.get(), blockSize);
+        } catch (...) {
+            block.failure = std::current_exception();
+        }
+        const bool last = block.size == 0;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            ready.push_back(std::move(block));
+        }
+        changed.notify_all();
+        if (last)
+            return;
+    }
+}
+
+// Takes the next block inflated ahead; false at the member's end.
+bool ZipArchive::Member::nextBlock()
+{
+    {
+        std::unique_lock<std::mutex> held(lock);
+        if (current.bytes)
+            spare.push_back(std::move(current.bytes));
+        changed.wait(held, [&] { return !ready.empty(); });
+        current = std::move(ready.front());
+        ready.pop_front();
+    }
+    changed.notify_all();
+    taken = 0;
+    return current.size > 0;
+}
+
 std::size_t ZipArchive::Member::read(char* buffer, std::size_t size)
+{
+    if (!worker.joinable())
+        return inflate(buffer, size);
+    while (taken == current.size) {
+        if (current.failure)
+            std::rethrow_exception(current.failure);
+        if (atEnd)
+            return 0;
+        atEnd = !nextBlock();
+    }
+    const std::size_t given = std::min(size, current.size - taken);
+    std::memcpy(buffer, current.bytes.get() + taken, given);
+    taken += given;
+    return given;
+}
+
+std::size_t ZipArchive::Member::inflate(char* buffer, std::size_t size)
 {
     const zip_int64_t got = zip_fread(file, buffer, size);
     if (got < 0)

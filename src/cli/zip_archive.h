@@ -5,13 +5,19 @@
 // first inflateAllowance bytes, or past inflateBound in all.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 struct zip;
 struct zip_file;
@@ -39,6 +45,12 @@ public:
     std::uint64_t inflatedSize(std::uint64_t index) const;
 
     // A member being inflated, read in pieces of the reader's choosing.
+    //
+    // Inflating takes a fair part of reading a sheet: a member opened in
+    // the background is inflated on a thread of its own, a few blocks ahead
+    // of the reader, which gets the same bytes and the same failures, at
+    // the same place, as from a member inflated as it is read. Nothing else
+    // may use the archive while it is open.
     class Member {
     public:
         ~Member();
@@ -52,18 +64,40 @@ public:
 
     private:
         friend class ZipArchive;
-        Member(zip_file* file, std::string name, std::uint64_t compressed);
+        Member(zip_file* file, std::string name, std::uint64_t compressed, bool background);
+
+        // A block inflated ahead: its bytes, none at the member's end, or
+        // what kept it from being inflated.
+        struct Block {
+            std::unique_ptr<char[]> bytes;
+            std::size_t size = 0;
+            std::exception_ptr failure;
+        };
+
+        std::size_t inflate(char* buffer, std::size_t size);
+        void inflateAhead();
+        bool nextBlock();
 
         zip_file* file;
         std::string name;
         std::uint64_t compressed;
         std::uint64_t bound;
         std::uint64_t inflated = 0;
+
+        std::thread worker;
+        std::mutex lock;
+        std::condition_variable changed;
+        std::deque<Block> ready;
+        std::vector<std::unique_ptr<char[]>> spare;
+        bool stopping = false;
+        Block current;          // the block being read
+        std::size_t taken = 0;  // of its bytes
+        bool atEnd = false;
     };
 
-    // Opens a member to be inflated. Throws WorkbookError when it is
-    // encrypted or cannot be opened.
-    std::unique_ptr<Member> open(std::uint64_t index) const;
+    // Opens a member to be inflated, in the background or as it is read.
+    // Throws WorkbookError when it is encrypted or cannot be opened.
+    std::unique_ptr<Member> open(std::uint64_t index, bool background = false) const;
 
     // Inflates the member and hands its bytes on in blocks; `onBlock`
     // returns false to stop early. Throws as open() and Member::read do.
