@@ -10,10 +10,13 @@
 #   validate --column CNP --quiet book.xlsx    beside  unzip -p of its sheet      goal: at most 3x
 #   the same                                   beside  xlsx2csv | cnp validate    goal: 20x faster
 #   --annotate -o out.xlsx of the workbook     beside  --annotate of the CSV      goal: at most 3x
+#   validate and --annotate as above           beside  the same held to one processor
+#                                              (taskset -c 0), where cnp inflates and deflates
+#                                              on its main thread: what the threads buy
 #
 #   bash bench/workbook_bench.sh [path/to/cnp] [rows] [runs]
 #
-# Needs unzip, xlsx2csv and python3-openpyxl (scripts/setup.sh installs
+# Needs unzip, xlsx2csv, taskset and python3-openpyxl (scripts/setup.sh installs
 # them). Outputs go to /dev/null or to the scratch directory, which is
 # removed afterwards.
 set -euo pipefail
@@ -99,3 +102,6 @@ pair 3 "unzip -p $book xl/worksheets/sheet1.xml" "$cnp validate --column CNP --q
 # The peer is the slower one here: the goal is its time over cnp's.
 pair 0.05 "xlsx2csv $book | $cnp validate --column CNP --quiet" "$cnp validate --column CNP --quiet $book"
 pair 3 "$cnp validate --column CNP $csv --annotate" "$cnp validate --column CNP $book --annotate -o $scratch/out.xlsx"
+pair 1 "taskset -c 0 $cnp validate --column CNP --quiet $book" "$cnp validate --column CNP --quiet $book"
+pair 1 "taskset -c 0 $cnp validate --column CNP $book --annotate -o $scratch/one.xlsx" \
+  "$cnp validate --column CNP $book --annotate -o $scratch/out.xlsx"
