@@ -46,6 +46,9 @@ TEST(Commands, Validate)
         {"quiet prints nothing, status says invalid", {"validate", "--quiet"},
          "1800101221144\n1800101221145\n", "", "", 1},
         {"quiet, all valid", {"validate", "-q", "1800101221144"}, "", "", "", 0},
+        {"quiet, every line invalid", {"validate", "--quiet"}, "1800101221145\n\n180010122114\n", "", "", 1},
+        {"quiet, the last line valid after invalid ones", {"validate", "--quiet"},
+         "1800101221145\n1800101221144\n", "", "", 1},
         {"summary goes to standard error beside the verdicts", {"validate", "--summary"},
          "1800101221144\n1800101221145\n\n",
          "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n"
