@@ -15,6 +15,7 @@
 #include <cnp/generator_options.h>
 #include <cnp/validity.h>
 
+#include "cnps_by_hand.h"
 #include "refused_options.h"
 #include "run_cnp.h"
 
@@ -181,45 +182,26 @@ TEST(Generate, UniqueUpToTheLastPossibleCNP)
         << tooMany.err;
 }
 
-// --unique at the sizes users start with, at the size where its table
-// first outgrows one chunk of draws (1535 and 1536), and around half of a
-// small space, where it turns from dropping repeats to a shuffle: every run
-// ends (runCnp kills one that hangs), and its CNPs are distinct, valid and
-// inside the options. The small space is 6 days of January 2000 times 999
-// registry numbers, men of Cluj: 5994 CNPs starting 5000101..5000106 12.
-TEST(Generate, UniqueEndsAtEverySize)
+// --unique through the program: the first size and the whole of a small
+// space, 6 days of January 2000 times 999 registry numbers, men of Cluj,
+// whose 5994 CNPs are written out by hand. Every size between, where the
+// drawing changes its way, is the library's test (tests/cnp); here every
+// run ends (runCnp kills one that hangs) and writes what was asked for.
+TEST(Generate, UniqueEndsAtTheFirstSizeAndTheWholeSpace)
 {
-    const std::vector<std::string> anyone{"--today", "2024-06-15"};
-    const std::vector<std::string> small{"--born", "2000-01-01..2000-01-06", "--sex", "m",
-                                         "--county", "Cluj"};
-    struct Case {
-        std::uint64_t count;
-        bool smallSpace;
-    } const cases[] = {
-        {1, false},    {2, false},    {3, false},    {1535, false}, {1536, false},
-        {1, true},     {2, true},     {3, true},     {2990, true},  {2997, true},
-        {2998, true},  {5993, true},  {5994, true},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> arguments{"generate", "--unique", "-n", std::to_string(c.count),
-                                           "--seed", "3"};
-        const std::vector<std::string>& options = c.smallSpace ? small : anyone;
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        const std::string name = std::to_string(c.count) + (c.smallSpace ? " of 5994" : "");
-        const CommandRun run = runCnp(arguments);
-        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
-        const std::vector<std::string> lines = linesOf(run.out);
-        ASSERT_EQ(lines.size(), c.count) << name;
-        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), c.count) << name;
-        for (const std::string& line : lines) {
-            ASSERT_TRUE(cnp::isValid(line)) << name << ": " << line;
-            if (c.smallSpace) {
-                EXPECT_EQ(line.substr(0, 6), "500010") << name << ": " << line;
-                EXPECT_TRUE(line[6] >= '1' && line[6] <= '6') << name << ": " << line;
-                EXPECT_EQ(line.substr(7, 2), "12") << name << ": " << line;
-            }
-        }
-    }
+    const std::set<std::string> wholeSmallSpace = menOfClujBornJanuaryFirstToSixth2000();
+    const CommandRun one = runCnp({"generate", "--unique", "-n", "1", "--seed", "3", "--today", "2024-06-15"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const std::vector<std::string> oneLine = linesOf(one.out);
+    ASSERT_EQ(oneLine.size(), 1u);
+    EXPECT_TRUE(cnp::isValid(oneLine[0])) << oneLine[0];
+
+    const CommandRun all = runCnp({"generate", "--unique", "-n", "5994", "--seed", "3", "--born",
+                                   "2000-01-01..2000-01-06", "--sex", "m", "--county", "Cluj"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    const std::vector<std::string> lines = linesOf(all.out);
+    ASSERT_EQ(lines.size(), 5994u);
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), wholeSmallSpace);
 }
 
 // From 8 May 2024 on every CNP carries county code 70, unless --county

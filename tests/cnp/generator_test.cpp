@@ -9,6 +9,7 @@
 
 #include <cnp/cnp.h>
 
+#include "cnps_by_hand.h"
 #include "distinct.h"
 #include "randomsource.h"
 
@@ -218,9 +219,11 @@ TEST(Generator, BirthsFromMay2024CarryCode70AndDrawTheSame)
 // Unique at the sizes users start with, where one chunk of draws first
 // outgrows the table (1535, 1536), and around half of a small space, where
 // leaving repeats out turns to a shuffle, up to the whole space; then no
-// more. The small space is 6 days of January 2000, men of Cluj: 5994 CNPs.
+// more. The small space is 6 days of January 2000, men of Cluj: 5994 CNPs,
+// each written out by hand.
 TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
 {
+    const std::set<std::string> wholeSmallSpace = menOfClujBornJanuaryFirstToSixth2000();
     cnp::GeneratorOptions small = onDay({2024, 6, 15});
     small.born = cnp::DateRange{{2000, 1, 1}, {2000, 1, 6}};
     small.sex = cnp::Sex::male;
@@ -244,10 +247,13 @@ TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
                 ASSERT_EQ(text.substr(0, 6), "500010") << text;
                 ASSERT_TRUE(text[6] >= '1' && text[6] <= '6') << text;
                 ASSERT_EQ(text.substr(7, 2), "12") << text;
+                ASSERT_EQ(wholeSmallSpace.count(text), 1u) << text;
             }
             made.insert(text);
         }
         EXPECT_EQ(made.size(), count) << count;
+        if (count == 5994)
+            EXPECT_EQ(made, wholeSmallSpace);
         EXPECT_EQ(generator.made(), count);
         if (!smallSpace)
             continue;
