@@ -252,8 +252,9 @@ TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
             made.insert(text);
         }
         EXPECT_EQ(made.size(), count) << count;
-        if (count == 5994)
+        if (count == 5994) {
             EXPECT_EQ(made, wholeSmallSpace);
+        }
         EXPECT_EQ(generator.made(), count);
         if (!smallSpace)
             continue;
