@@ -1,6 +1,7 @@
-// Inputs that change, vanish or fail while they are read: each ends in
-// verdicts or in a message that names the input and the reason, and the run
-// ends.
+// The inputs named on the command line: a missing file told from a mistyped
+// CNP, and inputs that change, vanish or fail while they are read; each
+// ends in verdicts or in a message that names the input and the reason, and
+// the run ends.
 #include <gtest/gtest.h>
 
 #include <csignal>
