@@ -204,7 +204,9 @@ check_programs() {
   cd "$scratch/run"
   local version
   version=$(/usr/bin/cnp --version) || fail "cnp --version failed"
-  grep -q '2\.1\.0' <<< "$version" || fail "cnp --version printed: $version"
+  local project_version
+  project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+  [ "$version" = "cnp $project_version" ] || fail "cnp --version printed: $version, expected cnp $project_version"
   [ "$(/usr/bin/cnp validate 1800101221144)" = "$(printf '1800101221144\tvalid')" ] \
     || fail "the installed cnp does not validate 1800101221144"
 
