@@ -1,0 +1,318 @@
+// The functions the module exports to JavaScript: plain C functions over
+// bytes in the module's memory, since a call across costs more than the
+// check itself. Texts come in as (pointer, size) of UTF-8 that JavaScript
+// wrote into a buffer of the module; a text that comes back is left in the
+// result (cnp_result, cnp_result_size) until the next call. Every rule,
+// table, reason and writer is the library's or cnp's.
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <emscripten/emscripten.h>
+
+#include <cnp/compact.h>
+#include <cnp/reason.h>
+#include <cnp/tables.h>
+#include <cnp/validity.h>
+
+#include "escaping.h"
+#include "generate_request.h"
+#include "inputs.h"
+#include "judgedtext.h"
+#include "message_list.h"
+#include "line_verdicts.h"
+#include "output.h"
+#include "output_sinks.h"
+#include "record.h"
+#include "register_session.h"
+#include "tally.h"
+
+namespace {
+
+std::string result;
+std::string buffer;
+
+std::string_view textAt(const char* data, std::size_t size)
+{
+    return std::string_view(data, size);
+}
+
+cnp::Language languageOf(int romanian)
+{
+    return romanian != 0 ? cnp::Language::romanian : cnp::Language::english;
+}
+
+// The fields of a packed list: texts one after the other, each ended by a
+// NUL, the i-th present when bit i of `present` is set.
+class PackedFields {
+public:
+    PackedFields(const char* data, std::size_t size, unsigned present)
+        : rest(data, size), mask(present)
+    {
+    }
+
+    std::optional<std::string> next()
+    {
+        const std::size_t end = rest.find('\0');
+        const std::string_view field = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        const bool given = (mask & 1U) != 0;
+        mask >>= 1U;
+        return given ? std::optional<std::string>(field) : std::nullopt;
+    }
+
+private:
+    std::string_view rest;
+    unsigned mask;
+};
+
+// The JSON that `cnp decode --format json` writes for a text given as an
+// argument, without its line end.
+void writeDecoded(std::string_view text, const cnp::Check& check, cnp::Language language)
+{
+    static web::OutputSink sink;
+    static cli::Output out(sink.descriptor());
+    cli::writeRecord(out, cli::recordOf(text, check, cli::noLine, language), cli::Format::json,
+                     cli::TextForm::report);
+    out.flush();
+    result.swap(sink.bytes());
+    sink.bytes().clear();
+    if (!result.empty() && result.back() == '\n')
+        result.pop_back();
+}
+
+}  // namespace
+
+extern "C" {
+
+// A buffer of at least `size` bytes for the next text.
+EMSCRIPTEN_KEEPALIVE char* cnp_buffer(std::size_t size)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* cnp_result()
+{
+    return result.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t cnp_result_size()
+{
+    return result.size();
+}
+
+EMSCRIPTEN_KEEPALIVE int cnp_is_valid(const char* text, std::size_t size)
+{
+    return cnp::isValid(textAt(text, size)) ? 1 : 0;
+}
+
+// The fault (cnp::Fault); the result is the reason, empty when valid.
+EMSCRIPTEN_KEEPALIVE int cnp_check(const char* text, std::size_t size, int romanian)
+{
+    const std::string_view judged = textAt(text, size);
+    const cnp::Check check = cnp::check(judged);
+    result = cnp::reason(check, judged, languageOf(romanian));
+    return static_cast<int>(check.fault);
+}
+
+// The result is the decoded fields as JSON; the reason is cnp::reason's
+// (cnp_check's), left for the caller to ask.
+EMSCRIPTEN_KEEPALIVE int cnp_decode(const char* text, std::size_t size, int romanian)
+{
+    const std::string_view judged = textAt(text, size);
+    const cnp::Check check = cnp::check(judged);
+    writeDecoded(judged, check, languageOf(romanian));
+    return static_cast<int>(check.fault);
+}
+
+EMSCRIPTEN_KEEPALIVE void cnp_compact(const char* text, std::size_t size)
+{
+    result = cnp::compact(textAt(text, size));
+}
+
+// The text the window judges of what was typed or pasted into it.
+EMSCRIPTEN_KEEPALIVE void cnp_judged_text(const char* text, std::size_t size)
+{
+    result = gui::judgedText(textAt(text, size));
+}
+
+// The county table as JSON: [{"code":1,"name":"Alba","abbreviation":"AB"}, ...].
+EMSCRIPTEN_KEEPALIVE void cnp_counties()
+{
+    result = "[";
+    for (std::size_t i = 0; i < cnp::countyTable.size(); ++i) {
+        if (i > 0)
+            result += ',';
+        result += "{\"code\":" + std::to_string(cnp::countyTable[i].code) + ",\"name\":\"" +
+                  cnp::countyTable[i].name + "\",\"abbreviation\":\"" + cnp::countyAbbreviations[i] + "\"}";
+    }
+    result += ']';
+}
+
+// The options packed in the order of web::GenerateRequest (count, sex,
+// born, age, today, county, seed). 1 with the CNPs in the result, 13 bytes
+// each; 0 with the messages of the options refused.
+EMSCRIPTEN_KEEPALIVE int cnp_generate(const char* packed, std::size_t size, unsigned present, int unique)
+{
+    PackedFields fields(packed, size, present);
+    web::GenerateRequest request;
+    request.count = fields.next().value_or("1");
+    request.sex = fields.next();
+    request.born = fields.next();
+    request.age = fields.next();
+    request.today = fields.next();
+    request.county = fields.next();
+    request.seed = fields.next();
+    request.unique = unique != 0;
+    std::string error;
+    if (web::generateCnps(request, result, error))
+        return 1;
+    result = error;
+    return 0;
+}
+
+// Lines: validateLines.
+
+EMSCRIPTEN_KEEPALIVE web::LineSession* cnp_lines_open(int compact)
+{
+    return new web::LineSession(compact != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int cnp_lines_feed(web::LineSession* session, const char* block, std::size_t size)
+{
+    return session->feed(textAt(block, size)) ? 1 : 0;
+}
+
+// 1, or 0 with the message why the input was refused in the result.
+EMSCRIPTEN_KEEPALIVE int cnp_lines_finish(web::LineSession* session)
+{
+    session->finish();
+    if (session->error() == 0)
+        return 1;
+    cli::reportInputError(web::messageStream(), "input", session->error());
+    result.clear();
+    result.swap(web::gatheredMessages());
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* cnp_lines_faults(web::LineSession* session)
+{
+    return session->lines().faults().data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t cnp_lines_count(web::LineSession* session)
+{
+    return session->lines().faults().size();
+}
+
+// The result: the counts, as cnp validate --summary --format json writes them.
+EMSCRIPTEN_KEEPALIVE void cnp_lines_counts(web::LineSession* session)
+{
+    result = cli::summaryOf(session->lines().counts(), cli::Format::json, false);
+}
+
+EMSCRIPTEN_KEEPALIVE void cnp_lines_close(web::LineSession* session)
+{
+    delete session;
+}
+
+// Registers: validateColumn and the page.
+
+// The column options packed in the order column, delimiter, skip rows,
+// name of the input, the most rows to correct to list; `flags`: 1 no header, 2 annotate, 4 byte-order mark,
+// 8 compact, 16 blank cells invalid, 32 reasons in Romanian. The session,
+// or none with the message in the result.
+EMSCRIPTEN_KEEPALIVE web::RegisterSession* cnp_register_open(const char* packed, std::size_t size,
+                                                             unsigned present, unsigned flags)
+{
+    PackedFields fields(packed, size, present);
+    web::RegisterOptions options;
+    options.columns.column = fields.next();
+    options.columns.delimiter = fields.next();
+    options.columns.skipRows = fields.next();
+    options.name = fields.next().value_or("input");
+    const std::string rowLimit = fields.next().value_or("0");
+    std::from_chars(rowLimit.data(), rowLimit.data() + rowLimit.size(), options.rowLimit);
+    options.columns.noHeader = (flags & 1U) != 0;
+    options.annotate = (flags & 2U) != 0;
+    options.byteOrderMark = (flags & 4U) != 0;
+    options.compact = (flags & 8U) != 0;
+    options.blankInvalid = (flags & 16U) != 0;
+    options.language = languageOf(flags & 32U);
+    std::string error;
+    std::unique_ptr<web::RegisterSession> session = web::RegisterSession::open(options, error);
+    result = error;
+    return session.release();
+}
+
+EMSCRIPTEN_KEEPALIVE int cnp_register_feed(web::RegisterSession* session, const char* block, std::size_t size)
+{
+    return session->feed(textAt(block, size)) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void cnp_register_finish(web::RegisterSession* session)
+{
+    session->finish();
+}
+
+EMSCRIPTEN_KEEPALIVE int cnp_register_refused(web::RegisterSession* session)
+{
+    return session->refused() ? 1 : 0;
+}
+
+// The annotated copy written since the last call: its bytes stay in the
+// session (cnp_register_output) until cnp_register_output_taken.
+EMSCRIPTEN_KEEPALIVE const char* cnp_register_output(web::RegisterSession* session)
+{
+    return session->output().data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t cnp_register_output_size(web::RegisterSession* session)
+{
+    return session->output().size();
+}
+
+EMSCRIPTEN_KEEPALIVE void cnp_register_output_taken(web::RegisterSession* session)
+{
+    session->output().clear();
+}
+
+// The result: the rows to correct found since the last call, JSON Lines.
+EMSCRIPTEN_KEEPALIVE void cnp_register_problems(web::RegisterSession* session)
+{
+    result.clear();
+    result.swap(session->problems());
+}
+
+// The result: cnp's messages since the last call, one a line.
+EMSCRIPTEN_KEEPALIVE void cnp_register_messages(web::RegisterSession* session)
+{
+    result = session->takeMessages();
+}
+
+// The result: the counts, as cnp validate --summary --format json writes them.
+EMSCRIPTEN_KEEPALIVE void cnp_register_counts(web::RegisterSession* session)
+{
+    result = session->countsJson();
+}
+
+// The result: the header as JSON (see web::RegisterSink::headerJson),
+// empty before it is read. 1 when the header lacks the chosen column.
+EMSCRIPTEN_KEEPALIVE int cnp_register_header(web::RegisterSession* session)
+{
+    result = session->verdicts().headerJson();
+    return session->verdicts().columnMissing() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void cnp_register_close(web::RegisterSession* session)
+{
+    delete session;
+}
+
+}  // extern "C"

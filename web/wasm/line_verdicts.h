@@ -1,0 +1,61 @@
+// The lines of one text judged as `cnp validate` judges the lines of a
+// file, its blocks pushed by the caller: the fault of every line kept in
+// order, for validateLines of the package.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input_feeder.h"
+#include "lines.h"
+#include "tally.h"
+
+namespace web {
+
+// The verdicts of the lines, in order: the fault of each as a number
+// (cnp::Fault, 0 for a valid line).
+class LineVerdicts {
+public:
+    explicit LineVerdicts(bool compactFirst) : compact(compactFirst) {}
+
+    void operator()(std::string_view line);
+    // A line longer than cli::lineBound: too long to be a CNP, unless
+    // compact leaves few enough bytes of it, as cnp validate --compact
+    // judges it.
+    void operator()(const cli::LongLine& line);
+
+    const std::vector<std::uint8_t>& faults() const { return verdicts; }
+    const cli::Tally& counts() const { return tally; }
+
+private:
+    void add(cnp::Fault fault);
+
+    bool compact;
+    std::string compacted;
+    std::vector<std::uint8_t> verdicts;
+    cli::Tally tally;
+};
+
+class LineSession {
+public:
+    explicit LineSession(bool compact) : verdicts(compact), splitter(verdicts), feeder(splitter) {}
+
+    // False once the input is refused; error() says why.
+    bool feed(std::string_view block);
+    void finish();
+    // 0, or what refused the input (cli::spreadsheetFile, an errno).
+    int error() const { return refusal; }
+
+    const LineVerdicts& lines() const { return verdicts; }
+
+private:
+    LineVerdicts verdicts;
+    cli::BasicLineSplitter<LineVerdicts> splitter;
+    InputFeeder<cli::BasicLineSplitter<LineVerdicts>> feeder;
+    int refusal = 0;
+    bool finished = false;
+};
+
+}  // namespace web
