@@ -54,7 +54,7 @@
       rowsTitle: 'Randuri de corectat',
       rowHeading: 'Rand',
       reasonHeading: 'Motiv',
-      messages: 'Mesaje',
+      messages: (count) => `Mesajele programului cnp despre fisier (${count}, in engleza)`,
       checked: 'CNP-uri verificate',
       validCount: 'valide',
       invalidCount: 'invalide',
@@ -124,7 +124,7 @@
       rowsTitle: 'Rows to correct',
       rowHeading: 'Row',
       reasonHeading: 'Reason',
-      messages: 'Messages',
+      messages: (count) => `The cnp program's messages about the file (${count})`,
       checked: 'CNPs checked',
       validCount: 'valid',
       invalidCount: 'invalid',
@@ -203,7 +203,6 @@
       labelled.textContent = say(labelled.dataset.text);
     $('language-ro').setAttribute('aria-pressed', String(language === 'ro'));
     $('language-en').setAttribute('aria-pressed', String(language === 'en'));
-    $('messages').setAttribute('aria-label', say('messages'));
     fillCounties();
     if (lastChecked !== null)
       showVerdict(lastChecked);
@@ -211,6 +210,7 @@
       showResult(lastResult);
     if (registerFile !== null)
       $('file-name').textContent = say('fileSize', registerFile.name, sizeText(registerFile.size));
+    $('messages-summary').textContent = say('messages', $('messages').children.length);
   }
 
   function chooseLanguage(chosen) {
@@ -327,9 +327,13 @@
     return options;
   }
 
-  function showMessages(messages) {
-    const list = $('messages');
-    list.replaceChildren(...messages.map((message) => element('li', message)));
+  // cnp's messages, in English, under a summary; opened when they are all
+  // there is to say.
+  function showMessages(messages, open = false) {
+    $('messages').replaceChildren(...messages.map((message) => element('li', message)));
+    $('messages-summary').textContent = say('messages', messages.length);
+    $('messages-area').hidden = messages.length === 0;
+    $('messages-area').open = open;
   }
 
   // The header's columns, read from the first bytes of the file, to choose
@@ -361,7 +365,11 @@
     if (likeCnp.length > 0)
       select.value = String(likeCnp[0]);
     $('register-form').hidden = names.length === 0;
-    showMessages(refused ? messages : names.length === 0 ? [say('noHeader')] : []);
+    showMessages(refused ? messages : [], true);
+    if (!refused && names.length === 0)
+      $('register-status').textContent = say('noHeader');
+    if (refused)
+      $('register-status').textContent = say('refused');
     return likeCnp.length > 0;
   }
 
@@ -371,6 +379,9 @@
     stopCheck();
     registerFile = file;
     lastResult = null;
+    // A new file is read with the options detected afresh.
+    $('delimiter').value = '';
+    $('skip-rows').value = '0';
     $('results').hidden = true;
     $('register-status').textContent = '';
     $('file-name').textContent = say('fileSize', file.name, sizeText(file.size));
@@ -392,7 +403,8 @@
     worker.onerror = (event) => {
       event.preventDefault();
       finishCheck();
-      showMessages([event.message ?? say('refused')]);
+      $('register-status').textContent = say('refused');
+      showMessages([event.message ?? ''], true);
     };
     worker.postMessage({ type: 'load', wasm: wasmBytes });
     return worker;
@@ -410,6 +422,7 @@
     $('progress-area').hidden = false;
     $('register-start').disabled = true;
     $('register-stop').hidden = false;
+    $('register').setAttribute('aria-busy', 'true');
     $('register-status').textContent = say('reading', 0);
     startWorker().postMessage({
       type: 'check',
@@ -419,6 +432,7 @@
   }
 
   function finishCheck() {
+    $('register').setAttribute('aria-busy', 'false');
     $('progress-area').hidden = true;
     $('register-start').disabled = false;
     $('register-stop').hidden = true;
@@ -444,18 +458,19 @@
       showResult(data);
     } else if (data.type === 'failed') {
       finishCheck();
-      showMessages([data.message]);
+      $('register-status').textContent = say('refused');
+      showMessages([data.message], true);
     }
   }
 
-  function countRow(label, value) {
+  function countRow(label, value, className) {
     const row = element('tr');
-    row.append(element('th', label), element('td', String(value), 'number'));
+    row.append(element('th', label, className), element('td', String(value), 'number'));
     return row;
   }
 
   function showResult(result) {
-    showMessages(result.messages);
+    showMessages(result.messages, result.refused);
     if (result.refused) {
       $('register-status').textContent = say('refused');
       return;
@@ -466,7 +481,7 @@
       countRow(say('invalidCount'), counts.invalid)];
     for (const [fault, count] of Object.entries(counts.byFault)) {
       if (count > 0)
-        rows.push(countRow(`  ${say(fault)}`, count));
+        rows.push(countRow(say(fault), count, 'fault'));
     }
     rows.push(countRow(say('blank'), counts.blank));
     if (counts.faulty > 0)
@@ -539,7 +554,13 @@
     });
     $('generate-form').addEventListener('submit', generateOne);
     $('check-generated').addEventListener('click', checkGenerated);
-    $('register-file').addEventListener('change', (event) => chooseFile(event.target.files[0]));
+    // The input is emptied once read, so that choosing the same file again,
+    // corrected, checks it again.
+    $('register-file').addEventListener('change', (event) => {
+      const [file] = event.target.files;
+      event.target.value = '';
+      chooseFile(file);
+    });
     $('register-form').addEventListener('submit', startCheck);
     $('register-stop').addEventListener('click', stopCheck);
     for (const changed of ['delimiter', 'skip-rows'])
