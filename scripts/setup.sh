@@ -22,7 +22,13 @@ packages=(
   postgresql-15 postgresql-server-dev-15 libsqlite3-dev sqlite3
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest
   python3-dask python3-distributed python3-setuptools python3-wheel python3-venv python3-pip
+  emscripten chromium firefox-esr
 )
+# Node and npm run the WebAssembly package's build and tests; a node
+# already on PATH (NodeSource's, which brings its own npm) is kept, since
+# Debian's nodejs and npm would replace it.
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
