@@ -6,16 +6,14 @@
 #include <cnp/compact.h>
 #include <cnp/validity.h>
 
-#include "verdict.h"
-
 namespace web {
 
-// Most lines are valid: the verdict alone is asked first, the fault only
-// of an invalid line.
+// Every line's fault is kept, so each is judged once, by the rules in
+// order, with no verdict asked first.
 void LineVerdicts::operator()(std::string_view line)
 {
     const std::string_view judged = compact ? (compacted = cnp::compact(line)) : line;
-    add(cnp::detail::fastIsValid(judged) ? cnp::Fault::none : cnp::check(judged).fault);
+    add(cnp::check(judged).fault);
 }
 
 void LineVerdicts::operator()(const cli::LongLine& line)
@@ -23,16 +21,14 @@ void LineVerdicts::operator()(const cli::LongLine& line)
     add(compact && line.compactedWhole ? cnp::check(line.compacted).fault : cnp::Fault::length);
 }
 
-void LineVerdicts::add(cnp::Fault fault)
+cli::Tally LineVerdicts::counts() const
 {
-    verdicts.push_back(static_cast<std::uint8_t>(fault));
-    if (fault == cnp::Fault::none) {
-        tally.addValid();
-    } else {
-        cnp::Check check;
-        check.fault = fault;
-        tally.add(check);
-    }
+    cli::Tally tally;
+    tally.checked = verdicts.size();
+    tally.invalid = tally.checked - byFault[0];
+    for (std::size_t fault = 0; fault < cli::Tally::faultKinds; ++fault)
+        tally.byFault[fault] = byFault[fault + 1];
+    return tally;
 }
 
 bool LineSession::feed(std::string_view block)

@@ -3,6 +3,8 @@
 // order, for validateLines of the package.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,15 +29,20 @@ public:
     void operator()(const cli::LongLine& line);
 
     const std::vector<std::uint8_t>& faults() const { return verdicts; }
-    const cli::Tally& counts() const { return tally; }
+    // The counts of cnp validate --summary.
+    cli::Tally counts() const;
 
 private:
-    void add(cnp::Fault fault);
+    void add(cnp::Fault fault)
+    {
+        verdicts.push_back(static_cast<std::uint8_t>(fault));
+        ++byFault[static_cast<std::size_t>(fault)];
+    }
 
     bool compact;
     std::string compacted;
     std::vector<std::uint8_t> verdicts;
-    cli::Tally tally;
+    std::array<std::uint64_t, cli::Tally::faultKinds + 1> byFault{};  // by cnp::Fault, none first
 };
 
 class LineSession {

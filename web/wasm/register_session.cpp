@@ -93,7 +93,7 @@ void RegisterSink::field(const cli::DelimitedRecord& record, std::string_view te
         tally.addBlank();
     else
         tally.add(check);
-    if (!check.valid() && !verdict.blank) {
+    if (!check.valid() && !verdict.blank && listsMore()) {
         char reason[cli::reasonCapacity];
         const std::size_t size = cli::writeReason(check, judged, reason, options.language);
         addProblem(record.row, judged, check.fault, std::string_view(reason, size));
@@ -132,10 +132,15 @@ void RegisterSink::finish()
         annotated.finish();
 }
 
+bool RegisterSink::listsMore() const
+{
+    return options.rowLimit == 0 || rowsListed < options.rowLimit;
+}
+
 void RegisterSink::addProblem(std::uint64_t row, std::optional<std::string_view> text,
                               std::optional<cnp::Fault> fault, std::string_view reason)
 {
-    if (options.rowLimit != 0 && rowsListed == options.rowLimit)
+    if (!listsMore())
         return;
     ++rowsListed;
     problemLines += "{\"row\":" + std::to_string(row) + ",\"cnp\":";

@@ -67,6 +67,8 @@ public:
     bool columnMissing() const { return missing; }
 
 private:
+    // Whether another row to correct is listed (rowLimit).
+    bool listsMore() const;
     void addProblem(std::uint64_t row, std::optional<std::string_view> text,
                     std::optional<cnp::Fault> fault, std::string_view reason);
 
