@@ -275,12 +275,13 @@ function bindModule(module) {
       refused() {
         return module._cnp_register_refused(session) === 1;
       },
-      // The annotated copy's bytes written since the last call.
-      takeOutput() {
+      // The annotated copy's bytes written since the last call, handed to
+      // `take` as a view into the module's memory, valid only during the
+      // call (a Blob made of it copies them).
+      takeOutput(take) {
         const at = module._cnp_register_output(session);
-        const bytes = heap().slice(at, at + module._cnp_register_output_size(session));
+        take(heap().subarray(at, at + module._cnp_register_output_size(session)));
         module._cnp_register_output_taken(session);
-        return bytes;
       },
       // The rows to correct found since the last call.
       takeRows() {

@@ -69,6 +69,7 @@
       noRows: 'Nu e nimic de corectat.',
       rowsShown: (shown, all) => `Sunt aratate primele ${shown} din ${all}; toate sunt in copia adnotata.`,
       reading: (percent) => `Se verifica... ${percent}% din fisier`,
+      copying: (percent) => `Se pregateste copia adnotata... ${percent}%`,
       done: (counts) => `Gata: ${counts.checked} CNP-uri verificate, ${counts.invalid} invalide.`,
       stopped: 'Verificarea a fost oprita.',
       refused: 'Fisierul nu a putut fi verificat.',
@@ -139,6 +140,7 @@
       noRows: 'Nothing to correct.',
       rowsShown: (shown, all) => `The first ${shown} of ${all} are shown; all of them are in the annotated copy.`,
       reading: (percent) => `Checking... ${percent}% of the file`,
+      copying: (percent) => `Preparing the annotated copy... ${percent}%`,
       done: (counts) => `Done: ${counts.checked} CNPs checked, ${counts.invalid} invalid.`,
       stopped: 'The check was stopped.',
       refused: 'The file could not be checked.',
@@ -378,7 +380,7 @@
       return;
     stopCheck();
     registerFile = file;
-    lastResult = null;
+    forgetResult();
     // A new file is read with the options detected afresh.
     $('delimiter').value = '';
     $('skip-rows').value = '0';
@@ -410,12 +412,20 @@
     return worker;
   }
 
+  function forgetResult() {
+    lastResult = null;
+    if (downloadUrl !== null)
+      URL.revokeObjectURL(downloadUrl);
+    downloadUrl = null;
+    $('copy-status').textContent = '';
+  }
+
   function startCheck(event) {
     event?.preventDefault();
     if (registerFile === null)
       return;
     stopCheck();
-    lastResult = null;
+    forgetResult();
     $('results').hidden = true;
     showMessages([]);
     $('progress').value = 0;
@@ -445,17 +455,32 @@
     worker = null;
     finishCheck();
     $('register-status').textContent = say('stopped');
+    $('copy-status').textContent = '';
   }
 
+  // The worker's first pass ends with the counts and the rows ('checked'),
+  // its second with the annotated copy ('copied').
   function onWorkerMessage(data) {
     if (data.type === 'progress') {
       const percent = data.total === 0 ? 100 : Math.floor((100 * data.read) / data.total);
-      $('progress').value = percent;
-      $('register-status').textContent = say('reading', percent);
-    } else if (data.type === 'done') {
-      finishCheck();
+      if (data.pass === 'check') {
+        $('progress').value = percent;
+        $('register-status').textContent = say('reading', percent);
+      } else {
+        $('copy-status').textContent = say('copying', percent);
+      }
+    } else if (data.type === 'checked') {
       lastResult = data;
+      $('progress-area').hidden = true;
       showResult(data);
+      if (data.refused)
+        finishCheck();
+      else
+        $('copy-status').textContent = say('copying', 0);
+    } else if (data.type === 'copied') {
+      downloadUrl = URL.createObjectURL(data.output);
+      showDownload();
+      finishCheck();
     } else if (data.type === 'failed') {
       finishCheck();
       $('register-status').textContent = say('refused');
@@ -488,12 +513,7 @@
       rows.push(countRow(say('faulty'), counts.faulty));
     $('counts').tBodies[0].replaceChildren(...rows);
 
-    if (downloadUrl !== null)
-      URL.revokeObjectURL(downloadUrl);
-    downloadUrl = URL.createObjectURL(result.output);
-    const link = $('download');
-    link.href = downloadUrl;
-    link.download = annotatedName(result.name);
+    showDownload();
 
     const all = counts.invalid + counts.faulty;
     $('rows-note').textContent = all === 0 ? say('noRows') : all > result.rows.length ? say('rowsShown', result.rows.length, all) : '';
@@ -506,9 +526,26 @@
     $('results').hidden = false;
   }
 
-  function annotatedName(name) {
+  // The link to the annotated copy once it is made; until then a link
+  // without a target, which neither a click nor Tab reaches.
+  function showDownload() {
+    const link = $('download');
+    if (downloadUrl === null) {
+      link.removeAttribute('href');
+      link.setAttribute('aria-disabled', 'true');
+      return;
+    }
+    link.href = downloadUrl;
+    link.download = annotatedName(lastResult.name, lastResult.delimiter);
+    link.removeAttribute('aria-disabled');
+    $('copy-status').textContent = '';
+  }
+
+  // The copy keeps the register's delimiter: a spreadsheet opens a .csv
+  // split at commas or semicolons, and tabs as text (.txt).
+  function annotatedName(name, delimiter) {
     const dot = name.lastIndexOf('.');
-    return `${dot > 0 ? name.slice(0, dot) : name}-cnp.csv`;
+    return `${dot > 0 ? name.slice(0, dot) : name}-cnp.${delimiter === '\t' ? 'txt' : 'csv'}`;
   }
 
   // A worker's URL as Trusted Types ask for it where the browser has them.
