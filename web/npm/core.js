@@ -222,19 +222,19 @@ function bindModule(module) {
   function validateLines(input, options) {
     const given = optionsObject('validateLines', options);
     const text = typeof input === 'string' ? input : bytesOf('validateLines', input);
-    const session = module._cnp_lines_open(given.compact ? 1 : 0);
+    const reading = module._cnp_lines_open(given.compact ? 1 : 0);
     try {
-      feedBlocks(text, (at, size) => module._cnp_lines_feed(session, at, size) === 1);
-      if (module._cnp_lines_finish(session) !== 1)
+      feedBlocks(text, (at, size) => module._cnp_lines_feed(reading, at, size) === 1);
+      if (module._cnp_lines_finish(reading) !== 1)
         throw new RangeError(`validateLines: ${resultText().replace(/^cnp: /, '').trimEnd()}`);
-      const count = module._cnp_lines_count(session);
-      const at = module._cnp_lines_faults(session);
+      const count = module._cnp_lines_count(reading);
+      const at = module._cnp_lines_faults(reading);
       const faults = heap().slice(at, at + count);
-      module._cnp_lines_counts(session);
+      module._cnp_lines_counts(reading);
       const { checked, valid, invalid, byFault } = summary(resultText());
       return { lines: checked, valid, invalid, byFault, faults };
     } finally {
-      module._cnp_lines_close(session);
+      module._cnp_lines_close(reading);
     }
   }
 
@@ -255,8 +255,8 @@ function bindModule(module) {
       (given.byteOrderMark ? 4 : 0) | (given.compact ? 8 : 0) | (given.blankInvalid ? 16 : 0) |
       (romanian(call, given) ? 32 : 0);
     const [size, mask] = placeFields(fields);
-    const session = module._cnp_register_open(scratch, size, mask, flags);
-    if (session === 0)
+    const reading = module._cnp_register_open(scratch, size, mask, flags);
+    if (reading === 0)
       throw new RangeError(`${call}: ${resultText()}`);
     const lines = (text) => (text === '' ? [] : text.replace(/\n$/, '').split('\n'));
     let closed = false;
@@ -264,49 +264,49 @@ function bindModule(module) {
       // False once the input is refused; messages() says why.
       feed(bytes) {
         let going = true;
-        feedBlocks(bytes, (at, blockLength) => (going = module._cnp_register_feed(session, at, blockLength) === 1));
+        feedBlocks(bytes, (at, blockLength) => (going = module._cnp_register_feed(reading, at, blockLength) === 1));
         return going;
       },
       finish() {
-        module._cnp_register_finish(session);
+        module._cnp_register_finish(reading);
       },
       // Whether the input was refused: a spreadsheet's own file, or one
       // line too long for the memory.
       refused() {
-        return module._cnp_register_refused(session) === 1;
+        return module._cnp_register_refused(reading) === 1;
       },
       // The annotated copy's bytes written since the last call, handed to
       // `take` as a view into the module's memory, valid only during the
       // call (a Blob made of it copies them).
       takeOutput(take) {
-        const at = module._cnp_register_output(session);
-        take(heap().subarray(at, at + module._cnp_register_output_size(session)));
-        module._cnp_register_output_taken(session);
+        const at = module._cnp_register_output(reading);
+        take(heap().subarray(at, at + module._cnp_register_output_size(reading)));
+        module._cnp_register_output_taken(reading);
       },
       // The rows to correct found since the last call.
       takeRows() {
-        module._cnp_register_problems(session);
+        module._cnp_register_problems(reading);
         return lines(resultText()).map((line) => JSON.parse(line));
       },
       // cnp's messages about the input since the last call.
       takeMessages() {
-        module._cnp_register_messages(session);
+        module._cnp_register_messages(reading);
         return lines(resultText());
       },
       counts() {
-        module._cnp_register_counts(session);
+        module._cnp_register_counts(reading);
         return summary(resultText());
       },
       // The header's delimiter, names and chosen column (null when it
       // lacks the column); null before the header is read.
       header() {
-        const missing = module._cnp_register_header(session) === 1;
+        const missing = module._cnp_register_header(reading) === 1;
         const text = resultText();
         return text === '' ? null : { ...JSON.parse(text), missing };
       },
       close() {
         if (!closed)
-          module._cnp_register_close(session);
+          module._cnp_register_close(reading);
         closed = true;
       },
     };

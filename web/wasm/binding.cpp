@@ -28,7 +28,7 @@
 #include "output.h"
 #include "output_sinks.h"
 #include "record.h"
-#include "register_session.h"
+#include "register_reading.h"
 #include "tally.h"
 
 namespace {
@@ -179,56 +179,56 @@ EMSCRIPTEN_KEEPALIVE int cnp_generate(const char* packed, std::size_t size, unsi
 
 // Lines: validateLines.
 
-EMSCRIPTEN_KEEPALIVE web::LineSession* cnp_lines_open(int compact)
+EMSCRIPTEN_KEEPALIVE web::LineReading* cnp_lines_open(int compact)
 {
-    return new web::LineSession(compact != 0);
+    return new web::LineReading(compact != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE int cnp_lines_feed(web::LineSession* session, const char* block, std::size_t size)
+EMSCRIPTEN_KEEPALIVE int cnp_lines_feed(web::LineReading* reading, const char* block, std::size_t size)
 {
-    return session->feed(textAt(block, size)) ? 1 : 0;
+    return reading->feed(textAt(block, size)) ? 1 : 0;
 }
 
 // 1, or 0 with the message why the input was refused in the result.
-EMSCRIPTEN_KEEPALIVE int cnp_lines_finish(web::LineSession* session)
+EMSCRIPTEN_KEEPALIVE int cnp_lines_finish(web::LineReading* reading)
 {
-    session->finish();
-    if (session->error() == 0)
+    reading->finish();
+    if (reading->error() == 0)
         return 1;
-    cli::reportInputError(web::messageStream(), "input", session->error());
+    cli::reportInputError(web::messageStream(), "input", reading->error());
     result.clear();
     result.swap(web::gatheredMessages());
     return 0;
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* cnp_lines_faults(web::LineSession* session)
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* cnp_lines_faults(web::LineReading* reading)
 {
-    return session->lines().faults().data();
+    return reading->lines().faults().data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t cnp_lines_count(web::LineSession* session)
+EMSCRIPTEN_KEEPALIVE std::size_t cnp_lines_count(web::LineReading* reading)
 {
-    return session->lines().faults().size();
+    return reading->lines().faults().size();
 }
 
 // The result: the counts, as cnp validate --summary --format json writes them.
-EMSCRIPTEN_KEEPALIVE void cnp_lines_counts(web::LineSession* session)
+EMSCRIPTEN_KEEPALIVE void cnp_lines_counts(web::LineReading* reading)
 {
-    result = cli::summaryOf(session->lines().counts(), cli::Format::json, false);
+    result = cli::summaryOf(reading->lines().counts(), cli::Format::json, false);
 }
 
-EMSCRIPTEN_KEEPALIVE void cnp_lines_close(web::LineSession* session)
+EMSCRIPTEN_KEEPALIVE void cnp_lines_close(web::LineReading* reading)
 {
-    delete session;
+    delete reading;
 }
 
 // Registers: validateColumn and the page.
 
 // The column options packed in the order column, delimiter, skip rows,
 // name of the input, the most rows to correct to list; `flags`: 1 no header, 2 annotate, 4 byte-order mark,
-// 8 compact, 16 blank cells invalid, 32 reasons in Romanian. The session,
+// 8 compact, 16 blank cells invalid, 32 reasons in Romanian. The reading,
 // or none with the message in the result.
-EMSCRIPTEN_KEEPALIVE web::RegisterSession* cnp_register_open(const char* packed, std::size_t size,
+EMSCRIPTEN_KEEPALIVE web::RegisterReading* cnp_register_open(const char* packed, std::size_t size,
                                                              unsigned present, unsigned flags)
 {
     PackedFields fields(packed, size, present);
@@ -246,73 +246,73 @@ EMSCRIPTEN_KEEPALIVE web::RegisterSession* cnp_register_open(const char* packed,
     options.blankInvalid = (flags & 16U) != 0;
     options.language = languageOf(flags & 32U);
     std::string error;
-    std::unique_ptr<web::RegisterSession> session = web::RegisterSession::open(options, error);
+    std::unique_ptr<web::RegisterReading> reading = web::RegisterReading::open(options, error);
     result = error;
-    return session.release();
+    return reading.release();
 }
 
-EMSCRIPTEN_KEEPALIVE int cnp_register_feed(web::RegisterSession* session, const char* block, std::size_t size)
+EMSCRIPTEN_KEEPALIVE int cnp_register_feed(web::RegisterReading* reading, const char* block, std::size_t size)
 {
-    return session->feed(textAt(block, size)) ? 1 : 0;
+    return reading->feed(textAt(block, size)) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void cnp_register_finish(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE void cnp_register_finish(web::RegisterReading* reading)
 {
-    session->finish();
+    reading->finish();
 }
 
-EMSCRIPTEN_KEEPALIVE int cnp_register_refused(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE int cnp_register_refused(web::RegisterReading* reading)
 {
-    return session->refused() ? 1 : 0;
+    return reading->refused() ? 1 : 0;
 }
 
 // The annotated copy written since the last call: its bytes stay in the
-// session (cnp_register_output) until cnp_register_output_taken.
-EMSCRIPTEN_KEEPALIVE const char* cnp_register_output(web::RegisterSession* session)
+// reading (cnp_register_output) until cnp_register_output_taken.
+EMSCRIPTEN_KEEPALIVE const char* cnp_register_output(web::RegisterReading* reading)
 {
-    return session->output().data();
+    return reading->output().data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t cnp_register_output_size(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE std::size_t cnp_register_output_size(web::RegisterReading* reading)
 {
-    return session->output().size();
+    return reading->output().size();
 }
 
-EMSCRIPTEN_KEEPALIVE void cnp_register_output_taken(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE void cnp_register_output_taken(web::RegisterReading* reading)
 {
-    session->output().clear();
+    reading->output().clear();
 }
 
 // The result: the rows to correct found since the last call, JSON Lines.
-EMSCRIPTEN_KEEPALIVE void cnp_register_problems(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE void cnp_register_problems(web::RegisterReading* reading)
 {
     result.clear();
-    result.swap(session->problems());
+    result.swap(reading->problems());
 }
 
 // The result: cnp's messages since the last call, one a line.
-EMSCRIPTEN_KEEPALIVE void cnp_register_messages(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE void cnp_register_messages(web::RegisterReading* reading)
 {
-    result = session->takeMessages();
+    result = reading->takeMessages();
 }
 
 // The result: the counts, as cnp validate --summary --format json writes them.
-EMSCRIPTEN_KEEPALIVE void cnp_register_counts(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE void cnp_register_counts(web::RegisterReading* reading)
 {
-    result = session->countsJson();
+    result = reading->countsJson();
 }
 
 // The result: the header as JSON (see web::RegisterSink::headerJson),
 // empty before it is read. 1 when the header lacks the chosen column.
-EMSCRIPTEN_KEEPALIVE int cnp_register_header(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE int cnp_register_header(web::RegisterReading* reading)
 {
-    result = session->verdicts().headerJson();
-    return session->verdicts().columnMissing() ? 1 : 0;
+    result = reading->verdicts().headerJson();
+    return reading->verdicts().columnMissing() ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void cnp_register_close(web::RegisterSession* session)
+EMSCRIPTEN_KEEPALIVE void cnp_register_close(web::RegisterReading* reading)
 {
-    delete session;
+    delete reading;
 }
 
 }  // extern "C"

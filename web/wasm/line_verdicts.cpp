@@ -31,7 +31,7 @@ cli::Tally LineVerdicts::counts() const
     return tally;
 }
 
-bool LineSession::feed(std::string_view block)
+bool LineReading::feed(std::string_view block)
 {
     if (refusal != 0 || finished)
         return false;
@@ -44,7 +44,7 @@ bool LineSession::feed(std::string_view block)
     return refusal == 0;
 }
 
-void LineSession::finish()
+void LineReading::finish()
 {
     if (finished)
         return;

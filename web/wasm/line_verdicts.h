@@ -45,9 +45,9 @@ private:
     std::array<std::uint64_t, cli::Tally::faultKinds + 1> byFault{};  // by cnp::Fault, none first
 };
 
-class LineSession {
+class LineReading {
 public:
-    explicit LineSession(bool compact) : verdicts(compact), splitter(verdicts), feeder(splitter) {}
+    explicit LineReading(bool compact) : verdicts(compact), splitter(verdicts), feeder(splitter) {}
 
     // False once the input is refused; error() says why.
     bool feed(std::string_view block);

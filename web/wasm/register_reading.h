@@ -34,7 +34,7 @@ struct RegisterOptions {
     std::uint64_t rowLimit = 0;     // rows to correct listed at most; 0: all
 };
 
-class RegisterSession;
+class RegisterReading;
 
 // What cnp validate --column does with each record the column reader hands
 // on (the sink of cli::ColumnReader), with --annotate or alone.
@@ -83,11 +83,11 @@ private:
     bool missing = false;
 };
 
-class RegisterSession {
+class RegisterReading {
 public:
-    // The session, or none with `error` set to what is wrong with the
+    // The reading, or none with `error` set to what is wrong with the
     // options, in cnp's words.
-    static std::unique_ptr<RegisterSession> open(const RegisterOptions& options, std::string& error);
+    static std::unique_ptr<RegisterReading> open(const RegisterOptions& options, std::string& error);
 
     // False once the input is refused (a spreadsheet's file, memory run
     // out): the message says why.
@@ -106,7 +106,7 @@ public:
     const RegisterSink& verdicts() const { return records; }
 
 private:
-    explicit RegisterSession(const RegisterOptions& chosen, const cli::ColumnChoice& columnChoice,
+    explicit RegisterReading(const RegisterOptions& chosen, const cli::ColumnChoice& columnChoice,
                              const cli::AnnotatedLayout& layout);
     void refuse(int error);
 

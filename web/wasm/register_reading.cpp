@@ -1,4 +1,4 @@
-#include "register_session.h"
+#include "register_reading.h"
 
 #include <cerrno>
 #include <new>
@@ -158,7 +158,7 @@ void RegisterSink::addProblem(std::uint64_t row, std::optional<std::string_view>
     problemLines += "}\n";
 }
 
-std::unique_ptr<RegisterSession> RegisterSession::open(const RegisterOptions& options, std::string& error)
+std::unique_ptr<RegisterReading> RegisterReading::open(const RegisterOptions& options, std::string& error)
 {
     cli::ColumnChoice choice;
     error = options.columns.column ? cli::checkColumnOptions(options.columns, choice)
@@ -169,10 +169,10 @@ std::unique_ptr<RegisterSession> RegisterSession::open(const RegisterOptions& op
     cli::AnnotatedLayout layout;
     layout.byteOrderMark = options.byteOrderMark;
     choice.oneDelimiter = options.annotate;
-    return std::unique_ptr<RegisterSession>(new RegisterSession(options, choice, layout));
+    return std::unique_ptr<RegisterReading>(new RegisterReading(options, choice, layout));
 }
 
-RegisterSession::RegisterSession(const RegisterOptions& chosen, const cli::ColumnChoice& columnChoice,
+RegisterReading::RegisterReading(const RegisterOptions& chosen, const cli::ColumnChoice& columnChoice,
                                  const cli::AnnotatedLayout& layout)
     : options(chosen), choice(columnChoice), out(sink.descriptor()),
       records(options, choice, out, layout), reader(choice, records, messageStream(), nullptr), feeder(reader)
@@ -182,7 +182,7 @@ RegisterSession::RegisterSession(const RegisterOptions& chosen, const cli::Colum
 
 // Memory that runs out while a line without an end is gathered is an
 // error of that input, as in cnp, which frees what it held.
-bool RegisterSession::feed(std::string_view block)
+bool RegisterReading::feed(std::string_view block)
 {
     if (refusal || finished)
         return false;
@@ -196,7 +196,7 @@ bool RegisterSession::feed(std::string_view block)
     return !refusal;
 }
 
-void RegisterSession::finish()
+void RegisterReading::finish()
 {
     if (finished)
         return;
@@ -214,7 +214,7 @@ void RegisterSession::finish()
     }
 }
 
-void RegisterSession::refuse(int error)
+void RegisterReading::refuse(int error)
 {
     if (refusal)
         return;
@@ -222,7 +222,7 @@ void RegisterSession::refuse(int error)
     cli::reportInputError(messageStream(), options.name, error);
 }
 
-std::string RegisterSession::takeMessages()
+std::string RegisterReading::takeMessages()
 {
     const std::string prefix = "cnp: " + cli::escapedText(options.name) + ": ";
     std::string written;
@@ -242,7 +242,7 @@ std::string RegisterSession::takeMessages()
     return messages;
 }
 
-std::string RegisterSession::countsJson() const
+std::string RegisterReading::countsJson() const
 {
     return cli::summaryOf(records.counts(), cli::Format::json, true);
 }
