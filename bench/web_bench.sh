@@ -13,7 +13,9 @@
 #                              within 3x)
 #
 # and the sizes: cnp.html (goal: at most 300 KB) and the package's cnp.wasm
-# gzipped (goal: at most 80 KB).
+# gzipped (goal: at most 80 KB). Where the test of the plain paths built the
+# package without WebAssembly SIMD, that package takes its turns in Node
+# too.
 #
 #   bash bench/web_bench.sh [build] [lines] [rounds]
 #
@@ -43,8 +45,13 @@ trap 'rm -rf "$scratch"' EXIT
 make_cnp_lines "$cnp" "$lines" "$scratch/lines.txt"
 make_export_csv "$scratch/lines.txt" "$scratch/export.csv"
 
+# The package without WebAssembly SIMD, where the test of the plain paths
+# (ctest -L plain-paths) built it.
+without_simd=$build/tests/library/without-simd/web/npm
+[ -e "$without_simd/node.js" ] || without_simd=
+
 echo "== validateLines and isValid in Node $(node --version)"
-node bench/web_node_bench.mjs "$package" "$modules" "$scratch/lines.txt" "$rounds"
+node bench/web_node_bench.mjs "$package" "$modules" "$scratch/lines.txt" "$rounds" $without_simd
 echo
 echo "== cnp.html in $(chromium --version 2>/dev/null | head -n 1)"
 node bench/web_page_bench.mjs "$page" "$modules" "$cnp" "$scratch/export.csv" cnp 5

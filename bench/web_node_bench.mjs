@@ -9,10 +9,13 @@
 //   validateLines   at least 2x faster than the plain judge and than stdnum-js
 //   isValid         at most 1.5x the time of the plain judge
 //
-//   node bench/web_node_bench.mjs PACKAGE_DIR MODULES_DIR LINES_FILE [rounds]
+//   node bench/web_node_bench.mjs PACKAGE_DIR MODULES_DIR LINES_FILE [rounds [PLAIN_PACKAGE_DIR]]
 //
 // bench/web_bench.sh makes the lines and runs it. The plain judge's faults
-// are checked against the package's first, so that both answer alike.
+// are checked against the package's first, so that both answer alike. With
+// PLAIN_PACKAGE_DIR, a package built without WebAssembly SIMD
+// (CNP_SIMD=OFF), its validateLines and isValid take their turns too: what
+// SIMD gains.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
@@ -20,10 +23,15 @@ import { pathToFileURL } from 'node:url';
 
 import * as plain from './web_plain_cnp.mjs';
 
-const [packageDir, modulesDir, linesFile, roundsText = '7'] = process.argv.slice(2);
+const [packageDir, modulesDir, linesFile, roundsText = '7', plainPackageDir] = process.argv.slice(2);
 const rounds = Number(roundsText);
-const cnp = await import(pathToFileURL(join(resolve(packageDir), 'node.js')).href);
-await cnp.init();
+async function loadPackage(directory) {
+  const loaded = await import(pathToFileURL(join(resolve(directory), 'node.js')).href);
+  await loaded.init();
+  return loaded;
+}
+const cnp = await loadPackage(packageDir);
+const withoutSimd = plainPackageDir ? await loadPackage(plainPackageDir) : null;
 const { RO: ro } = createRequire(join(resolve(modulesDir), 'node_modules', 'index.js'))('stdnum').stdnum;
 
 const bytes = new Uint8Array(readFileSync(linesFile));
@@ -52,6 +60,10 @@ const contenders = {
   'isValid per call': () => lines.reduce((count, line) => count + (cnp.isValid(line) ? 1 : 0), 0),
   'plain isValid per call': () => lines.reduce((count, line) => count + (plain.isValid(line) ? 1 : 0), 0),
 };
+if (withoutSimd) {
+  contenders['validateLines, no SIMD'] = () => withoutSimd.validateLines(bytes).valid;
+  contenders['isValid, no SIMD'] = () => lines.reduce((count, line) => count + (withoutSimd.isValid(line) ? 1 : 0), 0);
+}
 
 const times = Object.fromEntries(Object.keys(contenders).map((name) => [name, []]));
 const answers = {};
@@ -83,3 +95,8 @@ console.log(`  the plain judge on a string ${ratio('validateLines, string', 'pla
 console.log(`  stdnum-js on a string       ${ratio('validateLines, string', 'stdnum-js, string')}x`);
 console.log('isValid per call beside the plain judge, goal at most 1.5x:');
 console.log(`  ${(medians['isValid per call'] / medians['plain isValid per call']).toFixed(2)}x the time`);
+if (withoutSimd) {
+  console.log('WebAssembly SIMD: the time of the module built without it, over the time with it:');
+  console.log(`  validateLines on bytes      ${ratio('validateLines, bytes', 'validateLines, no SIMD')}x`);
+  console.log(`  isValid per call            ${ratio('isValid per call', 'isValid, no SIMD')}x`);
+}

@@ -320,3 +320,43 @@ describe('cnp.html in chromium', { timeout: 300000 }, () => {
     assert.deepEqual(errors, []);
   });
 });
+
+// The npm package's browser entry, as a bundler or a page serves it: its
+// files from an origin of their own (page.route, no server), the module
+// fetched beside browser.js.
+describe('the npm package in chromium', { timeout: 120000 }, () => {
+  it('loads its module beside browser.js and answers as in Node', async () => {
+    const origin = 'http://cnp-tools.invalid';
+    const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html' };
+    const served = await context.newPage();
+    await served.route(`${origin}/**`, (route) => {
+      const name = new URL(route.request().url()).pathname.slice(1);
+      if (name === 'index.html') {
+        route.fulfill({ contentType: types['.html'], body: '<!DOCTYPE html><title>cnp-tools</title>' });
+        return;
+      }
+      route.fulfill({ contentType: types[name.slice(name.lastIndexOf('.'))] ?? 'application/octet-stream',
+        body: readFileSync(join(process.env.CNP_WEB_PACKAGE, name)) });
+    });
+    await served.goto(`${origin}/index.html`);
+    const answers = await served.evaluate(async (url) => {
+      const cnp = await import(url);
+      await cnp.init();
+      return {
+        valid: cnp.isValid('1800101221144'),
+        check: cnp.check('1750431221141', { language: 'ro' }),
+        county: cnp.decode('6010720709549').county,
+        lines: [...cnp.validateLines('1800101221144\n1800101221145\n').faults],
+        column: cnp.validateColumn('nume;CNP\nPop;1800101221145\n', { column: 'CNP' }).rows,
+      };
+    }, `${origin}/browser.js`);
+    await served.close();
+    assert.deepEqual(answers, {
+      valid: true,
+      check: { valid: false, fault: 'day', reason: 'Data 31 Aprilie 1975 nu exista: Aprilie 1975 are 30 de zile.' },
+      county: 'Orice judet',
+      lines: [0, 6],
+      column: [{ row: 2, cnp: '1800101221145', fault: 'control_digit', reason: 'control digit is 5, expected 4' }],
+    });
+  });
+});
