@@ -5,21 +5,15 @@
 // hostile files, a keyboard-only pass, and every request the page makes
 // recorded: none may leave it. A screenshot is kept in CNP_WEB_ARTEFACTS.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { need, runCnp } from './helpers.mjs';
+import { checkOver, controlsByTab, need, pagePlaces, runCnp, tabOrder } from './helpers.mjs';
 
 const { chromium } = need('playwright-core');
 
-const here = fileURLToPath(new URL('.', import.meta.url));
-const fixtures = join(here, '..', 'cli', 'fixtures');
-const pageUrl = pathToFileURL(process.env.CNP_WEB_PAGE).href;
-const artefacts = process.env.CNP_WEB_ARTEFACTS;
-const scratch = mkdtempSync(join(tmpdir(), 'cnp-web-page-'));
+const { here, fixtures, pageUrl, artefacts, scratch } = pagePlaces('chromium');
 
 let context;
 let page;
@@ -52,19 +46,9 @@ async function typeCnp(text) {
 const shown = (selector) => page.textContent(selector);
 
 // Runs the action that starts a check of a register and waits until the
-// check is over (the section busy, then no longer), a minute at most.
+// check is over.
 async function afterCheck(action) {
-  const over = page.evaluate(() => new Promise((resolve, reject) => {
-    const section = document.getElementById('register');
-    let started = false;
-    setTimeout(() => reject(new Error(started ? 'the check did not end' : 'no check started')), 60000);
-    new MutationObserver(() => {
-      if (section.getAttribute('aria-busy') === 'true')
-        started = true;
-      else if (started)
-        resolve();
-    }).observe(section, { attributes: true, attributeFilter: ['aria-busy'] });
-  }));
+  const over = page.evaluate(checkOver);
   await action();
   await over;
 }
@@ -260,22 +244,8 @@ describe('cnp.html in chromium', { timeout: 300000 }, () => {
 
   it('by keyboard alone: every control reached with a visible focus, a CNP checked, one generated, a file chosen and its copy downloaded', async () => {
     await open();
-    // The controls in the order Tab reaches them, once each (a date's
-    // day, month and year are stops of one control).
-    const reached = [];
-    for (let presses = 0; presses < 20 && reached.at(-1)?.id !== 'register-file'; ++presses) {
-      await page.keyboard.press('Tab');
-      const control = await page.evaluate(() => {
-        const focused = document.activeElement;
-        const style = getComputedStyle(focused);
-        return { id: focused.id,
-          outlined: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
-      });
-      if (control.id !== reached.at(-1)?.id)
-        reached.push(control);
-    }
-    assert.deepEqual(reached.map((control) => control.id), ['language-ro', 'language-en', 'typed', 'check-button',
-      'sex-any', 'born', 'county', 'generate-button', 'generated', 'register-file']);
+    const reached = await controlsByTab(page);
+    assert.deepEqual(reached.map((control) => control.id), tabOrder);
     assert.deepEqual(reached.filter((control) => !control.outlined), []);
 
     await page.focus('#typed');

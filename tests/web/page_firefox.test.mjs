@@ -5,20 +5,14 @@
 // order and the visible focus of the keyboard, and no request leaving the
 // page. Skipped where firefox-esr is not installed.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { need, runCnp } from './helpers.mjs';
+import { checkOver, controlsByTab, need, pagePlaces, runCnp, tabOrder } from './helpers.mjs';
 
 const firefox = '/usr/bin/firefox-esr';
-const here = fileURLToPath(new URL('.', import.meta.url));
-const fixtures = join(here, '..', 'cli', 'fixtures');
-const pageUrl = pathToFileURL(process.env.CNP_WEB_PAGE).href;
-const artefacts = process.env.CNP_WEB_ARTEFACTS;
-const scratch = mkdtempSync(join(tmpdir(), 'cnp-web-firefox-'));
+const { here, fixtures, pageUrl, artefacts, scratch } = pagePlaces('firefox');
 
 let browser;
 let page;
@@ -34,23 +28,11 @@ async function typeCnp(text) {
   await page.keyboard.press('Enter');
 }
 
-// Chooses a file and waits until its check is over, a minute at most.
+// Chooses a file and waits until its check is over.
 async function checkFile(path) {
-  await page.evaluate(() => {
-    const section = document.getElementById('register');
-    window.checkOver = new Promise((resolve, reject) => {
-      let started = false;
-      setTimeout(() => reject(new Error(started ? 'the check did not end' : 'no check started')), 60000);
-      new MutationObserver(() => {
-        if (section.getAttribute('aria-busy') === 'true')
-          started = true;
-        else if (started)
-          resolve();
-      }).observe(section, { attributes: true, attributeFilter: ['aria-busy'] });
-    });
-  });
+  const over = page.evaluate(checkOver);
   await (await page.$('#register-file')).uploadFile(path);
-  await page.evaluate(() => window.checkOver);
+  await over;
 }
 
 // The annotated copy, downloaded by the link as a clerk downloads it into
@@ -113,19 +95,8 @@ describe('cnp.html in firefox-esr', { timeout: 300000, skip: !existsSync(firefox
   it('by keyboard, before any download takes the focus of the window: the controls in order, each with a visible focus', async () => {
     await page.goto(pageUrl);
     await page.waitForSelector('body[data-ready="true"]');
-    const reached = [];
-    for (let presses = 0; presses < 20 && reached.at(-1)?.id !== 'register-file'; ++presses) {
-      await page.keyboard.press('Tab');
-      const control = await page.evaluate(() => {
-        const style = getComputedStyle(document.activeElement);
-        return { id: document.activeElement.id,
-          outlined: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
-      });
-      if (control.id !== reached.at(-1)?.id)
-        reached.push(control);
-    }
-    assert.deepEqual(reached.map((control) => control.id), ['language-ro', 'language-en', 'typed', 'check-button',
-      'sex-any', 'born', 'county', 'generate-button', 'generated', 'register-file']);
+    const reached = await controlsByTab(page);
+    assert.deepEqual(reached.map((control) => control.id), tabOrder);
     assert.deepEqual(reached.filter((control) => !control.outlined), []);
     await page.focus('#typed');
     await page.keyboard.type('1800101221145');

@@ -19,8 +19,10 @@ function start(source) {
         return {};
       };
     } else {
-      const bytes = typeof Response !== 'undefined' && given instanceof Response
-        ? await given.arrayBuffer() : given;
+      const fetched = typeof Response !== 'undefined' && given instanceof Response;
+      if (fetched && !given.ok)
+        throw new Error(`cnp-tools: ${given.url}: ${given.status} ${given.statusText}`.trimEnd());
+      const bytes = fetched ? await given.arrayBuffer() : given;
       settings.wasmBinary = bytes instanceof ArrayBuffer ? new Uint8Array(bytes) : bytes;
     }
     bound = bindModule(await createCnpModule(settings));

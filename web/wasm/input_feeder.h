@@ -35,8 +35,11 @@ public:
         return !refused;
     }
 
-    // Ends the input: 0, cli::spreadsheetFile, or the errno of a UTF-16
-    // converter that cannot be made.
+    // Why the input was refused: 0 while it is not, cli::spreadsheetFile,
+    // or the errno of a UTF-16 converter that cannot be made.
+    int refusal() const { return error; }
+
+    // Ends the input: 0, or why it was refused.
     int finish()
     {
         if (!decided)

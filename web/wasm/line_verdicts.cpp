@@ -37,7 +37,7 @@ bool LineReading::feed(std::string_view block)
         return false;
     try {
         if (!feeder.feed(block))
-            refusal = feeder.finish();
+            refusal = feeder.refusal();
     } catch (const std::bad_alloc&) {
         refusal = ENOMEM;
     }

@@ -188,7 +188,7 @@ bool RegisterReading::feed(std::string_view block)
         return false;
     try {
         if (!feeder.feed(block))
-            refuse(cli::spreadsheetFile);
+            refuse(feeder.refusal());
         out.flush();
     } catch (const std::bad_alloc&) {
         refuse(ENOMEM);
