@@ -32,6 +32,17 @@ describe('before init', () => {
     assert.match(said, /call await init\(\) once/);
   });
 
+  it('a module that was not found is named, and init() may be called again', { timeout: 20000 }, () => {
+    const node = pathToFileURL(join(process.env.CNP_WEB_PACKAGE, 'node.js')).href;
+    const script = `import(${JSON.stringify(node)}).then(async (cnp) => {
+      await cnp.init({ wasm: new Response('', { status: 404, statusText: 'Not Found' }) }).catch((error) => console.log(error.message));
+      await cnp.init();
+      console.log(cnp.isValid('1800101221144'));
+    });`;
+    const said = execFileSync(process.execPath, ['--input-type=module', '-e', script], { timeout: 15000 }).toString();
+    assert.equal(said, 'cnp-tools: the module fetched: 404 Not Found\ntrue\n');
+  });
+
   it('init() loaded once gives the same promise', async () => {
     const first = cnp.init();
     assert.equal(cnp.init(), first);

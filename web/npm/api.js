@@ -21,7 +21,7 @@ function start(source) {
     } else {
       const fetched = typeof Response !== 'undefined' && given instanceof Response;
       if (fetched && !given.ok)
-        throw new Error(`cnp-tools: ${given.url}: ${given.status} ${given.statusText}`.trimEnd());
+        throw new Error(`cnp-tools: the module ${given.url || 'fetched'}: ${given.status} ${given.statusText}`.trimEnd());
       const bytes = fetched ? await given.arrayBuffer() : given;
       settings.wasmBinary = bytes instanceof ArrayBuffer ? new Uint8Array(bytes) : bytes;
     }
