@@ -17,14 +17,19 @@ cmake -S "$source_dir" -B "$scratch" -DCMAKE_BUILD_TYPE=Release -DCNP_SIMD=OFF -
   || { tail -20 "$scratch.configure.log"; exit 1; }
 grep -q -- '-DCNP_NO_SIMD' "$scratch/src/cnp/CMakeFiles/cnp_objects.dir/flags.make" \
   || { echo "FAIL: CNP_SIMD=OFF did not reach the library's objects"; exit 1; }
-if cmake --build "$scratch" --target help | grep -q '\.\.\. cnp_web$'; then
-  targets+=(cnp_web)
-fi
+# Read whole before searching: grep -q stops at the first match, and
+# under pipefail the writer it leaves behind fails the pipe.
+help=$(cmake --build "$scratch" --target help)
+web=false
+grep -qx '\.\.\. cnp_web' <<< "$help" && web=true
+$web && targets+=(cnp_web)
 cmake --build "$scratch" -j2 --target "${targets[@]}" > "$scratch.build.log" 2>&1 \
   || { tail -40 "$scratch.build.log"; exit 1; }
-if [ -d "$scratch/web/wasm" ] && grep -q -- '-msimd128' "$scratch/web/wasm/CMakeFiles/cnp_wasm_objects.dir/flags.make"; then
-  echo "FAIL: CNP_SIMD=OFF did not keep SIMD out of the WebAssembly module"
-  exit 1
+if $web; then
+  wasm_flags=$scratch/web/wasm/CMakeFiles/cnp_wasm_objects.dir/flags.make
+  [ -f "$wasm_flags" ] || { echo "FAIL: the WebAssembly module was not built"; exit 1; }
+  ! grep -q -- '-msimd128' "$wasm_flags" \
+    || { echo "FAIL: CNP_SIMD=OFF did not keep SIMD out of the WebAssembly module"; exit 1; }
 fi
 ctest --test-dir "$scratch" -j2 --output-on-failure \
       -E 'configure|consumer|packages|desktop|metainfo|licence|install|completion|library_'
