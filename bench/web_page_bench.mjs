@@ -5,7 +5,8 @@
 //                                                          (goal: the page within 3x)
 //   the page's annotated copy ready to download   beside   cnp validate --column COLUMN --annotate --bom
 //
-// each timed from the file chosen; medians, the ratios, and in one more
+// the page's timed from the moment it is told of the file chosen, cnp's
+// from its start to its end; medians, the ratios, and in one more
 // run of the page the most memory the browser's processes held together
 // while it worked.
 //
@@ -76,7 +77,11 @@ await page.waitForSelector('body[data-ready="true"]');
 // whose sampling costs time of its own.
 async function pageRun(sampleMemory = false) {
   const times = page.evaluate(() => new Promise((done) => {
-    const start = performance.now();
+    // The clock starts when the page is told of the file chosen.
+    let start = performance.now();
+    document.addEventListener('change', () => {
+      start = performance.now();
+    }, { capture: true, once: true });
     const section = document.getElementById('register');
     const status = document.getElementById('register-status');
     let checked = 0;

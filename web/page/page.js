@@ -74,6 +74,7 @@
       stopped: 'Verificarea a fost oprita.',
       refused: 'Fisierul nu a putut fi verificat.',
       noHeader: 'Antetul nu are coloane.',
+      chooseColumn: 'Alegeti coloana cu CNP-uri, apoi Verifica registrul.',
       fileSize: (name, size) => `${name} (${size})`,
       columnChoice: (number, name) => `${number}: ${name}`,
       failed: 'Pagina nu a putut porni: ',
@@ -145,6 +146,7 @@
       stopped: 'The check was stopped.',
       refused: 'The file could not be checked.',
       noHeader: 'The header has no columns.',
+      chooseColumn: 'Choose the column of CNPs, then Check the register.',
       fileSize: (name, size) => `${name} (${size})`,
       columnChoice: (number, name) => `${number}: ${name}`,
       failed: 'The page could not start: ',
@@ -338,23 +340,23 @@
     $('messages-area').open = open;
   }
 
-  // The header's columns, read from the first bytes of the file, to choose
-  // the CNP column from; the first named like one is chosen.
+  // The header's columns read again from the first bytes of the file, once
+  // the delimiter or the lines above the header are chosen.
   async function readHeader() {
     const bytes = new Uint8Array(await registerFile.slice(0, HEADER_BYTES).arrayBuffer());
     const register = cnp.openRegister('page', { ...registerOptions(), column: 1, name: registerFile.name });
-    let header = null;
-    let refused = false;
-    let messages = [];
     try {
       register.feed(bytes);
       register.finish();
-      header = register.header();
-      refused = register.refused();
-      messages = register.takeMessages();
+      showHeader({ header: register.header(), refused: register.refused(), messages: register.takeMessages() });
     } finally {
       register.close();
     }
+  }
+
+  // The header's columns to choose the CNP column from, the first named
+  // like one chosen; or why the file was refused.
+  function showHeader({ header, refused, messages }) {
     const select = $('column');
     select.replaceChildren();
     const names = refused ? [] : header?.names ?? [];
@@ -372,7 +374,6 @@
       $('register-status').textContent = say('noHeader');
     if (refused)
       $('register-status').textContent = say('refused');
-    return likeCnp.length > 0;
   }
 
   async function chooseFile(file) {
@@ -384,11 +385,11 @@
     // A new file is read with the options detected afresh.
     $('delimiter').value = '';
     $('skip-rows').value = '0';
-    $('results').hidden = true;
-    $('register-status').textContent = '';
+    $('register-form').hidden = true;
     $('file-name').textContent = say('fileSize', file.name, sizeText(file.size));
-    if (await readHeader())
-      startCheck();
+    // The worker reads the header from the file's first bytes and goes on
+    // to check the column named like one of CNPs, if there is one.
+    startCheck(undefined, null);
   }
 
   function workerSource() {
@@ -420,7 +421,9 @@
     $('copy-status').textContent = '';
   }
 
-  function startCheck(event) {
+  // A check of the chosen column, or with `column` null of the one the
+  // worker finds named like a column of CNPs.
+  function startCheck(event, column = $('column').value) {
     event?.preventDefault();
     if (registerFile === null)
       return;
@@ -437,7 +440,7 @@
     startWorker().postMessage({
       type: 'check',
       file: registerFile,
-      options: { ...registerOptions(), column: $('column').value, name: registerFile.name, rowLimit: ROWS_SHOWN },
+      options: { ...registerOptions(), column, name: registerFile.name, rowLimit: ROWS_SHOWN },
     });
   }
 
@@ -461,7 +464,14 @@
   // The worker's first pass ends with the counts and the rows ('checked'),
   // its second with the annotated copy ('copied').
   function onWorkerMessage(data) {
-    if (data.type === 'progress') {
+    if (data.type === 'header') {
+      showHeader(data);
+      if (data.refused || data.header?.cnpColumns?.length === 0 || data.header === null) {
+        finishCheck();
+        if (!data.refused)
+          $('register-status').textContent = data.header === null ? say('noHeader') : say('chooseColumn');
+      }
+    } else if (data.type === 'progress') {
       const percent = data.total === 0 ? 100 : Math.floor((100 * data.read) / data.total);
       if (data.pass === 'check') {
         $('progress').value = percent;

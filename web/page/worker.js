@@ -11,6 +11,9 @@
 
 // Progress is told after about this many bytes.
 const PROGRESS_EVERY = 4 << 20;
+// A header not read whole from this many bytes never will be: cnp takes a
+// record longer than 1 MiB for none.
+const HEADER_BYTES = 2 << 20;
 // The annotated copy is handed to the browser as Blobs of at most this
 // many bytes, which Chromium takes in several times faster than larger
 // ones (a Blob of 64 KiB from a block of 60 MiB beside one of 4 MiB); the
@@ -27,45 +30,103 @@ async function loaded() {
   return api;
 }
 
-// Feeds the file's bytes as they stream from it; `after` runs after each
-// block. False when the register refused the input.
-async function stream(file, register, pass, after) {
-  const reader = file.stream().getReader();
-  let read = 0;
-  let told = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
+// The blocks of a file as they stream from it, with its progress told.
+// The block after the one handed out is asked for at once, so that the
+// browser reads it while the worker judges this one.
+class Blocks {
+  constructor(file, pass) {
+    this.file = file;
+    this.pass = pass;
+    this.reader = file.stream().getReader();
+    this.ahead = this.reader.read();
+    this.read = 0;
+    this.told = 0;
+  }
+
+  // The next block, or null at the end.
+  async next() {
+    const { done, value } = await this.ahead;
     if (done)
-      return true;
-    read += value.length;
-    const going = register.feed(value);
-    after();
-    if (read - told >= PROGRESS_EVERY) {
-      told = read;
-      postMessage({ type: 'progress', pass, read, total: file.size });
+      return null;
+    this.ahead = this.reader.read();
+    this.read += value.length;
+    if (this.read - this.told >= PROGRESS_EVERY) {
+      this.told = this.read;
+      postMessage({ type: 'progress', pass: this.pass, read: this.read, total: this.file.size });
     }
-    if (!going) {
-      await reader.cancel();
-      return false;
-    }
+    return value;
+  }
+
+  cancel() {
+    return this.reader.cancel();
   }
 }
 
-// The first pass: counts, the rows to correct, cnp's messages.
-async function judge(file, options) {
-  const register = (await loaded()).openRegister('page', options);
+// Feeds the rest of the blocks to a register, `after` run after each; stops
+// when the register refuses the input.
+async function feedRest(blocks, register, after) {
+  for (let block = await blocks.next(); block !== null; block = await blocks.next()) {
+    const going = register.feed(block);
+    after();
+    if (!going)
+      return blocks.cancel();
+  }
+  return undefined;
+}
+
+// The header, read from the first blocks, which are kept to be read again:
+// the column named like one of CNPs is checked without a second look at
+// the file. Tells the page what it found.
+async function readHeader(blocks, options) {
+  const register = (await loaded()).openRegister('page', { ...options, column: 1 });
   try {
-    const rows = [];
-    await stream(file, register, 'check', () => rows.push(...register.takeRows()));
+    const kept = [];
+    let keptBytes = 0;
+    for (let block = await blocks.next(); block !== null; block = await blocks.next()) {
+      kept.push(block);
+      keptBytes += block.length;
+      if (!register.feed(block) || register.header() !== null || keptBytes > HEADER_BYTES)
+        break;
+    }
+    if (register.header() === null)
+      register.finish();
+    const found = { type: 'header', header: register.header(), refused: register.refused(),
+      messages: register.takeMessages() };
+    postMessage(found);
+    return { column: found.refused ? undefined : found.header?.cnpColumns[0], kept };
+  } finally {
+    register.close();
+  }
+}
+
+// The first pass: counts, the rows to correct, cnp's messages; with no
+// column chosen, of the one the header names like a column of CNPs, and
+// none when it names none.
+async function judge(file, options) {
+  const blocks = new Blocks(file, 'check');
+  let kept = [];
+  let { column } = options;
+  if (column === null) {
+    ({ column, kept } = await readHeader(blocks, options));
+    if (column === undefined) {
+      await blocks.cancel();
+      return null;
+    }
+  }
+  const register = (await loaded()).openRegister('page', { ...options, column });
+  try {
+    for (const block of kept)
+      register.feed(block);
+    await feedRest(blocks, register, () => {});
     register.finish();
-    rows.push(...register.takeRows());
     return {
       type: 'checked',
       name: file.name,
+      column,
       refused: register.refused(),
       delimiter: register.header()?.delimiter ?? ',',
       counts: register.counts(),
-      rows,
+      rows: register.takeRows(),
       messages: register.takeMessages(),
     };
   } finally {
@@ -86,7 +147,7 @@ async function annotate(file, options) {
       if (parts.length > PARTS_PER_BLOB)
         parts = [new Blob(parts)];
     };
-    await stream(file, register, 'copy', gather);
+    await feedRest(new Blocks(file, 'copy'), register, gather);
     register.finish();
     gather();
     return { type: 'copied', output: new Blob(parts, { type: 'text/csv;charset=utf-8' }) };
@@ -97,9 +158,11 @@ async function annotate(file, options) {
 
 async function check(file, options) {
   const checked = await judge(file, options);
+  if (checked === null)
+    return;
   postMessage(checked);
   if (!checked.refused)
-    postMessage(await annotate(file, options));
+    postMessage(await annotate(file, { ...options, column: checked.column }));
 }
 
 onmessage = ({ data }) => {

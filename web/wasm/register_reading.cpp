@@ -193,6 +193,7 @@ bool RegisterReading::feed(std::string_view block)
     } catch (const std::bad_alloc&) {
         refuse(ENOMEM);
     }
+    keepMessages();
     return !refusal;
 }
 
@@ -212,6 +213,14 @@ void RegisterReading::finish()
     } catch (const std::bad_alloc&) {
         refuse(ENOMEM);
     }
+    keepMessages();
+}
+
+// The messages cnp gathered meanwhile are this input's.
+void RegisterReading::keepMessages()
+{
+    messages += gatheredMessages();
+    gatheredMessages().clear();
 }
 
 void RegisterReading::refuse(int error)
@@ -226,7 +235,7 @@ std::string RegisterReading::takeMessages()
 {
     const std::string prefix = "cnp: " + cli::escapedText(options.name) + ": ";
     std::string written;
-    written.swap(gatheredMessages());
+    written.swap(messages);
     std::string messages;
     for (std::size_t at = 0; at < written.size();) {
         std::size_t end = written.find('\n', at);

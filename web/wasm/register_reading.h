@@ -109,6 +109,7 @@ private:
     explicit RegisterReading(const RegisterOptions& chosen, const cli::ColumnChoice& columnChoice,
                              const cli::AnnotatedLayout& layout);
     void refuse(int error);
+    void keepMessages();
 
     RegisterOptions options;
     cli::ColumnChoice choice;
@@ -117,6 +118,7 @@ private:
     RegisterSink records;
     cli::ColumnReader<RegisterSink> reader;
     InputFeeder<cli::ColumnReader<RegisterSink>> feeder;
+    std::string messages;  // cnp's, not yet taken
     bool refusal = false;
     bool finished = false;
 };
