@@ -5,7 +5,7 @@
 #   PostgreSQL  count(*) WHERE cnp_is_valid(t)   beside  WHERE length(t) = 13
 #               (the floor of reading the rows; octet_length beside it)
 #               and a PL/pgSQL validator
-#               written plainly from the README's rules; COPY of one million
+#               written plainly from the rules of docs/rules.md; COPY of one million
 #               CNPs into a column of type cnp beside a text column.
 #   SQLite      cnp_is_valid(t) beside length(t) = 13 and the same rules as
 #               one SQL expression.
@@ -55,7 +55,7 @@ CREATE TABLE copied_text (t text);
 CREATE TABLE copied_cnp (c cnp);
 VACUUM ANALYZE lines;
 
--- The rules as the README states them, written plainly.
+-- The rules as docs/rules.md states them, written plainly.
 CREATE FUNCTION plpgsql_cnp_is_valid(t text) RETURNS boolean
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS \$\$
 DECLARE
@@ -173,7 +173,7 @@ with open(lines) as source:
     db.executemany("INSERT INTO lines VALUES (?)", ((line.rstrip("\n"),) for line in source))
 rows = db.execute("SELECT count(*) FROM lines").fetchone()[0]
 
-# The rules as the README states them, as one SQL expression.
+# The rules as docs/rules.md states them, as one SQL expression.
 year = ("(CASE substr(t, 1, 1) WHEN '3' THEN 1800 WHEN '4' THEN 1800 WHEN '5' THEN 2000"
         " WHEN '6' THEN 2000 ELSE 1900 END + CAST(substr(t, 2, 2) AS INTEGER))")
 month = "CAST(substr(t, 4, 2) AS INTEGER)"

@@ -17,7 +17,7 @@
 
 #include "compose.h"
 #include "distinct.h"
-#include <cnp/randomsource.h>
+#include "randomsource.h"
 
 namespace {
 

@@ -24,6 +24,7 @@ rows=${2:-10000000}
 runs=5
 
 source bench/bench_inputs.sh
+source bench/bench_timing.sh
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -69,14 +70,6 @@ run_once() {
       print $1 >>kb; printf "%d\n", ($2 + $3) * 1000000 >>cpu }'
 }
 
-median_ms() {
-  sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.1f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1000 }'
-}
-
-max_kb() {
-  sort -n "$1" | tail -n 1
-}
-
 # pair GOAL "PEER OPTIONS" "OPTIONS": times both, alternating, and prints
 # each one's median and peak memory and the ratio against the goal.
 pair() {
@@ -101,13 +94,6 @@ pair() {
   ratio_line wall "$(median_ms "$scratch/contender.ms")" "$(median_ms "$scratch/peer.ms")" "$goal"
   ratio_line CPU "$(median_ms "$scratch/contender.cpu")" "$(median_ms "$scratch/peer.cpu")" "$goal"
   echo
-}
-
-# ratio_line WHAT CONTENDER PEER GOAL
-ratio_line() {
-  awk -v what="$1" -v a="$2" -v b="$3" -v goal="$4" 'BEGIN {
-        ratio = a / b
-        printf "  ratio (%s) %.2fx: %s %sx\n", what, ratio, (ratio <= goal ? "meets" : "misses"), goal }'
 }
 
 echo "CSV: $(wc -l <"$csv") records, $(stat -c %s "$csv") bytes; median of $runs alternating runs (wall, CPU)," \

@@ -23,12 +23,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "byte_order_mark.h"
 #include "commands.h"
-#include "escaping.h"
 #include "delimited.h"
+#include "escaping.h"
+#include "input_start.h"
 #include "lines.h"
+#include "separators.h"
 #include "utf16.h"
-#include <cnp/compact.h>
 #include <cnp/validity.h>
 
 namespace {
@@ -39,6 +41,14 @@ void require(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// A text as text output writes it (messages escape more).
+std::string shownInText(std::string_view text)
+{
+    std::string shown(cli::textBytesPerByte * text.size(), '\0');
+    shown.resize(static_cast<std::size_t>(cli::writeTextEscaped(shown.data(), text) - shown.data()));
+    return shown;
 }
 
 // A file in memory, reused from run to run.
@@ -141,9 +151,10 @@ struct Run {
 };
 
 // A file whose first line looks like a table's header gets one hint on
-// standard error, whatever else the run writes there; the checks here are
-// of the rest.
-std::string withoutTableHints(const std::string& errors)
+// standard error, whatever else the run writes there, and so does one
+// whose first block looks like UTF-16 without a byte-order mark or has
+// lines that end with a CR alone; the checks here are of the rest.
+std::string withoutHints(const std::string& errors)
 {
     std::string rest;
     std::size_t at = 0;
@@ -151,7 +162,10 @@ std::string withoutTableHints(const std::string& errors)
         std::size_t end = errors.find('\n', at);
         end = end == std::string::npos ? errors.size() : end + 1;
         const std::string_view line(errors.data() + at, end - at);
-        if (line.find(": this looks like a table; use --column ") == std::string_view::npos)
+        const bool hint = line.find(": this looks like a table; use --column ") != std::string_view::npos ||
+                          line.find(": this looks like UTF-16 without a byte-order mark") != std::string_view::npos ||
+                          line.find(": its lines end with a CR alone") != std::string_view::npos;
+        if (!hint)
             rest += line;
         at = end;
     }
@@ -168,7 +182,7 @@ Run runWithErrors(Command command, const Options& options)
     const cli::Streams streams{inputFile().descriptor(), outputFile().descriptor(), &errors, -1};
     require(lseek(inputFile().descriptor(), 0, SEEK_SET) == 0);
     const int status = command(options, streams);
-    return {status, outputFile().content(), withoutTableHints(errors.str())};
+    return {status, outputFile().content(), withoutHints(errors.str())};
 }
 
 template <typename Command, typename Options>
@@ -236,7 +250,7 @@ void checkVerdicts(const std::string& out, const Lines& lines)
 {
     std::size_t at = 0;
     for (const std::string& line : lines) {
-        const std::string shown = cli::escapedText(line);
+        const std::string shown = shownInText(line);
         require(shown.find_first_of("\t\r\n\x1b") == std::string::npos);
         require(startsWith(out, at, shown));
         at += shown.size();
@@ -376,7 +390,7 @@ void checkReports(const std::string& out, const Lines& lines)
             require(startsWith(out, at, "\n"));
             ++at;
         }
-        const std::string shown = cli::escapedText(lines[i]);
+        const std::string shown = shownInText(lines[i]);
         require(startsWith(out, at, "CNP: " + shown + "\n"));
         at += 6 + shown.size();
         const int lastLine = thirteenDigits(lines[i]) ? 7 : 3;
@@ -555,7 +569,7 @@ Fate fateOf(const Record& record, char delimiter, std::size_t column, std::strin
 // A field of separators only is blank, unless --blank-invalid.
 bool isBlankField(const std::string& field, bool blankInvalid)
 {
-    return !blankInvalid && cnp::compact(field).empty();
+    return !blankInvalid && cli::compacted(field).empty();
 }
 
 // validate --column N --no-header: each verdict after its row, in order;
@@ -575,8 +589,8 @@ void checkColumnVerdicts(const Run& validate, const Records& records, char delim
             continue;
         const bool blank = isBlankField(field, blankInvalid);
         if (compact)
-            field = cnp::compact(field);
-        const std::string start = std::to_string(i + 1) + "\t" + cli::escapedText(field);
+            field = cli::compacted(field);
+        const std::string start = std::to_string(i + 1) + "\t" + shownInText(field);
         require(startsWith(validate.out, at, start));
         at += start.size();
         if (blank) {
@@ -712,7 +726,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
     inputFile().fill(input);
     // A spreadsheet's own file (zip, OLE) is refused before it is read.
-    if (cli::detail::startsAsSpreadsheet(input)) {
+    if (cli::startsAsWorkbook(input)) {
         cli::ValidateOptions options;
         options.inputs = {inputFile().path()};
         const Run validate = runWithErrors(cli::runValidate, options);

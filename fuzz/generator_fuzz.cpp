@@ -2,10 +2,10 @@
 // always 13 digits of a county in the table, and it is valid unless the only
 // fault is a day that the month lost after the day was set.
 //
-// The same bytes read as cnp::GeneratorOptions: either the generator refuses
-// them with std::invalid_argument, or every CNP it makes is valid, born in
-// its birth range, of the chosen sex, county and registry number, and, with
-// unique, none twice, up to the count asked for and not one more.
+// The same bytes read as cnp::GeneratorOptions and a count: either the
+// generator refuses them with cnp::OptionError, or every CNP it makes is
+// valid, born in its birth range, of the chosen sex, county and registry
+// number, and, with unique, none twice, and no more than the options allow.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -95,8 +95,6 @@ cnp::GeneratorOptions optionsOf(OptionBytes& bytes)
     if (flags & 32)
         options.registryNumber = registry;
     options.unique = (flags & 64) != 0;
-    options.uniqueCount = static_cast<std::uint64_t>(std::abs(bytes.next() % 3000));
-    options.windowDraws = (flags & 128) != 0;
     return options;
 }
 
@@ -113,7 +111,7 @@ void requireHonoured(const std::string& text, const cnp::GeneratorOptions& optio
         require(fields.sex == *options.sex);
     if (options.countyCode)
         require(fields.countyCode == *options.countyCode);
-    else if (!options.windowDraws && born.year * 10000 + born.month * 100 + born.day >= 20240508)
+    else if (born.year * 10000 + born.month * 100 + born.day >= 20240508)
         require(fields.countyCode == cnp::registrySystemCounty);
     else
         require(cnp::inCountyTable(fields.countyCode));
@@ -125,10 +123,11 @@ void drawWithOptions(const std::uint8_t* data, std::size_t size)
 {
     OptionBytes bytes(data, size);
     const cnp::GeneratorOptions options = optionsOf(bytes);
+    const auto count = static_cast<std::uint64_t>(std::abs(bytes.next() % 3000));
     try {
         cnp::Generator generator(options, static_cast<std::uint32_t>(bytes.next()));
+        generator.reserve(count);
         const cnp::DateRange range = generator.birthRange();
-        const std::uint64_t count = options.unique ? options.uniqueCount : 50;
         std::set<std::string> made;
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::string text = generator.next();
@@ -136,13 +135,14 @@ void drawWithOptions(const std::uint8_t* data, std::size_t size)
             require(made.insert(text).second || !options.unique);
         }
         if (options.unique) {
+            const std::uint64_t possible = cnp::possibleCNPs(options);
             try {
-                generator.next();
+                generator.reserve(possible - count + 1);
                 require(false);
-            } catch (const std::length_error&) {
+            } catch (const cnp::OptionError&) {
             }
         }
-    } catch (const std::invalid_argument&) {
+    } catch (const cnp::OptionError&) {
     }
 }
 

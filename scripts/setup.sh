@@ -4,7 +4,7 @@
 # Safe to run again: installed packages and an up-to-date build are kept.
 set -euo pipefail
 
-cd "$(dirname "$0")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # Everything the project builds, tests and benchmarks with, in one list.
 packages=(
@@ -21,7 +21,8 @@ packages=(
   abigail-tools
   postgresql-15 postgresql-server-dev-15 libsqlite3-dev sqlite3
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest
-  python3-dask python3-distributed python3-setuptools python3-wheel python3-venv python3-pip
+  python3-dask python3-distributed python3-psutil python3-setuptools python3-wheel python3-venv python3-pip
+  libzip-dev libxml2-dev libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui xlsx2csv zip unzip
   emscripten chromium firefox-esr
 )
 # Node and npm run the WebAssembly package's build and tests; a node
@@ -34,6 +35,36 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Another package manager at work, as the automatic updates of a fresh
+# machine's first minutes are, holds apt's locks for a while: apt-get
+# install waits for dpkg's lock (DPkg::Lock::Timeout), and update, which
+# waits for no lock, is tried again while the package lists' lock is held;
+# both for up to apt_lock_timeout seconds.
+apt_lock_timeout=900
+apt_lock_retry=2
+
+update_package_lists() {
+  local deadline=$((SECONDS + apt_lock_timeout)) errors waited=
+  errors=$(mktemp)
+  until as_root env LC_ALL=C apt-get -o DPkg::Lock::Timeout="$apt_lock_timeout" update -qq 2> "$errors"; do
+    if ! grep -q "Could not get lock" "$errors" || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    [ -n "$waited" ] || echo "Waiting for another package manager to release the package lists" >&2
+    waited=yes
+    sleep "$apt_lock_retry"
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+}
+
+install_packages() {
+  as_root env DEBIAN_FRONTEND=noninteractive \
+    apt-get -o DPkg::Lock::Timeout="$apt_lock_timeout" install -y -qq --no-install-recommends "$@"
+}
+
 install_missing_packages() {
   local missing=() package
   for package in "${packages[@]}"; do
@@ -42,9 +73,8 @@ install_missing_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  update_package_lists
+  install_packages "${missing[@]}"
 }
 
 build() {
@@ -69,6 +99,9 @@ build_and_test_sanitized() {
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
     run_tests_in build-asan
 }
+
+# Sourced (by its test), it only defines the functions above.
+[[ "${BASH_SOURCE[0]}" == "$0" ]] || return 0
 
 case "${1:-}" in
   run)

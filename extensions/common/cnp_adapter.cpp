@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <cnp/cnp.h>
+#include <cnp/generator_options.h>
 
 namespace {
 
@@ -34,27 +37,25 @@ size_t writeReason(const cnp::Check& check, std::string_view text, char* out)
     return copyText(cnp::reason(check, text), out, CNPX_MESSAGE_CAPACITY);
 }
 
+// The library's fields as they are; only the names are copied or looked up.
 void readFields(const cnp::Fields& fields, cnpx_decoded* out)
 {
     out->digits = true;
     out->has_sex = fields.sex.has_value();
     if (out->has_sex) {
-        const bool male = *fields.sex == cnp::Sex::male;
-        out->sex = male ? 'M' : 'F';
-        out->sex_text = cnp::sexName(male ? cnp::Sex::male : cnp::Sex::female);
+        out->sex = *fields.sex == cnp::Sex::male ? 'M' : 'F';
+        out->sex_text = cnp::sexName(*fields.sex);
     }
-    out->has_year = fields.birthDate.has_value();
-    if (out->has_year)
-        out->year = fields.birthDate->year;
+    out->has_year = fields.year.has_value();
+    out->year = fields.year.value_or(0);
     out->year_of_century = fields.yearOfCentury;
-    out->month = fields.month;
-    out->has_month = out->month >= 1 && out->month <= 12;
+    out->has_month = fields.month.has_value();
+    out->month = fields.month.value_or(0);
     if (out->has_month)
         out->month_name = cnp::monthNames[static_cast<size_t>(out->month)];
-    out->day = fields.day;
-    out->has_day = out->day >= 1 && out->day <= 31;
-    out->has_birth_date = out->has_year && out->has_month && out->day >= 1 &&
-                          out->day <= cnp::daysInMonth(out->month, out->year);
+    out->has_day = fields.day.has_value();
+    out->day = fields.day.value_or(0);
+    out->has_birth_date = fields.birthDate.has_value();
     out->county_code = fields.countyCode;
     out->has_county = fields.countyName.has_value();
     if (out->has_county)
@@ -63,25 +64,33 @@ void readFields(const cnp::Fields& fields, cnpx_decoded* out)
     out->control_digit = fields.controlDigit;
 }
 
-cnp::Date dateOf(const cnpx_date& date)
+std::optional<std::string_view> given(const cnpx_text& text)
 {
-    return cnp::Date{date.year, date.month, date.day};
+    if (text.text == nullptr)
+        return std::nullopt;
+    return view(text.text, text.size);
 }
 
-cnp::GeneratorOptions optionsOf(const cnpx_options& given)
+// The options read by the library, which refuses them by name.
+cnp::GeneratorOptions optionsOf(const cnpx_options& given_options)
 {
     cnp::GeneratorOptions options;
-    if (given.has_today)
-        options.today = dateOf(given.today);
-    if (given.has_born)
-        options.born = cnp::DateRange{dateOf(given.born_first), dateOf(given.born_last)};
-    if (given.has_age)
-        options.age = cnp::AgeRange{given.youngest, given.oldest};
-    if (given.has_sex)
-        options.sex = given.male ? cnp::Sex::male : cnp::Sex::female;
-    if (given.has_county)
-        options.countyCode = given.county_code;
+    const std::pair<const char*, cnpx_text> texts[] = {
+        {"sex", given_options.sex},     {"born", given_options.born}, {"county", given_options.county},
+        {"today", given_options.today}, {"age", given_options.age},   {"registry", given_options.registry},
+    };
+    for (const auto& [name, text] : texts) {
+        if (const auto value = given(text))
+            cnp::readOption(options, name, *value);
+    }
+    options.unique = given_options.unique;
     return options;
+}
+
+void refuse(const cnp::OptionError& refused, cnpx_refusal* refusal)
+{
+    copyText(refused.option(), refusal->option, sizeof refusal->option);
+    copyText(refused.refusal(), refusal->refusal, sizeof refusal->refusal);
 }
 
 }  // namespace
@@ -129,7 +138,7 @@ cnpx_status cnpx_parse(const char* text, size_t size, char* digits, char* reason
             std::memcpy(digits, compacted.data(), CNPX_LENGTH);
             return CNPX_DONE;
         }
-        writeReason(check, compacted, reason);
+        copyText(cnp::reasonAsTyped(check, view(text, size)), reason, CNPX_MESSAGE_CAPACITY);
         return CNPX_REFUSED;
     } catch (const std::bad_alloc&) {
         return CNPX_NO_MEMORY;
@@ -160,13 +169,23 @@ size_t cnpx_generator_alignment(void)
     return alignof(cnp::Generator);
 }
 
-cnpx_status cnpx_generator_start(void* place, uint32_t seed, const cnpx_options* options, char* error)
+cnpx_status cnpx_generator_start(void* place, const cnpx_options* options, uint64_t* count,
+                                 cnpx_refusal* refusal)
 {
     try {
-        new (place) cnp::Generator(optionsOf(*options), seed);
+        const std::uint64_t asked = cnp::readCount(given(options->n).value_or(""));
+        const std::uint32_t seed = cnp::readSeed(given(options->seed).value_or(""));
+        auto* generator = new (place) cnp::Generator(optionsOf(*options), seed);
+        try {
+            generator->reserve(asked);
+        } catch (...) {
+            generator->~Generator();
+            throw;
+        }
+        *count = asked;
         return CNPX_DONE;
-    } catch (const std::invalid_argument& refusal) {
-        copyText(refusal.what(), error, CNPX_MESSAGE_CAPACITY);
+    } catch (const cnp::OptionError& refused) {
+        refuse(refused, refusal);
         return CNPX_REFUSED;
     } catch (const std::bad_alloc&) {
         return CNPX_NO_MEMORY;

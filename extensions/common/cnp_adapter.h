@@ -16,7 +16,7 @@ extern "C" {
 
 #define CNPX_LENGTH 13
 /* Room a reason or a generator's error needs at most, its end included. */
-#define CNPX_MESSAGE_CAPACITY 256
+#define CNPX_MESSAGE_CAPACITY 512
 
 /* How a call that may allocate ended. */
 typedef enum {
@@ -40,8 +40,9 @@ cnpx_status cnpx_compact(const char* text, size_t size, char* out, size_t* out_s
 
 /* A text as people type it into a CNP column: compacted, then judged. On
  * success writes the 13 digits to digits: CNPX_DONE; for an invalid text
- * writes the reason the compacted text fails to reason
- * (CNPX_MESSAGE_CAPACITY bytes, ended by a zero byte): CNPX_REFUSED. */
+ * writes the reason the compacted text fails, a character counted in the
+ * text as given, to reason (CNPX_MESSAGE_CAPACITY bytes, ended by a zero
+ * byte): CNPX_REFUSED. */
 cnpx_status cnpx_parse(const char* text, size_t size, char* digits, char* reason);
 
 /* What a text says, as `cnp decode --format json` writes it. Only a text of
@@ -71,38 +72,47 @@ typedef struct {
 
 cnpx_status cnpx_decode(const char* text, size_t size, cnpx_decoded* out);
 
-/* What the generator draws from; what is not given is drawn, births over
- * the 100 years up to the reference day by default. */
+/* The generator's options as the texts the library reads
+ * (cnp/generator_options.h), the same that `cnp generate` and the Python
+ * module pass on; a text left NULL is not given, and what is not given is
+ * drawn, births over the 100 years up to the reference day by default. */
 typedef struct {
-    int year;
-    int month;
-    int day;
-} cnpx_date;
+    const char* text;
+    size_t size;
+} cnpx_text;
 
 typedef struct {
-    bool has_today;          /* the reference day; else the local date */
-    cnpx_date today;
-    bool has_born;           /* births from born_first to born_last */
-    cnpx_date born_first;
-    cnpx_date born_last;
-    bool has_age;            /* ages youngest to oldest on the reference day */
-    int youngest;
-    int oldest;
-    bool has_sex;
-    bool male;
-    bool has_county;
-    int county_code;
+    cnpx_text n;         /* how many CNPs */
+    cnpx_text seed;
+    cnpx_text sex;       /* m, f, male, female, masculin, feminin */
+    cnpx_text born;      /* YYYY-MM-DD, YYYY or FROM..TO of those */
+    cnpx_text county;    /* a name, a plate abbreviation, a sector, a code */
+    cnpx_text today;     /* the reference day YYYY-MM-DD; else the local date */
+    cnpx_text age;       /* A or A..B */
+    cnpx_text registry;  /* 1 to 999 */
+    bool unique;         /* no CNP twice */
 } cnpx_options;
+
+/* An option the library refused: its plain name ("n", "seed", "sex",
+ * "born", "county", "today", "age", "registry" or "unique") and the
+ * library's words, which every surface writes after naming the option its
+ * own way. Both end with a zero byte. */
+typedef struct {
+    char option[16];
+    char refusal[CNPX_MESSAGE_CAPACITY];
+} cnpx_refusal;
 
 /* A generator lives in memory its caller owns (so that PostgreSQL can keep
  * it in a memory context): cnpx_generator_size bytes, aligned to
- * cnpx_generator_alignment. Started with options no CNP can carry, it
- * writes the library's message to error (CNPX_MESSAGE_CAPACITY bytes,
- * ended by a zero byte): CNPX_REFUSED, and needs no end. Once started
- * (CNPX_DONE), cnpx_generator_end is called when it is done with. */
+ * cnpx_generator_alignment. Started with options the library refuses, or
+ * with more CNPs than unique can give or the memory can hold, it fills
+ * refusal: CNPX_REFUSED, and needs no end. Once started (CNPX_DONE) it is
+ * ready for *count CNPs (option n), and cnpx_generator_end is called when
+ * it is done with. */
 size_t cnpx_generator_size(void);
 size_t cnpx_generator_alignment(void);
-cnpx_status cnpx_generator_start(void* place, uint32_t seed, const cnpx_options* options, char* error);
+cnpx_status cnpx_generator_start(void* place, const cnpx_options* options, uint64_t* count,
+                                 cnpx_refusal* refusal);
 void cnpx_generator_end(void* place);
 
 /* Writes the next CNP's 13 digits to out: CNPX_DONE. */

@@ -152,14 +152,18 @@ CREATE FUNCTION cnp_decode(cnp) RETURNS cnp_decoded
   AS 'MODULE_PATHNAME', 'cnp_decode_cnp' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 -- Test data: n valid CNPs from the library's generator; the same arguments
--- on the same reference day give the same rows. born (to born_until) fixes
--- the birth dates, age_from to age_to the ages on the reference day (today,
--- else the current date), sex ('M' or 'F') the sex, county the county code;
--- what is left NULL is drawn, births over the 100 years up to the reference
--- day by default. STABLE: without today, the rows follow the date.
-CREATE FUNCTION cnp_generate(n integer, seed bigint, born date DEFAULT NULL,
-                             sex text DEFAULT NULL, county integer DEFAULT NULL,
-                             born_until date DEFAULT NULL, age_from integer DEFAULT NULL,
-                             age_to integer DEFAULT NULL, today date DEFAULT NULL)
+-- on the same reference day give the same rows. The options of
+-- `cnp generate`, refused in the same words: sex ('M', 'F', 'male',
+-- 'female', ...); born a date, a year or a range '1990..1999', to
+-- born_until when given; county a code or a name ('Cluj', 'CJ', 'Sector 1');
+-- today the reference day (else the current date) of the ages age_from to
+-- age_to and of the default births, the 100 years up to it; registry the
+-- registry number; unique_cnps no CNP twice. What is left NULL is drawn.
+-- STABLE: without today, the rows follow the date.
+CREATE FUNCTION cnp_generate(n bigint, seed bigint, sex text DEFAULT NULL, born "any" DEFAULT NULL,
+                             county "any" DEFAULT NULL, today "any" DEFAULT NULL,
+                             born_until "any" DEFAULT NULL, age_from integer DEFAULT NULL,
+                             age_to integer DEFAULT NULL, registry integer DEFAULT NULL,
+                             unique_cnps boolean DEFAULT false)
   RETURNS SETOF cnp
   AS 'MODULE_PATHNAME', 'cnp_generate' LANGUAGE C STABLE PARALLEL SAFE ROWS 1000;

@@ -12,6 +12,10 @@
 #include "utils/builtins.h"
 #include "utils/date.h"
 #include "utils/datetime.h"
+#include "utils/lsyscache.h"
+#include "catalog/pg_type.h"
+#include "parser/parse_coerce.h"
+#include "lib/stringinfo.h"
 
 #include "cnp_adapter.h"
 
@@ -40,6 +44,44 @@ static void raise_out_of_memory(void)
     ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
 }
 
+/* The library reads UTF-8. In a database of another encoding (LATIN1,
+ * WIN1250...) a text that holds more than ASCII, which every server encoding
+ * shares with UTF-8, is converted to UTF-8 before the library sees it, and
+ * what the library makes of it is converted back. SQL_ASCII names no
+ * encoding: its bytes go to the library as they are. */
+static bool is_ascii(const char* text, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if ((unsigned char)text[i] >= 0x80)
+            return false;
+    return true;
+}
+
+/* The text in UTF-8: the given bytes themselves when they are already, else
+ * a converted copy, whose size replaces *size. */
+static const char* utf8_of(const char* given, size_t* size)
+{
+    int encoding = GetDatabaseEncoding();
+    char* converted;
+    if (encoding == PG_UTF8 || encoding == PG_SQL_ASCII || is_ascii(given, *size))
+        return given;
+    converted = pg_server_to_any(given, (int)*size, PG_UTF8);
+    if (converted != given)
+        *size = strlen(converted);
+    return converted;
+}
+
+/* A text the library made in UTF-8 of a text utf8_of converted (converted
+ * true), back in the database's encoding. */
+static text* database_text(const char* made, size_t size, bool converted)
+{
+    char* server;
+    if (!converted)
+        return cstring_to_text_with_len(made, (int)size);
+    server = pg_any_to_server(made, (int)size, PG_UTF8);
+    return cstring_to_text_with_len(server, server == made ? (int)size : (int)strlen(server));
+}
+
 /* The input as an error message quotes it: whole up to a few times a
  * CNP's length, else its start (cut between characters) and "...", so
  * that a megabyte pasted by mistake does not become a megabyte of log. */
@@ -56,14 +98,17 @@ PG_FUNCTION_INFO_V1(cnp_in);
 Datum cnp_in(PG_FUNCTION_ARGS)
 {
     const char* input = PG_GETARG_CSTRING(0);
+    size_t size = strlen(input);
+    const char* utf8 = utf8_of(input, &size);
     char digits[CNPX_LENGTH];
     char reason[CNPX_MESSAGE_CAPACITY];
-    cnpx_status status = cnpx_parse(input, strlen(input), digits, reason);
+    cnpx_status status = cnpx_parse(utf8, size, digits, reason);
     if (status == CNPX_NO_MEMORY)
         raise_out_of_memory();
     if (status == CNPX_REFUSED)
         ereport(ERROR, (errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
-                        errmsg("invalid CNP \"%s\": %s", quoted_input(input), reason)));
+                        errmsg("invalid CNP \"%s\": %s", quoted_input(input),
+                               text_to_cstring(database_text(reason, strlen(reason), utf8 != input)))));
     PG_RETURN_INT64(number_of_digits(digits));
 }
 
@@ -114,20 +159,24 @@ PG_FUNCTION_INFO_V1(cnp_is_valid_text);
 Datum cnp_is_valid_text(PG_FUNCTION_ARGS)
 {
     text* given = PG_GETARG_TEXT_PP(0);
-    PG_RETURN_BOOL(cnpx_is_valid(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given)));
+    size_t size = VARSIZE_ANY_EXHDR(given);
+    const char* utf8 = utf8_of(VARDATA_ANY(given), &size);
+    PG_RETURN_BOOL(cnpx_is_valid(utf8, size));
 }
 
 PG_FUNCTION_INFO_V1(cnp_reason_text);
 Datum cnp_reason_text(PG_FUNCTION_ARGS)
 {
     text* given = PG_GETARG_TEXT_PP(0);
+    size_t size = VARSIZE_ANY_EXHDR(given);
+    const char* utf8 = utf8_of(VARDATA_ANY(given), &size);
     char reason[CNPX_MESSAGE_CAPACITY];
     size_t length;
-    if (cnpx_reason(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given), reason, &length) != CNPX_DONE)
+    if (cnpx_reason(utf8, size, reason, &length) != CNPX_DONE)
         raise_out_of_memory();
     if (length == 0)
         PG_RETURN_NULL();
-    PG_RETURN_TEXT_P(cstring_to_text_with_len(reason, (int)length));
+    PG_RETURN_TEXT_P(database_text(reason, length, utf8 != VARDATA_ANY(given)));
 }
 
 PG_FUNCTION_INFO_V1(cnp_compact_text);
@@ -135,9 +184,12 @@ Datum cnp_compact_text(PG_FUNCTION_ARGS)
 {
     text* given = PG_GETARG_TEXT_PP(0);
     size_t size = VARSIZE_ANY_EXHDR(given), kept;
+    const char* utf8 = utf8_of(VARDATA_ANY(given), &size);
     text* compacted = palloc(VARHDRSZ + size);
-    if (cnpx_compact(VARDATA_ANY(given), size, VARDATA(compacted), &kept) != CNPX_DONE)
+    if (cnpx_compact(utf8, size, VARDATA(compacted), &kept) != CNPX_DONE)
         raise_out_of_memory();
+    if (utf8 != VARDATA_ANY(given))
+        PG_RETURN_TEXT_P(database_text(VARDATA(compacted), kept, true));
     SET_VARSIZE(compacted, VARHDRSZ + kept);
     PG_RETURN_TEXT_P(compacted);
 }
@@ -153,7 +205,9 @@ static void decode_argument(FunctionCallInfo fcinfo, bool is_cnp, cnpx_decoded* 
         status = cnpx_decode(digits, CNPX_LENGTH, decoded);
     } else {
         text* given = PG_GETARG_TEXT_PP(0);
-        status = cnpx_decode(VARDATA_ANY(given), VARSIZE_ANY_EXHDR(given), decoded);
+        size_t size = VARSIZE_ANY_EXHDR(given);
+        const char* utf8 = utf8_of(VARDATA_ANY(given), &size);
+        status = cnpx_decode(utf8, size, decoded);
     }
     if (status != CNPX_DONE)
         raise_out_of_memory();
@@ -221,6 +275,8 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
     char digits[CNPX_LENGTH];
     const char* given;
     size_t size;
+    const char* utf8;
+    size_t utf8_size;
     cnpx_decoded decoded;
     char reason[CNPX_MESSAGE_CAPACITY];
     size_t reason_length;
@@ -238,8 +294,10 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
         given = VARDATA_ANY(argument);
         size = VARSIZE_ANY_EXHDR(argument);
     }
-    if (cnpx_decode(given, size, &decoded) != CNPX_DONE ||
-        cnpx_reason(given, size, reason, &reason_length) != CNPX_DONE)
+    utf8_size = size;
+    utf8 = utf8_of(given, &utf8_size);
+    if (cnpx_decode(utf8, utf8_size, &decoded) != CNPX_DONE ||
+        cnpx_reason(utf8, utf8_size, reason, &reason_length) != CNPX_DONE)
         raise_out_of_memory();
 
     memset(nulls, true, sizeof nulls);
@@ -249,7 +307,7 @@ static Datum decode(FunctionCallInfo fcinfo, bool is_cnp)
     values[KEY_VALID] = BoolGetDatum(decoded.valid);
     nulls[KEY_VALID] = false;
     if (reason_length > 0) {
-        values[KEY_REASON] = PointerGetDatum(cstring_to_text_with_len(reason, (int)reason_length));
+        values[KEY_REASON] = PointerGetDatum(database_text(reason, reason_length, utf8 != given));
         nulls[KEY_REASON] = false;
     }
     if (decoded.has_sex) {
@@ -302,69 +360,156 @@ DECODING_FUNCTIONS(county)
 DECODING_FUNCTIONS(registry_number)
 DECODING_FUNCTIONS(decode)
 
-/* cnp_generate(n, seed, born, sex, county, born_until, age_from, age_to,
- * today): n CNPs of the library's generator seeded with seed, one row per
- * call. The generator lives in the memory of the whole call and is ended
- * when that memory is freed, also when the query stops early or fails. */
+/* cnp_generate(n, seed, sex, born, county, today, born_until, age_from,
+ * age_to, registry, unique_cnps): n CNPs of the library's generator seeded
+ * with seed, one row per call. Every argument is handed to the library as
+ * the text it reads (a date as YYYY-MM-DD, a number in digits), so that it
+ * refuses each as `cnp generate` does; the refusal names the arguments as
+ * they were given. born, county and today take any type: a date or a text
+ * such as '1990..1999', a code or a name. The generator lives in the memory
+ * of the whole call and is ended when that memory is freed, also when the
+ * query stops early or fails. */
 
 typedef struct {
     void* generator;
     MemoryContextCallback end;
 } generation;
 
-enum { ARG_N, ARG_SEED, ARG_BORN, ARG_SEX, ARG_COUNTY, ARG_BORN_UNTIL, ARG_AGE_FROM, ARG_AGE_TO, ARG_TODAY };
+enum {
+    ARG_N,
+    ARG_SEED,
+    ARG_SEX,
+    ARG_BORN,
+    ARG_COUNTY,
+    ARG_TODAY,
+    ARG_BORN_UNTIL,
+    ARG_AGE_FROM,
+    ARG_AGE_TO,
+    ARG_REGISTRY,
+    ARG_UNIQUE,
+    ARG_COUNT
+};
+
+static const char* const argument_names[ARG_COUNT] = {
+    "n", "seed", "sex", "born", "county", "today", "born_until", "age_from", "age_to", "registry", "unique_cnps",
+};
+
+/* Each argument given: the text the library reads, and the argument as a
+ * message shows it (quoted unless a number). */
+typedef struct {
+    const char* text[ARG_COUNT];
+    const char* shown[ARG_COUNT];
+} argument_texts;
 
 static void end_generation(void* argument)
 {
     cnpx_generator_end(((generation*)argument)->generator);
 }
 
-static cnpx_date date_argument(FunctionCallInfo fcinfo, int argument, const char* name)
+/* A date as YYYY-MM-DD whatever the DateStyle; infinity as its name. */
+static const char* date_text(DateADT value)
 {
-    DateADT value = PG_GETARG_DATEADT(argument);
-    cnpx_date date;
-    if (DATE_NOT_FINITE(value))
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("cnp_generate: %s must be a finite date", name)));
-    j2date(value + POSTGRES_EPOCH_JDATE, &date.year, &date.month, &date.day);
-    return date;
+    int year, month, day;
+    if (DATE_IS_NOBEGIN(value))
+        return "-infinity";
+    if (DATE_IS_NOEND(value))
+        return "infinity";
+    j2date(value + POSTGRES_EPOCH_JDATE, &year, &month, &day);
+    return psprintf("%04d-%02d-%02d", year, month, day);
 }
 
-static cnpx_options options_of_arguments(FunctionCallInfo fcinfo)
+static void read_argument(FunctionCallInfo fcinfo, int argument, argument_texts* texts)
+{
+    Oid type = get_fn_expr_argtype(fcinfo->flinfo, argument);
+    Datum value = PG_GETARG_DATUM(argument);
+    const char* text;
+    if (type == DATEOID) {
+        text = date_text(DatumGetDateADT(value));
+    } else if (type == BOOLOID) {
+        text = DatumGetBool(value) ? "true" : "false";
+    } else {
+        Oid output;
+        bool varlena;
+        getTypeOutputInfo(type, &output, &varlena);
+        text = OidOutputFunctionCall(output, value);
+    }
+    texts->text[argument] = text;
+    texts->shown[argument] = TypeCategory(type) == TYPCATEGORY_NUMERIC || type == BOOLOID
+                                 ? quoted_input(text)
+                                 : quote_literal_cstr(quoted_input(text));
+}
+
+static argument_texts texts_of_arguments(FunctionCallInfo fcinfo)
+{
+    argument_texts texts;
+    memset(&texts, 0, sizeof texts);
+    for (int argument = 0; argument < ARG_COUNT; ++argument) {
+        if (!PG_ARGISNULL(argument))
+            read_argument(fcinfo, argument, &texts);
+    }
+    return texts;
+}
+
+static cnpx_text option_text(const char* text)
+{
+    cnpx_text option = {text, text == NULL ? 0 : strlen(text)};
+    return option;
+}
+
+/* born to born_until, and age_from to age_to, as one option each. */
+static const char* joined(const char* first, const char* last)
+{
+    if (first == NULL || last == NULL)
+        return first != NULL ? first : last;
+    return psprintf("%s..%s", first, last);
+}
+
+static cnpx_options options_of(const argument_texts* texts, bool unique)
 {
     cnpx_options options;
     memset(&options, 0, sizeof options);
-    if (!PG_ARGISNULL(ARG_BORN)) {
-        options.has_born = true;
-        options.born_first = date_argument(fcinfo, ARG_BORN, "born");
-        options.born_last = PG_ARGISNULL(ARG_BORN_UNTIL) ? options.born_first
-                                                          : date_argument(fcinfo, ARG_BORN_UNTIL, "born_until");
-    } else if (!PG_ARGISNULL(ARG_BORN_UNTIL)) {
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("cnp_generate: born_until needs born, the first birth date")));
-    }
-    if (!PG_ARGISNULL(ARG_AGE_FROM) || !PG_ARGISNULL(ARG_AGE_TO)) {
-        options.has_age = true;
-        options.youngest = PG_ARGISNULL(ARG_AGE_FROM) ? PG_GETARG_INT32(ARG_AGE_TO) : PG_GETARG_INT32(ARG_AGE_FROM);
-        options.oldest = PG_ARGISNULL(ARG_AGE_TO) ? options.youngest : PG_GETARG_INT32(ARG_AGE_TO);
-    }
-    if (!PG_ARGISNULL(ARG_SEX)) {
-        const char* sex = text_to_cstring(PG_GETARG_TEXT_PP(ARG_SEX));
-        if (pg_strcasecmp(sex, "M") != 0 && pg_strcasecmp(sex, "F") != 0)
-            ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                            errmsg("cnp_generate: sex \"%s\" is neither M nor F", sex)));
-        options.has_sex = true;
-        options.male = pg_strcasecmp(sex, "M") == 0;
-    }
-    if (!PG_ARGISNULL(ARG_COUNTY)) {
-        options.has_county = true;
-        options.county_code = PG_GETARG_INT32(ARG_COUNTY);
-    }
-    if (!PG_ARGISNULL(ARG_TODAY)) {
-        options.has_today = true;
-        options.today = date_argument(fcinfo, ARG_TODAY, "today");
-    }
+    options.n = option_text(texts->text[ARG_N]);
+    options.seed = option_text(texts->text[ARG_SEED]);
+    options.sex = option_text(texts->text[ARG_SEX]);
+    options.born = option_text(joined(texts->text[ARG_BORN], texts->text[ARG_BORN_UNTIL]));
+    options.county = option_text(texts->text[ARG_COUNTY]);
+    options.today = option_text(texts->text[ARG_TODAY]);
+    options.age = option_text(joined(texts->text[ARG_AGE_FROM], texts->text[ARG_AGE_TO]));
+    options.registry = option_text(texts->text[ARG_REGISTRY]);
+    options.unique = unique;
     return options;
+}
+
+/* The arguments that make up the option the library refused, as given:
+ * "age_from => 65, age_to => 18". */
+static const char* refused_arguments(const argument_texts* texts, const char* option)
+{
+    static const struct {
+        const char* option;
+        int arguments[2];
+    } options[] = {
+        {"n", {ARG_N, -1}},           {"seed", {ARG_SEED, -1}},
+        {"sex", {ARG_SEX, -1}},       {"born", {ARG_BORN, ARG_BORN_UNTIL}},
+        {"county", {ARG_COUNTY, -1}}, {"today", {ARG_TODAY, -1}},
+        {"age", {ARG_AGE_FROM, ARG_AGE_TO}}, {"registry", {ARG_REGISTRY, -1}},
+        {"unique", {ARG_UNIQUE, -1}},
+    };
+    for (size_t i = 0; i < lengthof(options); ++i) {
+        StringInfoData shown;
+        if (strcmp(options[i].option, option) != 0)
+            continue;
+        initStringInfo(&shown);
+        for (int j = 0; j < 2; ++j) {
+            int argument = options[i].arguments[j];
+            if (argument < 0 || texts->shown[argument] == NULL)
+                continue;
+            appendStringInfo(&shown, "%s%s => %s", shown.len > 0 ? ", " : "", argument_names[argument],
+                             texts->shown[argument]);
+        }
+        /* A refusal of a value not given (the current date) names the option. */
+        return shown.len > 0 ? shown.data : option;
+    }
+    return option;
 }
 
 static void start_generation(FunctionCallInfo fcinfo, FuncCallContext* call)
@@ -372,35 +517,32 @@ static void start_generation(FunctionCallInfo fcinfo, FuncCallContext* call)
     MemoryContext caller = MemoryContextSwitchTo(call->multi_call_memory_ctx);
     generation* state = palloc0(sizeof *state);
     size_t alignment = cnpx_generator_alignment();
-    char error[CNPX_MESSAGE_CAPACITY];
+    cnpx_refusal refusal;
+    argument_texts texts;
     cnpx_options options;
-    int64 seed;
-    int32 count;
+    uint64_t count = 0;
     cnpx_status started;
 
     if (PG_ARGISNULL(ARG_N) || PG_ARGISNULL(ARG_SEED))
         ereport(ERROR, (errcode(ERRCODE_NULL_VALUE_NOT_ALLOWED),
                         errmsg("cnp_generate: n and seed must not be NULL")));
-    count = PG_GETARG_INT32(ARG_N);
-    seed = PG_GETARG_INT64(ARG_SEED);
-    if (count < 0)
+    if (PG_ARGISNULL(ARG_BORN) && !PG_ARGISNULL(ARG_BORN_UNTIL))
         ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("cnp_generate: n %d is negative", count)));
-    if (seed < 0 || seed > PG_UINT32_MAX)
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("cnp_generate: seed " INT64_FORMAT " is outside 0 to 4294967295", seed)));
-    options = options_of_arguments(fcinfo);
+                        errmsg("cnp_generate: born_until needs born, the first birth date")));
+    texts = texts_of_arguments(fcinfo);
+    options = options_of(&texts, !PG_ARGISNULL(ARG_UNIQUE) && PG_GETARG_BOOL(ARG_UNIQUE));
 
     state->generator = (void*)TYPEALIGN(alignment, palloc(cnpx_generator_size() + alignment));
-    started = cnpx_generator_start(state->generator, (uint32)seed, &options, error);
+    started = cnpx_generator_start(state->generator, &options, &count, &refusal);
     if (started == CNPX_NO_MEMORY)
         raise_out_of_memory();
     if (started == CNPX_REFUSED)
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("cnp_generate: %s", error)));
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("cnp_generate: %s: %s", refused_arguments(&texts, refusal.option), refusal.refusal)));
     state->end.func = end_generation;
     state->end.arg = state;
     MemoryContextRegisterResetCallback(call->multi_call_memory_ctx, &state->end);
-    call->max_calls = (uint64)count;
+    call->max_calls = count;
     call->user_fctx = state;
     MemoryContextSwitchTo(caller);
 }

@@ -12,12 +12,14 @@
 // compact.h    cnp::compact, cnp::separatorLength: separators removed
 // validity.h   cnp::check, cnp::isValid: the first rule a text breaks
 // reason.h     cnp::reason: why a text is not a CNP, in English or Romanian
-// decode.h     cnp::decode: the typed fields of a CNP with its check;
-//              cnp::decodeNumbers: the same without the county's name
+// decode.h     cnp::decode: the typed fields of a CNP with its check, the
+//              model every program writes from; cnp::fieldTexts: the
+//              characters of each field of any 13 bytes
 // generator.h  cnp::Generator: valid CNPs drawn within chosen limits, unique
-//              if asked, or from chosen fields; the date arithmetic behind it
-// randomsource.h  cnp::RandomSource: glibc's random() algorithm with a state
-//              of its own
+//              if asked, or from chosen fields; cnp::GeneratorStreams: the
+//              generators of one seed for many option sets; the options'
+//              check and the date arithmetic behind it
+// generator_options.h  the generator's options read from their texts
 // tables.h     the county table and the codes beside it, cnp::countyName,
 //              cnp::controlDigit, the month names, the calendar
 // person.h     cnp::Sex, cnp::Date
@@ -30,8 +32,8 @@
 #include <cnp/compact.h>
 #include <cnp/decode.h>
 #include <cnp/generator.h>
+#include <cnp/generator_options.h>
 #include <cnp/person.h>
-#include <cnp/randomsource.h>
 #include <cnp/reason.h>
 #include <cnp/tables.h>
 #include <cnp/validity.h>

@@ -57,8 +57,10 @@ CNP_EXPORT extern const std::array<const char*, 13> monthNames;
 CNP_EXPORT const char* sexName(Sex sex);
 
 // Name of the code from countyTable or otherCodeTable; absent for a code
-// that neither holds (0, 49, 50, 53 to 69, 71 to 79, 84 to 99). The name
-// points into the tables and lives as long as the program.
+// that neither holds (0, 49, 50, 53 to 69, 71 to 79, 84 to 99, and any
+// code outside 0..99). One look-up in a table indexed by code, so a caller
+// decoding a column keeps no names of its own. The name points into the
+// tables and lives as long as the program.
 //
 //     *countyName(22) == "Iasi", *countyName(70) == "Orice judet",
 //     countyName(49).has_value() == false

@@ -19,9 +19,9 @@ True
 from __future__ import annotations
 
 import datetime
-import re
+import operator
+import os
 import sys
-import unicodedata
 from dataclasses import dataclass
 from typing import Any, Optional
 
@@ -52,8 +52,7 @@ compact = _cnp.compact
 #: The names of the rules a text can break, in the order they are judged.
 FAULTS: tuple[str, ...] = tuple(_cnp.fault_names()[1:])
 
-# The counties a CNP is generated for, and every name decoding gives.
-_COUNTIES: tuple[tuple[int, str], ...] = tuple(_cnp.county_table())
+# Every county name decoding gives.
 _COUNTY_NAMES: list[str] = _cnp.county_categories()
 
 
@@ -166,13 +165,27 @@ def _column(values: Any) -> tuple[Any, Any]:
     if pandas is not None and isinstance(values, (pandas.Series, pandas.Index)):
         index = values.index if isinstance(values, pandas.Series) else None
         return values.to_numpy(dtype=object), index
+    if isinstance(values, np.ma.MaskedArray):
+        return _unmasked(values), None
     return values, None
+
+
+def _unmasked(values: np.ma.MaskedArray) -> np.ndarray:
+    """A masked array's values with None where they are masked: a masked
+    value is missing, whatever its slot holds."""
+    mask = np.ma.getmaskarray(values)
+    if not mask.any():
+        return values.data
+    column = values.data.astype(object)
+    column[mask] = None
+    return column
 
 
 def is_valid_many(values: Any) -> np.ndarray:
     """Verdicts of a whole column in one call: a list, a tuple, a numpy array
-    of str, bytes or objects, or a pandas Series. None, NaN and pandas' NA
-    are False.
+    of str, bytes or objects (masked or not), or a pandas Series. A missing
+    value is False: None, a NaN of any float width, pandas' NA and NaT, a
+    masked value.
 
     >>> is_valid_many(("1800101221144", b"1800101221144", float("nan"))).tolist()
     [True, True, False]
@@ -186,8 +199,9 @@ def decode_many(values: Any) -> "pandas.DataFrame":  # noqa: F821
     the fields of ``Decoded`` as columns: ``valid`` (boolean), ``reason``
     (object), ``sex`` and ``county`` (category), ``birth_date``
     (datetime64[ns]), the numbers as Int16. The county category lists every
-    name decoding gives, in code order. A missing value (None, NaN,
-    pandas' NA) gives a row of missing fields. A Series keeps its index.
+    name decoding gives, in code order. A missing value (as for
+    ``is_valid_many``) gives a row of missing fields. A Series keeps its
+    index.
 
     >>> import pandas as pd
     >>> frame = decode_many(pd.Series(["1800101221144", None], index=[7, 9]))
@@ -226,88 +240,85 @@ def decode_many(values: Any) -> "pandas.DataFrame":  # noqa: F821
     return pandas.DataFrame(columns, index=index, copy=False)
 
 
-def _fold(name: str) -> str:
-    """A county name without letter case, diacritics, spaces or hyphens."""
-    plain = unicodedata.normalize("NFKD", name)
-    return "".join(c for c in plain if c.isalnum() and not unicodedata.combining(c)).casefold()
+# What a CNP of generate() takes of the caller's memory: a list's slot and a
+# str of 13 ASCII characters; as_array adds a numpy U13 element.
+_BYTES_PER_CNP = 8 + sys.getsizeof("0" * 13)
+_BYTES_PER_ARRAY_CNP = 13 * 4
 
 
-_COUNTY_CODES = {_fold(name): code for code, name in _COUNTIES}
-_DATE = re.compile(r"(\d{4})-(\d{2})-(\d{2})")
-
-
-def _sex_choice(sex: Any) -> Optional[bool]:
-    if sex is None:
+def _whole(value: Any) -> Optional[int]:
+    """An int, or any integer numpy gives, as int; None for anything else."""
+    if isinstance(value, bool):
         return None
-    if isinstance(sex, str) and sex.upper() in ("M", "F"):
-        return sex.upper() == "M"
-    raise ValueError(f"sex: expected 'M' or 'F', got {sex!r}")
+    try:
+        return operator.index(value)
+    except TypeError:
+        return None
 
 
-_Day = tuple[int, int, int]
-
-
-def _day(value: Any, option: str, last: bool = False) -> _Day:
-    """A date, 'YYYY-MM-DD', or a year 'YYYY' (its first day, or its last
-    with ``last``) as (year, month, day); the library judges whether it
-    exists."""
+def _day_text(value: Any) -> Optional[str]:
+    """A date as 'YYYY-MM-DD', a str as given, a whole year as its digits."""
     if isinstance(value, datetime.datetime):
         value = value.date()
     if isinstance(value, datetime.date):
-        return (value.year, value.month, value.day)
+        return value.isoformat()
     if isinstance(value, str):
-        match = _DATE.fullmatch(value)
-        if match:
-            year, month, day = (int(part) for part in match.groups())
-            return (year, month, day)
-        if re.fullmatch(r"\d{4}", value):
-            return (int(value), 12, 31) if last else (int(value), 1, 1)
-    raise ValueError(f"{option}: expected a date (datetime.date, 'YYYY-MM-DD') or a year 'YYYY', got {value!r}")
+        return value
+    year = _whole(value)
+    return None if year is None else str(year)
 
 
-def _born_choice(born: Any) -> Optional[tuple[_Day, _Day]]:
-    """One date or year, or a range FROM..TO of them (a str or a pair)."""
-    if born is None:
-        return None
-    if isinstance(born, str) and ".." in born:
-        born = tuple(born.split("..", 1))
-    if isinstance(born, (tuple, list)):
-        if len(born) != 2:
-            raise ValueError(f"born: expected one date or a pair (first, last), got {born!r}")
-        return (_day(born[0], "born"), _day(born[1], "born", last=True))
-    return (_day(born, "born"), _day(born, "born", last=True))
+def _range_text(value: Any, end: Any) -> Optional[str]:
+    """One value, or a pair (first, last) as 'FIRST..LAST'."""
+    if isinstance(value, (tuple, list)):
+        if len(value) != 2:
+            return None
+        first, last = end(value[0]), end(value[1])
+        return None if first is None or last is None else f"{first}..{last}"
+    return end(value)
 
 
-def _age_choice(age: Any) -> Optional[tuple[int, int]]:
-    """An age in whole years, or a range A..B (a str or a pair)."""
-    if age is None:
-        return None
-    if isinstance(age, str):
-        match = re.fullmatch(r"(\d+)(?:\.\.(\d+))?", age)
-        if not match:
-            raise ValueError(f"age: expected A or A..B in whole years, got {age!r}")
-        youngest = int(match.group(1))
-        return (youngest, int(match.group(2)) if match.group(2) else youngest)
-    if isinstance(age, int) and not isinstance(age, bool):
-        return (age, age)
-    if isinstance(age, (tuple, list)) and len(age) == 2 and all(isinstance(a, int) for a in age):
-        return (age[0], age[1])
-    raise ValueError(f"age: expected a whole number of years or a pair (youngest, oldest), got {age!r}")
+def _whole_text(value: Any) -> Optional[str]:
+    whole = _whole(value)
+    return None if whole is None else str(whole)
 
 
-def _county_choice(county: Any) -> Optional[int]:
-    if county is None:
-        return None
-    if isinstance(county, int) and not isinstance(county, bool):
-        if not 0 <= county <= 99:
-            raise ValueError(f"county: no county has code {county}")
-        return county
-    if isinstance(county, str):
-        code = _COUNTY_CODES.get(_fold(county))
-        if code is None:
-            raise ValueError(f"county: no such county {county!r}")
-        return code
-    raise ValueError(f"county: expected a county name or code, got {county!r}")
+def _text_or_whole(value: Any) -> Optional[str]:
+    return value if isinstance(value, str) else _whole_text(value)
+
+
+# Each option's text as the library reads it, and the types it is given in.
+_OPTION_TEXTS = {
+    "born": (lambda value: _range_text(value, _day_text),
+             "a str ('1990', '1990-05-17', '1990..1999'), a datetime.date, a year or a pair of them"),
+    "age": (lambda value: value if isinstance(value, str) else _range_text(value, _whole_text),
+            "a str ('18', '18..65'), an int or a pair of ints"),
+    "sex": (lambda value: value if isinstance(value, str) else None, "a str ('M' or 'F')"),
+    "county": (_text_or_whole, "a str (a name, 'CJ', 'Sector 1') or an int (a code)"),
+    "registry": (_text_or_whole, "an int or a str"),
+    "today": (lambda value: _day_text(value) if isinstance(value, (str, datetime.date)) else None,
+              "a str ('YYYY-MM-DD') or a datetime.date"),
+}
+
+
+def _option_texts(options: dict[str, Any]) -> list[tuple[str, str]]:
+    texts = []
+    for name, value in options.items():
+        if value is None:
+            continue
+        text_of, expected = _OPTION_TEXTS[name]
+        text = text_of(value)
+        if text is None:
+            raise TypeError(f"{name}: expected {expected}, got {value!r}")
+        texts.append((name, text))
+    return texts
+
+
+def _refused(refused: "_cnp.OptionError", given: dict[str, Any]) -> ValueError:
+    """The library's refusal after the option as the caller gave it."""
+    option, value, refusal = refused.args
+    shown = given.get(option)
+    return ValueError(f"{option}={value if shown is None else shown!r}: {refusal}")
 
 
 class Generator:
@@ -317,62 +328,62 @@ class Generator:
     ['290051712', '290051712']
     >>> all(is_valid(c) for c in Generator(1).generate(100))
     True
+
+    A generator can be pickled (and so sent to another process): the copy
+    continues every option set where the generator stood.
     """
 
     def __init__(self, seed: Optional[int] = None) -> None:
         if seed is None:
-            seed = int.from_bytes(__import__("os").urandom(4), "little")
-        if not isinstance(seed, int) or isinstance(seed, bool):
+            seed = int.from_bytes(os.urandom(4), "little")
+        whole = _whole(seed)
+        if whole is None:
             raise TypeError(f"seed: expected int, got {type(seed).__name__}")
-        if not 0 <= seed < 2**32:
-            raise ValueError(f"seed: expected 0 to 4294967295, got {seed}")
-        self._generator = _cnp.Generator(seed)
+        try:
+            self._generator = _cnp.Generator(str(whole))
+        except _cnp.OptionError as refused:
+            raise _refused(refused, {"seed": seed}) from None
 
     def generate(self, n: int, *, born: Any = None, age: Any = None, sex: Optional[str] = None,
-                 county: Any = None, unique: bool = False, today: Any = None, as_array: bool = False) -> Any:
+                 county: Any = None, registry: Any = None, unique: bool = False, today: Any = None,
+                 as_array: bool = False) -> Any:
         """``n`` valid CNPs, as ``cnp generate -n N --seed SEED`` makes them
-        with the same options: ``born`` a date or year, or a range of them
+        with the same options, checked and refused by the library in the
+        same words: ``born`` a date or year, or a range of them
         ('1990..2000', '1990-01-01..1990-06-30', or a pair); ``age`` whole
-        years, A or a range (18, 65); ``sex`` 'M' or 'F'; ``county`` a name
-        in any letter case, with or without diacritics, or a code; ``unique``
-        no CNP twice; ``today`` the reference day of ``age`` and of the
-        default birth range (the 100 years up to it), else the local date.
-        A list of str, or a numpy array with ``as_array=True``. A later call
-        with the same options continues where this one stopped. An
-        impossible choice is a ValueError naming the option.
+        years 0 to 999, A or a range ('18..65', or a pair); ``sex`` 'M' or
+        'F' (or 'male', 'female', ...); ``county`` a name in any letter case,
+        with or without diacritics, its plate letters ('CJ', 'B'), a sector
+        ('Sector 1') or a code; ``registry`` the registry number;
+        ``unique`` no CNP twice; ``today`` the reference day of ``age`` and
+        of the default birth range (the 100 years up to it), else the local
+        date. A list of str, or a numpy array with ``as_array=True``.
+
+        A later call with the same options continues where the last one
+        stopped, with ``unique`` too: no CNP of those options twice, and a
+        ValueError once all are made. Other options draw from a stream of
+        their own. A refused option is a ValueError naming it; a wrong type
+        a TypeError.
 
         >>> Generator(7).generate(2, born="2100-01-01")
         Traceback (most recent call last):
         ...
-        ValueError: born='2100-01-01': birth dates 2100-01-01 to 2100-01-01: not a range of existing dates 1800 to 2099
+        ValueError: born='2100-01-01': a CNP encodes birth years 1800 to 2099
         """
-        if not isinstance(n, int) or isinstance(n, bool):
+        count = _whole(n)
+        if count is None:
             raise TypeError(f"n: expected int, got {type(n).__name__}")
-        if n < 0:
-            raise ValueError(f"n: expected 0 or more, got {n}")
-        options = {
-            "today": None if today is None else _day(today, "today"),
-            "born": _born_choice(born),
-            "age": _age_choice(age),
-            "male": _sex_choice(sex),
-            "county_code": _county_choice(county),
-            "unique": bool(unique),
-        }
-        given = {"born": born, "age": age, "county": county, "today": today}
-        # Each choice alone on a scratch generator first, so that the
-        # library's refusal names the option it comes from.
-        for option, key in (("today", "today"), ("born", "born"), ("age", "age"), ("county", "county_code")):
-            if options[key] is None:
-                continue
-            alone = {name: None for name in options} | {"unique": False, key: options[key]}
-            if key == "age":
-                alone["today"] = options["today"]
-            try:
-                _cnp.Generator(0).generate(1, **alone)
-            except ValueError as refused:
-                raise ValueError(f"{option}={given[option]!r}: {refused}") from None
+        options = {"born": born, "age": age, "sex": sex, "county": county, "registry": registry, "today": today}
+        texts = _option_texts(options)
+        per_cnp = _BYTES_PER_CNP + (_BYTES_PER_ARRAY_CNP if as_array else 0)
         try:
-            made = self._generator.generate(n, **options)
-        except ValueError as refused:
-            raise ValueError(f"generate(n={n}, ...): {refused}") from None
+            made = self._generator.generate(str(count), texts, bool(unique), per_cnp)
+        except _cnp.OptionError as refused:
+            raise _refused(refused, {**options, "n": n, "unique": unique}) from None
         return np.array(made, dtype="U13") if as_array else made
+
+    def __getstate__(self) -> dict[str, str]:
+        return {"state": self._generator.state()}
+
+    def __setstate__(self, saved: dict[str, str]) -> None:
+        self._generator = _cnp.Generator.restored(saved["state"])

@@ -58,12 +58,12 @@ def decode_many(values: _Column) -> pandas.DataFrame: ...
 class Generator:
     def __init__(self, seed: Optional[int] = ...) -> None: ...
     @overload
-    def generate(self, n: int, *, born: Any = ..., age: Any = ...,
-                 sex: Optional[Literal["M", "F", "m", "f"]] = ..., county: Union[None, str, int] = ...,
+    def generate(self, n: int, *, born: Any = ..., age: Any = ..., sex: Optional[str] = ...,
+                 county: Union[None, str, int] = ..., registry: Union[None, str, int] = ...,
                  unique: bool = ..., today: Union[None, str, datetime.date] = ...,
                  as_array: Literal[False] = ...) -> list[str]: ...
     @overload
-    def generate(self, n: int, *, born: Any = ..., age: Any = ...,
-                 sex: Optional[Literal["M", "F", "m", "f"]] = ..., county: Union[None, str, int] = ...,
+    def generate(self, n: int, *, born: Any = ..., age: Any = ..., sex: Optional[str] = ...,
+                 county: Union[None, str, int] = ..., registry: Union[None, str, int] = ...,
                  unique: bool = ..., today: Union[None, str, datetime.date] = ...,
                  as_array: Literal[True]) -> npt.NDArray[np.str_]: ...

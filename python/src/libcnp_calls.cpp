@@ -3,8 +3,10 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <cnp/cnp.h>
+#include <cnp/generator_options.h>
 
 
 namespace cnp_python {
@@ -13,28 +15,6 @@ namespace {
 std::size_t faultIndex(cnp::Fault fault)
 {
     return static_cast<std::size_t>(fault);
-}
-
-// A decoded date is a birth date once a century is known and the day lies
-// in that month of that year.
-bool dateExists(int month, int day, int year)
-{
-    return month >= 1 && month <= 12 && day >= 1 && day <= cnp::daysInMonth(month, year);
-}
-
-// The fields of a record that the decoded date gives.
-void putDate(Record& record, const std::optional<cnp::Date>& birthDate, int yearOfCentury, int month, int day)
-{
-    // The library leaves the date out for a first digit without century.
-    if (birthDate) {
-        record.year = birthDate->year;
-        record.birthDateExists = dateExists(month, day, birthDate->year);
-    }
-    record.yearOfCentury = yearOfCentury;
-    if (month >= 1 && month <= 12)
-        record.month = month;
-    if (day >= 1 && day <= 31)
-        record.day = day;
 }
 
 }  // namespace
@@ -81,25 +61,19 @@ std::string reason(std::string_view text)
     return check.valid() ? std::string() : cnp::reason(check, text);
 }
 
-Record decode(std::string_view text)
+cnp::Decoded decode(std::string_view text)
 {
-    // The county's name is the module's own look-up (countyName below):
-    // the library's decode would copy it into a string for every text.
-    const cnp::DecodedNumbers decoded = cnp::decodeNumbers(text);
-    Record record;
-    record.valid = decoded.valid();
-    record.reasonKey = cnp::reasonKey(decoded.check);
-    if (!decoded.fields)
-        return record;
-    const cnp::FieldNumbers& fields = *decoded.fields;
-    if (fields.sex)
-        record.male = *fields.sex == cnp::Sex::male;
-    putDate(record, fields.birthDate, fields.yearOfCentury, fields.month, fields.day);
-    record.countyCode = fields.countyCode;
-    record.countyName = countyName(fields.countyCode);
-    record.registryNumber = fields.registryNumber;
-    record.controlDigit = fields.controlDigit;
-    return record;
+    return cnp::decode(text);
+}
+
+std::uint64_t reasonKey(const cnp::Check& check)
+{
+    return cnp::reasonKey(check);
+}
+
+std::int64_t daysSince1970(const cnp::Date& date)
+{
+    return cnp::daysSince1970(date);
 }
 
 std::string compact(std::string_view text)
@@ -112,84 +86,83 @@ std::optional<int> controlDigit(std::string_view twelve)
     return cnp::controlDigit(twelve);
 }
 
-// The library's names by code, asked once, so that a column of a million
-// finds each name without the library's search.
-const char* countyName(int code)
+std::optional<std::string_view> countyName(int code)
 {
-    static const std::array<const char*, 100> byCode = [] {
-        std::array<const char*, 100> names{};
-        // The library's names are views of its own tables, which last.
-        for (std::size_t known = 0; known < names.size(); ++known)
-            if (const auto name = cnp::countyName(static_cast<int>(known)))
-                names[known] = name->data();
-        return names;
-    }();
-    return code >= 0 && code < 100 ? byCode[static_cast<std::size_t>(code)] : nullptr;
+    return cnp::countyName(code);
 }
 
-std::vector<std::pair<int, std::string>> countyTable()
+Refused::Refused(std::string optionName, std::string given, std::string words)
+    : std::invalid_argument(optionName + ": " + words),
+      option(std::move(optionName)),
+      value(std::move(given)),
+      refusal(std::move(words))
 {
-    std::vector<std::pair<int, std::string>> table;
-    for (const cnp::County& county : cnp::countyTable)
-        table.emplace_back(county.code, county.name);
-    return table;
-}
-
-bool Options::operator==(const Options& other) const
-{
-    return today == other.today && born == other.born && age == other.age && male == other.male &&
-           countyCode == other.countyCode && unique == other.unique;
 }
 
 namespace {
 
-cnp::Date dateOf(const Day& day)
+// Runs a call of the library's generator; its refusal becomes Refused.
+template <typename Call>
+auto refusedAsOption(Call&& call)
 {
-    return cnp::Date{day[0], day[1], day[2]};
-}
-
-cnp::GeneratorOptions libraryOptions(const Options& options, std::uint64_t count)
-{
-    cnp::GeneratorOptions made;
-    if (options.today)
-        made.today = dateOf(*options.today);
-    if (options.born)
-        made.born = cnp::DateRange{dateOf(options.born->first), dateOf(options.born->second)};
-    if (options.age)
-        made.age = cnp::AgeRange{options.age->first, options.age->second};
-    if (options.male)
-        made.sex = *options.male ? cnp::Sex::male : cnp::Sex::female;
-    made.countyCode = options.countyCode;
-    made.unique = options.unique;
-    made.uniqueCount = options.unique ? count : 0;
-    return made;
+    try {
+        return call();
+    } catch (const cnp::OptionError& refused) {
+        throw Refused(refused.option(), refused.value(), refused.refusal());
+    }
 }
 
 }  // namespace
 
 struct Generator::State {
-    std::uint32_t seed;
-    std::uint32_t started = 0;
-    Options options;
-    std::optional<cnp::Generator> generator;
+    explicit State(cnp::GeneratorStreams made) : streams(std::move(made)) {}
+    cnp::GeneratorStreams streams;
+    cnp::Generator* prepared = nullptr;
 };
 
-Generator::Generator(std::uint32_t seed) : state(std::make_unique<State>())
+Generator::Generator() = default;
+
+Generator::Generator(std::string_view seed)
+    : streams(std::make_unique<State>(cnp::GeneratorStreams(refusedAsOption([&] { return cnp::readSeed(seed); }))))
 {
-    state->seed = seed;
 }
 
+Generator Generator::restored(std::string_view state)
+{
+    Generator generator;
+    generator.streams = std::make_unique<State>(cnp::GeneratorStreams(state));
+    return generator;
+}
+
+Generator::Generator(Generator&&) noexcept = default;
+Generator& Generator::operator=(Generator&&) noexcept = default;
 Generator::~Generator() = default;
 
-void Generator::generate(const Options& options, std::uint64_t count, char* out)
+std::uint64_t Generator::prepare(std::string_view count, const OptionTexts& options, bool unique,
+                                 std::uint64_t bytesPerCNP)
 {
-    if (!state->generator || options.unique || !(options == state->options)) {
-        state->generator.emplace(libraryOptions(options, count), state->seed + state->started);
-        ++state->started;
-        state->options = options;
-    }
-    for (std::uint64_t i = 0; i < count; ++i)
-        state->generator->next(out + i * cnpDigits);
+    return refusedAsOption([&] {
+        const std::uint64_t asked = cnp::readCount(count);
+        cnp::GeneratorOptions read;
+        for (const auto& [name, text] : options)
+            cnp::readOption(read, name, text);
+        read.unique = unique;
+        cnp::Generator& generator = streams->streams.of(read);
+        generator.reserve(asked, bytesPerCNP);
+        streams->prepared = &generator;
+        return asked;
+    });
+}
+
+void Generator::next(std::size_t count, char* out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        streams->prepared->next(out + i * cnpDigits);
+}
+
+std::string Generator::state() const
+{
+    return streams->streams.state();
 }
 
 }  // namespace cnp_python

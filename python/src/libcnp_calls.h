@@ -1,5 +1,7 @@
-// Everything the Python module asks of libcnp goes through these calls, so
-// that a change of the library's interface is met in libcnp_calls.cpp alone.
+// Every call the Python module makes into libcnp goes through here, so that
+// a change of the library's calls is met in libcnp_calls.cpp alone. A
+// decoded text is the library's own model (cnp/decode.h), which the module
+// writes as it is, so that it decides nothing about the fields itself.
 // Nothing here holds a Python object.
 #pragma once
 
@@ -8,10 +10,13 @@
 #include <memory>
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <cnp/decode.h>
 
 namespace cnp_python {
 
@@ -36,71 +41,67 @@ bool isValid(std::string_view text);
 // valid text.
 std::string reason(std::string_view text);
 
-// One text decoded into the record `cnp decode` writes: a field is absent
-// when that record's key is null.
-struct Record {
-    bool valid = false;
-    std::optional<bool> male;       // absent for a first digit 0 or 9
-    std::optional<int> year;        // absent for a first digit without century
-    std::optional<int> yearOfCentury, month, day;
-    bool birthDateExists = false;   // year, month and day make a real date
-    std::optional<int> countyCode;
-    const char* countyName = nullptr;   // nullptr for a code without county
-    std::optional<int> registryNumber, controlDigit;
-    // The library's reasonKey: texts with the same nonzero key have the
-    // same reason, so a column needs the words of each key once. 0 for a
-    // valid text and for a reason that quotes the text.
-    std::uint64_t reasonKey = 0;
-};
+// One text decoded, as the library decodes it.
+cnp::Decoded decode(std::string_view text);
 
-Record decode(std::string_view text);
+// The library's reasonKey: texts with the same nonzero key have the same
+// reason, so a column needs the words of each key once. 0 for a valid text
+// and for a reason that quotes the text.
+std::uint64_t reasonKey(const cnp::Check& check);
+
+// Days from 1970-01-01 to the date, as the library counts them.
+std::int64_t daysSince1970(const cnp::Date& date);
 
 std::string compact(std::string_view text);
 // The control digit of twelve characters, absent for another length.
 std::optional<int> controlDigit(std::string_view twelve);
-// The name decoding gives a code, nullptr for a code without one.
-const char* countyName(int code);
-// The counties a CNP is generated for, (code, name) in code order.
-std::vector<std::pair<int, std::string>> countyTable();
+// The name decoding gives a code, absent for a code without one; it points
+// into the library's tables, which last.
+std::optional<std::string_view> countyName(int code);
 
 // Digits of a CNP.
 inline constexpr std::size_t cnpDigits = 13;
 
-// What `cnp generate` is given; every field left empty is drawn as the
-// library's generator draws it. Dates are {year, month, day}.
-using Day = std::array<int, 3>;
-struct Options {
-    std::optional<Day> today;
-    std::optional<std::pair<Day, Day>> born;
-    std::optional<std::pair<int, int>> age;   // youngest, oldest
-    std::optional<bool> male;
-    std::optional<int> countyCode;
-    bool unique = false;
-
-    bool operator==(const Options& other) const;
+// A generator option the library refused: its plain name ("n", "born",
+// "age", ...), the value as the library read it, and the library's words.
+struct Refused : std::invalid_argument {
+    Refused(std::string option, std::string value, std::string refusal);
+    std::string option;
+    std::string value;
+    std::string refusal;
 };
 
-// The library's generator for a seed. Successive calls with the same
-// options continue one generator, so that generating n and then m CNPs
-// gives what generating n + m gives; other options, or unique, start a
-// generator of their own, seeded with the seed plus the number of
-// generators started before (the first is seeded with the seed itself, as
-// `cnp generate --seed` is).
+// The generator's options as the texts the library reads, by its names
+// ("born", "age", "sex", "county", "registry", "today").
+using OptionTexts = std::vector<std::pair<std::string, std::string>>;
+
+// The library's generators of one seed (cnp::GeneratorStreams): a later
+// request with the same options continues their stream, other options
+// start a stream of their own. Throws Refused for a seed, count or option
+// the library refuses.
 class Generator {
 public:
-    explicit Generator(std::uint32_t seed);
+    explicit Generator(std::string_view seed);
+    // Made from state(); std::invalid_argument for a text that is not one.
+    static Generator restored(std::string_view state);
+    Generator(Generator&&) noexcept;
+    Generator& operator=(Generator&&) noexcept;
     ~Generator();
-    Generator(const Generator&) = delete;
-    Generator& operator=(const Generator&) = delete;
 
-    // Writes `count` CNPs of 13 digits to out[0 .. 13 count). Throws
-    // std::invalid_argument naming the field for options that allow no
-    // CNP, std::length_error when unique cannot have its memory.
-    void generate(const Options& options, std::uint64_t count, char* out);
+    // Makes the stream of these options ready for `count` CNPs, each kept
+    // by the caller in bytesPerCNP bytes, and returns the count.
+    std::uint64_t prepare(std::string_view count, const OptionTexts& options, bool unique,
+                          std::uint64_t bytesPerCNP);
+    // The next `count` CNPs of the stream prepared last, 13 digits each,
+    // to out[0 .. 13 count).
+    void next(std::size_t count, char* out);
+
+    std::string state() const;
 
 private:
+    Generator();
     struct State;
-    std::unique_ptr<State> state;
+    std::unique_ptr<State> streams;
 };
 
 }  // namespace cnp_python

@@ -1,7 +1,8 @@
 // cnp._cnp: the compiled half of the Python module `cnp`. Per-value calls
 // take one str or bytes; column calls walk a whole list, tuple or numpy
 // array in one call, so that a million values cross from Python once.
-// Every rule comes from libcnp through libcnp_calls.h.
+// Every rule comes from libcnp through libcnp_calls.h; a decoded text is the
+// library's own model, written as it is.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -82,9 +84,11 @@ std::string_view textArgument(TextOf& reader, py::handle value, const char* name
 }
 
 // Walks a column: a list, a tuple or a one-dimensional numpy array of str
-// ('U'), bytes ('S') or objects ('O'). Calls visit(i, text) for a text and
-// missing(i) for None, a float NaN or one of the given markers (pandas' NA
-// and NaT); anything else is a TypeError naming its position.
+// ('U', in either byte order), bytes ('S') or objects ('O'). Calls
+// visit(i, text) for a text and missing(i) for None, a NaN of any float
+// width (Python's, numpy's float16 to longdouble) or one of the given
+// markers (pandas' NA and NaT); anything else is a TypeError naming its
+// position.
 class Column {
 public:
     Column(py::handle values, py::tuple markers) : values(values), markers(std::move(markers)) {}
@@ -138,7 +142,22 @@ private:
         for (py::handle marker : markers)
             if (marker.ptr() == value)
                 return true;
-        return false;
+        return isNumpyNan(value);
+    }
+
+    // numpy's float64 is a Python float; its other widths are not.
+    static bool isNumpyNan(PyObject* value)
+    {
+        static const py::handle floating = py::object(py::module_::import("numpy").attr("floating")).release();
+        const int isFloating = PyObject_IsInstance(value, floating.ptr());
+        if (isFloating < 0)
+            throw py::error_already_set();
+        if (isFloating == 0)
+            return false;
+        const double number = PyFloat_AsDouble(value);
+        if (number == -1.0 && PyErr_Occurred())
+            throw py::error_already_set();
+        return std::isnan(number);
     }
 
     template <typename Visit, typename Missing>
@@ -170,8 +189,10 @@ private:
         else if (kind == 'S')
             for (std::size_t i = 0; i < size; ++i)
                 visit(i, withoutTrailingNuls(std::string_view(data + i * width, width)));
+        else if (array.dtype().attr("isnative").cast<bool>())
+            walkCodePoints<false>(data, size, width / 4, visit);
         else
-            walkCodePoints(data, size, width / 4, visit);
+            walkCodePoints<true>(data, size, width / 4, visit);
         return size;
     }
 
@@ -182,28 +203,81 @@ private:
         return text;
     }
 
-    // numpy's str arrays hold UCS-4 code points, NUL-padded to a fixed width.
-    template <typename Visit>
+    // numpy's str arrays hold UCS-4 code points, NUL-padded to a fixed width,
+    // in the byte order of their dtype ('>U13' on this machine is
+    // swapped). Each becomes the bytes TextOf reads of the same str.
+    template <bool swapped, typename Visit>
     static void walkCodePoints(const char* data, std::size_t size, std::size_t width, Visit& visit)
     {
         std::string utf8;
         for (std::size_t i = 0; i < size; ++i) {
             const char* item = data + i * width * 4;
             std::size_t length = width;
-            while (length > 0 && codePointAt(item, length - 1) == 0)
+            while (length > 0 && codePointAt<swapped>(item, length - 1) == 0)
                 --length;
             utf8.clear();
-            for (std::size_t k = 0; k < length; ++k)
-                appendUtf8(utf8, codePointAt(item, k));
+            bool surrogates = false;
+            for (std::size_t k = 0; k < length; ++k) {
+                const std::uint32_t point = codePointAt<swapped>(item, k);
+                if (point < 0x80) {
+                    utf8 += static_cast<char>(point);
+                    continue;
+                }
+                if (point > 0x10FFFF)
+                    throw py::value_error("values[" + std::to_string(i) + "]: " + codePointName(point) +
+                                          " is not a Unicode character");
+                surrogates = surrogates || isSurrogate(point);
+                appendUtf8(utf8, point);
+            }
+            if (surrogates && surrogatesAreEscapedBytes<swapped>(item, length))
+                writeEscapedBytes<swapped>(utf8, item, length);
             visit(i, std::string_view(utf8));
         }
     }
 
+    template <bool swapped>
     static std::uint32_t codePointAt(const char* item, std::size_t k)
     {
         std::uint32_t point;
         std::memcpy(&point, item + k * 4, 4);
-        return point;
+        return swapped ? __builtin_bswap32(point) : point;
+    }
+
+    static std::string codePointName(std::uint32_t point)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(point));
+        return name;
+    }
+
+    static bool isSurrogate(std::uint32_t point) { return point >= 0xD800 && point <= 0xDFFF; }
+
+    // Whether every surrogate of the str is one that os.fsdecode makes of an
+    // undecodable byte (U+DC80 to U+DCFF): then they stand for those bytes,
+    // as TextOf reads them (surrogateescape); else every surrogate is
+    // written as it is (surrogatepass), as appendUtf8 does.
+    template <bool swapped>
+    static bool surrogatesAreEscapedBytes(const char* item, std::size_t length)
+    {
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::uint32_t point = codePointAt<swapped>(item, k);
+            if (isSurrogate(point) && (point < 0xDC80 || point > 0xDCFF))
+                return false;
+        }
+        return true;
+    }
+
+    template <bool swapped>
+    static void writeEscapedBytes(std::string& out, const char* item, std::size_t length)
+    {
+        out.clear();
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::uint32_t point = codePointAt<swapped>(item, k);
+            if (isSurrogate(point))
+                out += static_cast<char>(point - 0xDC00);
+            else
+                appendUtf8(out, point);
+        }
     }
 
     static void appendUtf8(std::string& out, std::uint32_t point)
@@ -256,27 +330,29 @@ py::object checkOf(py::handle value)
 
 py::object countyNameOrNone(int code)
 {
-    const char* name = cnp_python::countyName(code);
-    return name ? py::object(py::str(name)) : py::object(py::none());
+    const std::optional<std::string_view> name = cnp_python::countyName(code);
+    return name ? py::object(py::str(name->data(), name->size())) : py::object(py::none());
 }
 
-// The fields of decode as a tuple, in the order of cnp.Decoded.
+// The fields of decode as a tuple, in the order of cnp.Decoded: the
+// library's fields as they are, every one None for a text that is not 13
+// digits.
 py::tuple decodeOne(py::handle value)
 {
     TextOf reader;
     const std::string_view text = textArgument(reader, value, "cnp");
-    const cnp_python::Record record = cnp_python::decode(text);
-    py::object sex = py::none();
-    if (record.male)
-        sex = py::str(*record.male ? "M" : "F");
-    py::object date = py::none();
-    if (record.birthDateExists)
-        date = py::make_tuple(*record.year, *record.month, *record.day);
-    return py::make_tuple(record.valid, reasonOf(text), sex, date, optional(record.year), optional(record.month),
-                          optional(record.day), optional(record.countyCode),
-                          record.countyName ? py::str(record.countyName) : py::object(py::none()),
-                          optional(record.registryNumber), optional(record.controlDigit),
-                          optional(record.yearOfCentury));
+    const cnp::Decoded decoded = cnp_python::decode(text);
+    const py::object none = py::none();
+    if (!decoded.fields)
+        return py::make_tuple(decoded.valid(), reasonOf(text), none, none, none, none, none, none, none, none,
+                              none, none);
+    const cnp::Fields& fields = *decoded.fields;
+    const py::object sex = fields.sex ? py::str(*fields.sex == cnp::Sex::male ? "M" : "F") : none;
+    const cnp::Date* birth = fields.birthDate ? &*fields.birthDate : nullptr;
+    const py::object date = birth ? py::make_tuple(birth->year, birth->month, birth->day) : none;
+    return py::make_tuple(decoded.valid(), reasonOf(text), sex, date, optional(fields.year), optional(fields.month),
+                          optional(fields.day), fields.countyCode, countyNameOrNone(fields.countyCode),
+                          fields.registryNumber, fields.controlDigit, fields.yearOfCentury);
 }
 
 py::array_t<bool> isValidMany(py::handle values, py::tuple markers)
@@ -288,17 +364,6 @@ py::array_t<bool> isValidMany(py::handle values, py::tuple markers)
     column.walk([out](std::size_t i, std::string_view text) { out[i] = cnp_python::isValid(text); },
                 [out](std::size_t i) { out[i] = false; });
     return verdicts;
-}
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
 }
 
 // The columns of one decode_many call, carved out of one numpy array: each
@@ -366,9 +431,9 @@ std::vector<std::string> countyCategories()
 {
     std::vector<std::string> names;
     for (int code = 0; code < 100; ++code)
-        if (const char* name = cnp_python::countyName(code))
-            if (std::find(names.begin(), names.end(), name) == names.end())
-                names.emplace_back(name);
+        if (const auto name = cnp_python::countyName(code))
+            if (std::find(names.begin(), names.end(), *name) == names.end())
+                names.emplace_back(*name);
     return names;
 }
 
@@ -379,9 +444,9 @@ std::vector<std::int8_t> countyCategoryByCode()
     const std::vector<std::string> names = countyCategories();
     std::vector<std::int8_t> byCode(100, -1);
     for (int code = 0; code < 100; ++code)
-        if (const char* name = cnp_python::countyName(code))
+        if (const auto name = cnp_python::countyName(code))
             byCode[static_cast<std::size_t>(code)] =
-                static_cast<std::int8_t>(std::find(names.begin(), names.end(), name) - names.begin());
+                static_cast<std::int8_t>(std::find(names.begin(), names.end(), *name) - names.begin());
     return byCode;
 }
 
@@ -402,21 +467,22 @@ py::object wordsOf(std::string_view reason)
 // picks; a search in a table of every reason cost more than it saved.
 //
 // A reason worded from the facts alone is looked up by its number
-// (Record::reasonKey), so that a row whose reason is in the table costs a
+// (cnp_python::reasonKey), so that a row whose reason is in the table costs a
 // multiply and a compare, not the words and their hash; the words are made
 // only when a key takes a slot. A reason that quotes the text is looked up
 // by its words.
 class ReasonStrings {
 public:
     // A new reference to the string of the reason of this invalid text.
-    PyObject* get(const cnp_python::Record& record, std::string_view text)
+    PyObject* get(const cnp::Check& check, std::string_view text)
     {
-        if (record.reasonKey == 0)
+        const std::uint64_t key = cnp_python::reasonKey(check);
+        if (key == 0)
             return byWords(cnp_python::reason(text));
-        KeySlot& slot = keySlots[(record.reasonKey * 0x9E3779B97F4A7C15u) >> (64 - keySlotBits)];
-        if (slot.key != record.reasonKey) {
+        KeySlot& slot = keySlots[(key * 0x9E3779B97F4A7C15u) >> (64 - keySlotBits)];
+        if (slot.key != key) {
             slot.words = wordsOf(cnp_python::reason(text));
-            slot.key = record.reasonKey;
+            slot.key = key;
         }
         return py::object(slot.words).release().ptr();
     }
@@ -473,33 +539,39 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     NullableColumn year(block), yearOfCentury(block), monthNumber(block), day(block), countyCode(block),
         registry(block), control(block);
 
-    auto missing = [&](std::size_t i) {
-        reasonSlots[i] = py::none().release().ptr();
-        valid.at[i] = false;
-        validMissing.at[i] = true;
+    auto noFields = [&](std::size_t i) {
         sex.at[i] = county.at[i] = -1;
         birth.at[i] = notATime;
         for (NullableColumn* field : {&year, &yearOfCentury, &monthNumber, &day, &countyCode, &registry, &control})
             field->set(i, std::nullopt);
     };
+    auto missing = [&](std::size_t i) {
+        reasonSlots[i] = py::none().release().ptr();
+        valid.at[i] = false;
+        validMissing.at[i] = true;
+        noFields(i);
+    };
     ReasonStrings reasons;
     auto visit = [&](std::size_t i, std::string_view text) {
-        const cnp_python::Record record = cnp_python::decode(text);
-        valid.at[i] = record.valid;
+        const cnp::Decoded decoded = cnp_python::decode(text);
+        valid.at[i] = decoded.valid();
         validMissing.at[i] = false;
-        reasonSlots[i] = record.valid ? py::none().release().ptr() : reasons.get(record, text);
-        sex.at[i] = record.male ? static_cast<std::int8_t>(*record.male ? 0 : 1) : -1;
-        birth.at[i] = record.birthDateExists
-                          ? daysFromCivil(*record.year, *record.month, *record.day) * nanosecondsPerDay
-                          : notATime;
-        county.at[i] = record.countyCode ? countyCategory[static_cast<std::size_t>(*record.countyCode)] : -1;
-        year.set(i, record.year);
-        monthNumber.set(i, record.month);
-        day.set(i, record.day);
-        countyCode.set(i, record.countyCode);
-        registry.set(i, record.registryNumber);
-        control.set(i, record.controlDigit);
-        yearOfCentury.set(i, record.yearOfCentury);
+        reasonSlots[i] = decoded.valid() ? py::none().release().ptr() : reasons.get(decoded.check, text);
+        if (!decoded.fields) {
+            noFields(i);
+            return;
+        }
+        const cnp::Fields& fields = *decoded.fields;
+        sex.at[i] = fields.sex ? static_cast<std::int8_t>(*fields.sex == cnp::Sex::male ? 0 : 1) : -1;
+        birth.at[i] = fields.birthDate ? cnp_python::daysSince1970(*fields.birthDate) * nanosecondsPerDay : notATime;
+        county.at[i] = countyCategory[static_cast<std::size_t>(fields.countyCode)];
+        year.set(i, fields.year);
+        monthNumber.set(i, fields.month);
+        day.set(i, fields.day);
+        countyCode.set(i, fields.countyCode);
+        registry.set(i, fields.registryNumber);
+        control.set(i, fields.controlDigit);
+        yearOfCentury.set(i, fields.yearOfCentury);
     };
     column.walk(visit, missing);
 
@@ -519,35 +591,39 @@ py::dict decodeMany(py::handle values, py::tuple markers)
     return columns;
 }
 
+// The library's generators of one seed. The package pickles them as their
+// state, the library's text of each stream's options and position.
 class PyGenerator {
 public:
-    explicit PyGenerator(std::uint32_t seed) : generator(seed) {}
+    explicit PyGenerator(const std::string& seed) : generator(seed) {}
+    explicit PyGenerator(cnp_python::Generator restored) : generator(std::move(restored)) {}
 
-    // `count` CNPs of the options, as a list of str.
-    py::list generate(std::size_t count, std::optional<cnp_python::Day> today,
-                      std::optional<std::pair<cnp_python::Day, cnp_python::Day>> born,
-                      std::optional<std::pair<int, int>> age, std::optional<bool> male,
-                      std::optional<int> countyCode, bool unique)
+    // `count` CNPs of the options (texts by the library's names), as a list
+    // of str, each taking bytesPerCNP bytes of the caller's.
+    py::list generate(const std::string& count, const cnp_python::OptionTexts& options, bool unique,
+                      std::uint64_t bytesPerCNP)
     {
-        cnp_python::Options options;
-        options.today = today;
-        options.born = born;
-        options.age = age;
-        options.male = male;
-        options.countyCode = countyCode;
-        options.unique = unique;
-        std::string digits(count * cnp_python::cnpDigits, '\0');
-        generator.generate(options, count, digits.data());
-        py::list made(static_cast<py::ssize_t>(count));
-        for (std::size_t i = 0; i < count; ++i) {
-            PyObject* text = PyUnicode_FromStringAndSize(digits.data() + i * cnp_python::cnpDigits,
-                                                         static_cast<Py_ssize_t>(cnp_python::cnpDigits));
-            if (!text)
-                throw py::error_already_set();
-            PyList_SET_ITEM(made.ptr(), static_cast<Py_ssize_t>(i), text);
+        const std::uint64_t made = generator.prepare(count, options, unique, bytesPerCNP);
+        if (made > static_cast<std::uint64_t>(PY_SSIZE_T_MAX))
+            throw std::length_error("more CNPs than a list holds");
+        py::list list(static_cast<py::ssize_t>(made));
+        constexpr std::size_t chunk = 4096;
+        char digits[chunk * cnp_python::cnpDigits];
+        for (std::uint64_t at = 0; at < made; at += chunk) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, made - at));
+            generator.next(size, digits);
+            for (std::size_t i = 0; i < size; ++i) {
+                PyObject* text = PyUnicode_FromStringAndSize(digits + i * cnp_python::cnpDigits,
+                                                             static_cast<Py_ssize_t>(cnp_python::cnpDigits));
+                if (!text)
+                    throw py::error_already_set();
+                PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(at + i), text);
+            }
         }
-        return made;
+        return list;
     }
+
+    std::string state() const { return generator.state(); }
 
 private:
     cnp_python::Generator generator;
@@ -653,8 +729,6 @@ PYBIND11_MODULE(_cnp, m)
 >>> county_name(49) is None
 True
 )");
-    m.def("county_table", &cnp_python::countyTable,
-          "The counties a CNP is generated for, (code, name) pairs in code order.");
     m.def("county_categories", &countyCategories,
           "The names decoding gives, each once, in the order of their first code.");
     m.def("fault_names", &cnp_python::faultNames, "The library's faults in its order, 'none' first.");
@@ -663,9 +737,26 @@ True
     m.def("decode_many", &decodeMany, py::arg("values"), py::arg("missing_markers"),
           "Every decoded field of a whole column as numpy arrays.");
 
+    // A refused option: args (option, value, refusal), for the package to
+    // name the option as the caller gave it.
+    static py::exception<cnp_python::Refused> optionError(m, "OptionError", PyExc_ValueError);
+    py::register_exception_translator([](std::exception_ptr raised) {
+        try {
+            if (raised)
+                std::rethrow_exception(raised);
+        } catch (const cnp_python::Refused& refused) {
+            PyErr_SetObject(optionError.ptr(),
+                            py::make_tuple(refused.option, refused.value, refused.refusal).ptr());
+        }
+    });
     py::class_<PyGenerator>(m, "Generator")
-        .def(py::init<std::uint32_t>(), py::arg("seed"))
-        .def("generate", &PyGenerator::generate, py::arg("count"), py::arg("today"), py::arg("born"),
-             py::arg("age"), py::arg("male"), py::arg("county_code"), py::arg("unique"),
-             "count CNPs of the options, every field left as None drawn.");
+        .def(py::init<const std::string&>(), py::arg("seed"))
+        .def("generate", &PyGenerator::generate, py::arg("count"), py::arg("options"), py::arg("unique"),
+             py::arg("bytes_per_cnp"),
+             "count CNPs of the options (texts by the library's names); what is not given is drawn.")
+        .def("state", &PyGenerator::state, "The library's text of each stream's options and position.")
+        .def_static(
+            "restored",
+            [](const std::string& state) { return PyGenerator(cnp_python::Generator::restored(state)); },
+            py::arg("state"), "The generators of a state(), each stream where it stood.");
 }

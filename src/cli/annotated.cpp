@@ -1,7 +1,10 @@
 #include "annotated.h"
 
 #include "escaping.h"
+#include "reason_writer.h"
 #include "reasons.h"
+#include "tally.h"
+#include "workbook_writer.h"
 
 namespace cli {
 namespace {
@@ -26,11 +29,17 @@ std::string_view lineEnd(const DelimitedRecord& record)
 AnnotatedRecords::AnnotatedRecords(Output& output, Annotation kind, const AnnotatedLayout& chosen)
     : out(output), annotation(kind), layout(chosen)
 {
+    if (!layout.workbook.empty())
+        book = std::make_unique<WorkbookWriter>(layout.workbook, annotation, layout.fileColumn, *layout.notes);
 }
+
+AnnotatedRecords::~AnnotatedRecords() = default;
 
 void AnnotatedRecords::input(const std::string& argument)
 {
     file = argument;
+    if (book)
+        book->input(argument);
 }
 
 void AnnotatedRecords::startOutput()
@@ -42,14 +51,19 @@ void AnnotatedRecords::startOutput()
 
 void AnnotatedRecords::byteOrderMark()
 {
+    if (book)
+        return;
     if (!written)
         out.write(byteOrderMarkBytes);
     written = true;
 }
 
-void AnnotatedRecords::finish()
+bool AnnotatedRecords::finish(const Tally& tally)
 {
+    if (book)
+        return book->finish(tally);
     startOutput();
+    return true;
 }
 
 char AnnotatedRecords::outputDelimiter(char inputDelimiter) const
@@ -59,14 +73,38 @@ char AnnotatedRecords::outputDelimiter(char inputDelimiter) const
 
 void AnnotatedRecords::skipped(std::string_view bytes)
 {
+    if (book) {
+        book->skipped(bytes);
+        return;
+    }
     if (recordSeen)
         return;
     startOutput();
     out.write(bytes);
 }
 
+void AnnotatedRecords::skippedRow(const DelimitedRecord& record)
+{
+    if (book) {
+        book->skippedRow(record);
+        return;
+    }
+    skipped(record.bytes);
+    skipped("\n");
+}
+
+void AnnotatedRecords::sheetEnd(const SheetSource& source)
+{
+    if (book)
+        book->sheetEnd(source);
+}
+
 void AnnotatedRecords::header(const DelimitedRecord& record, char delimiter)
 {
+    if (book) {
+        book->header(record, delimiter);
+        return;
+    }
     recordSeen = true;
     if (headerWritten)
         return;
@@ -83,8 +121,15 @@ void AnnotatedRecords::judged(const DelimitedRecord& record, char delimiter, con
         writeAnnotated(record, delimiter, "", blankWord, nullptr);
         return;
     }
+    // The cell is written back as typed: a character the reason names is
+    // counted there, not in the compacted text.
     char reason[reasonCapacity];
-    const std::size_t reasonSize = writeReason(judged.check, judged.cnp, reason, judged.language);
+    std::size_t reasonSize =
+        judged.typed.empty()
+            ? writeReason(judged.check, judged.cnp, reason, judged.language)
+            : cnp::detail::writeReasonAsTyped(judged.check, judged.cnp, judged.typed, reason, judged.language);
+    if (judged.numberCell)
+        reasonSize += writeNumberNote(reason + reasonSize, judged.language);
     writeAnnotated(record, delimiter, judged.check.valid() ? "true" : "false",
                    std::string_view(reason, reasonSize), &judged);
 }
@@ -96,6 +141,10 @@ void AnnotatedRecords::fault(const DelimitedRecord& record, char delimiter, std:
 
 void AnnotatedRecords::blank(const DelimitedRecord& record)
 {
+    if (book) {
+        book->blank(record);
+        return;
+    }
     recordSeen = true;
     startOutput();
     out.write(lineEnd(record));
@@ -103,6 +152,10 @@ void AnnotatedRecords::blank(const DelimitedRecord& record)
 
 void AnnotatedRecords::longRecord(const DelimitedRecord& record, char delimiter, std::string_view reason)
 {
+    if (book) {
+        book->longRecord(record, delimiter, reason);
+        return;
+    }
     recordSeen = true;
     const char output = outputDelimiter(delimiter);
     const bool again = output != delimiter;
@@ -129,6 +182,10 @@ void AnnotatedRecords::writeAnnotated(const DelimitedRecord& record, char delimi
                                       std::string_view valid, std::string_view reason,
                                       const Record* decoded)
 {
+    if (book) {
+        book->annotated(record, delimiter, valid, reason, decoded);
+        return;
+    }
     recordSeen = true;
     startOutput();
     const char output = outputDelimiter(delimiter);

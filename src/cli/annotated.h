@@ -16,14 +16,20 @@
 // field, each field quoted as the output's delimiter needs. The header is
 // written once: the first input's, after a byte-order mark when --bom asks
 // for one or the first input starts with one.
+//
+// When -o names an .xlsx file the same records are written to a workbook
+// instead (workbook_writer.h).
 #pragma once
 
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "delimited.h"
 #include "output.h"
 #include "record.h"
+#include "sheet_columns.h"
 
 namespace cli {
 
@@ -35,11 +41,17 @@ struct AnnotatedLayout {
     char delimiter = 0;          // of the output; 0: each input's own
     bool byteOrderMark = false;  // --bom: the output starts with one
     bool fileColumn = false;     // several inputs: cnp_file names each record's
+    std::string workbook;        // -o FILE.xlsx: the workbook written instead
+    std::ostream* notes = nullptr;  // where the workbook's notes go: set with `workbook`
 };
+
+class WorkbookWriter;
+struct Tally;
 
 class AnnotatedRecords {
 public:
     AnnotatedRecords(Output& output, Annotation annotation, const AnnotatedLayout& layout);
+    ~AnnotatedRecords();
 
     // The next input, as named on the command line ("-" for standard input).
     void input(const std::string& argument);
@@ -52,6 +64,13 @@ public:
     // were, without new fields, those of the first input alone, as its
     // header is.
     void skipped(std::string_view bytes);
+
+    // A row of a workbook's sheet above its header (--skip-rows), written
+    // back as the lines above a header of text are.
+    void skippedRow(const DelimitedRecord& record);
+
+    // The sheet of a workbook has been read.
+    void sheetEnd(const SheetSource& source);
 
     // The header of an input: only the first input's is written.
     void header(const DelimitedRecord& record, char delimiter);
@@ -71,8 +90,9 @@ public:
     void longRecord(const DelimitedRecord& record, char delimiter, std::string_view reason);
 
     // Ends the output: a byte-order mark asked for by --bom is written even
-    // when no record was.
-    void finish();
+    // when no record was; a workbook is written whole, with the counts of
+    // `tally`. False when the workbook could not be written (reported).
+    bool finish(const Tally& tally);
 
 private:
     char outputDelimiter(char inputDelimiter) const;
@@ -88,6 +108,7 @@ private:
     Output& out;
     Annotation annotation;
     AnnotatedLayout layout;
+    std::unique_ptr<WorkbookWriter> book;
     std::string file;            // the input being read, for cnp_file
     std::string unquoted;        // a field with doubled quotes, unquoted
     bool written = false;        // anything at all, so a later byte-order mark is not

@@ -1,9 +1,7 @@
 #include "columns.h"
 
+#include <algorithm>
 #include <cctype>
-
-#include "county_names.h"
-
 
 namespace cli {
 namespace {
@@ -42,34 +40,6 @@ std::string checkSkipRows(const std::string& given, std::uint64_t& skipRows)
         return "--skip-rows " + given + ": expected the number of lines above the header, 0 or more";
     skipRows = std::stoull(given);
     return "";
-}
-
-bool isSpace(std::string_view text, std::size_t at, std::size_t& length)
-{
-    constexpr std::string_view noBreakSpace = "\u00A0";
-    length = text.compare(at, noBreakSpace.size(), noBreakSpace) == 0 ? noBreakSpace.size()
-             : text[at] == ' ' || text[at] == '\t'                      ? 1
-                                                                          : 0;
-    return length != 0;
-}
-
-// The name without spaces, tabs and no-break spaces around it.
-std::string_view trimmed(std::string_view name)
-{
-    std::size_t length = 0;
-    while (!name.empty() && isSpace(name, 0, length))
-        name.remove_prefix(length);
-    for (bool cut = true; cut && !name.empty();) {
-        cut = false;
-        for (std::size_t back = 1; back <= 2 && back <= name.size(); ++back) {
-            if (isSpace(name, name.size() - back, length) && length == back) {
-                name.remove_suffix(back);
-                cut = true;
-                break;
-            }
-        }
-    }
-    return name;
 }
 
 std::string quotedName(const std::string& name)
@@ -128,12 +98,18 @@ std::string checkColumn(const std::string& given, bool header, ColumnChoice& cho
         choice.name = given;
         return "";
     }
-    // Column numbers past what any file holds are only missing columns;
-    // a number too long to read is one of them.
-    const std::size_t number = given.size() > 9 ? 999999999 : std::stoul(given);
-    if (number == 0)
-        return "--column 0: columns are counted from 1";
-    choice.index = number - 1;
+    // A record of recordBound bytes, all of them delimiters, has one field
+    // more: a column past that is in no record. Refused here, the number
+    // is read only when it has few enough digits to hold.
+    constexpr std::size_t mostColumns = recordBound + 1;
+    const std::size_t firstNonZero = std::min(given.find_first_not_of('0'), given.size());
+    const std::string_view digits = std::string_view(given).substr(firstNonZero);
+    if (digits.empty())
+        return "--column " + given + ": columns are counted from 1";
+    if (digits.size() > std::to_string(mostColumns).size() || std::stoul(std::string(digits)) > mostColumns)
+        return "--column " + given + ": more columns than a record of 1 MiB holds (" +
+               std::to_string(mostColumns) + " at most)";
+    choice.index = std::stoul(std::string(digits)) - 1;
     return "";
 }
 
@@ -173,44 +149,6 @@ std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choic
     return checkColumn(*options.column, choice.header, choice);
 }
 
-std::size_t fieldCount(std::string_view record, char delimiter)
-{
-    std::string buffer;
-    FieldCursor cursor(record, delimiter, buffer);
-    std::size_t count = 0;
-    for (std::string_view field; cursor.next(field);)
-        ++count;
-    return count;
-}
-
-std::string foldedColumnName(std::string_view name)
-{
-    return foldedCountyName(trimmed(name));
-}
-
-std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name)
-{
-    std::vector<std::size_t> exact;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (header[i] == name)
-            exact.push_back(i);
-    if (!exact.empty())
-        return exact;
-    const std::string folded = foldedColumnName(name);
-    std::vector<std::size_t> loose;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (foldedColumnName(header[i]) == folded)
-            loose.push_back(i);
-    return loose;
-}
-
-bool namedLikeCnpColumn(std::string_view name)
-{
-    const std::string folded = "-" + foldedColumnName(name) + "-";
-    return folded.find("-cnp-") != std::string::npos ||
-           folded.find("-cod-numeric-personal-") != std::string::npos;
-}
-
 std::string delimiterName(char delimiter)
 {
     return delimiter == '\t' ? "tab" : quotedName(std::string(1, delimiter));
@@ -235,17 +173,6 @@ std::string ambiguousColumnMessage(const std::vector<std::string>& header,
     for (std::size_t i = 0; i < columns.size(); ++i)
         message += (i == 0 ? " " : " and ") + std::to_string(columns[i] + 1) + " " + quotedName(header[columns[i]]);
     return message + "; give its number instead";
-}
-
-std::string namesOf(const std::vector<std::string>& header)
-{
-    std::string names;
-    for (const std::string& name : header) {
-        if (!names.empty())
-            names += ", ";
-        names += "\"" + name + "\"";
-    }
-    return names;
 }
 
 }  // namespace cli

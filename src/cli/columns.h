@@ -1,9 +1,11 @@
 // validate and decode on one column of delimited files (--column): every
-// argument is a file or "-", read as records (see delimited.h); the first
-// record is the header unless --no-header says otherwise, and the chosen
-// field of every other record is handed on with its row. A record without
-// that field, an unclosed quote or a column missing from the header is
-// reported with the file and row, and reading goes on with the next record.
+// argument is a file or "-", read as records (see delimited.h), or, when
+// its first bytes show a workbook, as the rows of one of its sheets
+// (sheet_columns.h); the first record is the header unless --no-header
+// says otherwise, and the chosen field of every other record is handed on
+// with its row. A record without that field, an unclosed quote or a column
+// missing from the header is reported with the file and row, and reading
+// goes on with the next record.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "column_names.h"
 #include "delimited.h"
-#include "messages.h"
 #include "inputs.h"
+#include "messages.h"
 #include "progress.h"
+#include "sheet_columns.h"
 
 namespace cli {
 
@@ -27,6 +31,7 @@ struct ColumnOptions {
     std::optional<std::string> delimiter;
     bool noHeader = false;
     std::optional<std::string> skipRows;
+    std::optional<std::string> sheet;
 };
 
 // The same, checked.
@@ -40,6 +45,13 @@ struct ColumnChoice {
     bool oneDelimiter = false;
     // Lines above the header (a title, say) that are not read as records.
     std::uint64_t skipRows = 0;
+    // Workbooks (sheet_columns.h): the sheet to read (--sheet), by name or
+    // number, the first when empty; whether records carry every cell of
+    // their row (--annotate writes them back), and their bytes as delimited
+    // text as well (--annotate to text).
+    std::string sheet;
+    bool wholeRows = false;
+    bool rowsAsText = false;
 };
 
 // The delimiter an option names: , or ; or | or tab (a tab character or
@@ -49,26 +61,6 @@ std::optional<char> delimiterNamed(const std::string& name);
 // Checks the options: an empty string when they are good, else what is
 // wrong, as a message without the "cnp: " prefix.
 std::string checkColumnOptions(const ColumnOptions& options, ColumnChoice& choice);
-
-// Fields in a record (an empty record has none).
-std::size_t fieldCount(std::string_view record, char delimiter);
-
-// A header name reduced to what --column compares: without spaces around
-// it, in ASCII lower case, each Romanian diacritic letter its base letter
-// (ă â î ș ț, and the cedilla forms ş ţ), spaces, hyphens and underscores
-// between words one hyphen, as county names are compared.
-// " Cod numeric personal" and "COD_NUMERIC_PERSONAL" give
-// "cod-numeric-personal".
-std::string foldedColumnName(std::string_view name);
-
-// The columns (from 0) of a header that a name given to --column names:
-// those equal to it byte for byte when there are any, else those whose
-// folded names are equal. More than one means the name is ambiguous.
-std::vector<std::size_t> columnsNamed(const std::vector<std::string>& header, std::string_view name);
-
-// Whether a header name is one that a column of CNPs goes by: "CNP",
-// "Cod numeric personal", or a name with the word CNP in it ("CNP client").
-bool namedLikeCnpColumn(std::string_view name);
 
 // How a message names a delimiter: ",", ";", "|" or tab.
 std::string delimiterName(char delimiter);
@@ -85,10 +77,6 @@ std::string missingColumnMessage(std::string_view headerBytes, const std::vector
 std::string ambiguousColumnMessage(const std::vector<std::string>& header,
                                    const std::vector<std::size_t>& columns, std::uint64_t row,
                                    const ColumnChoice& choice);
-
-// The header's names for a message, quoted so that spaces show:
-// "id", " nume", "cnp".
-std::string namesOf(const std::vector<std::string>& header);
 
 // Reads the records of one input after another and hands the chosen field
 // of each to a sink with:
@@ -119,6 +107,7 @@ public:
     void begin(const std::string& argument)
     {
         sink.input(argument);
+        this->argument = argument;
         name = inputName(argument);
         faultsInInput = 0;
         firstLine.clear();
@@ -146,16 +135,8 @@ public:
         }
         pastSkippedLines = true;
         if (!splitter) {
-            // The delimiter is detected from the first line (or its first
-            // recordBound bytes), so the start of the input waits for them.
-            const std::size_t lineEnd = block.find('\n');
-            if (lineEnd == std::string_view::npos && firstLine.size() + block.size() <= recordBound) {
-                firstLine.append(block);
+            if (!takeFirstLine(block))
                 return;
-            }
-            const std::string_view taken = block.substr(0, lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1);
-            firstLine.append(taken);
-            block.remove_prefix(taken.size());
             detectAndStart();
         }
         splitter->feed(block);
@@ -171,6 +152,16 @@ public:
     }
 
     void byteOrderMark() { sink.byteOrderMark(); }
+
+    // The input is a workbook, told by its first bytes: the rows of its
+    // sheet are read in place of text (sheet_columns.h).
+    // Its faults are reported as they are found, as those of text are.
+    InputError workbook(int fd, std::string_view start)
+    {
+        SheetSinkOf<Sink> rows(sink);
+        faulty = !readSheetColumn(fd, start, argument, choice, rows, errors, progress) || faulty;
+        return {};
+    }
 
     // Called by the splitter for every record.
     void operator()(const DelimitedRecord& record)
@@ -239,6 +230,21 @@ private:
             block.remove_prefix(taken);
             linesToSkip -= lineEnd != std::string_view::npos;
         }
+    }
+
+    // The delimiter is detected from the first line, or from its first
+    // recordBound bytes when it is longer, so the start of the input waits
+    // for them. Takes them off the block into firstLine; true once they are
+    // all there. Bytes past them are left to the record splitter, which
+    // bounds the first record as it bounds every other.
+    bool takeFirstLine(std::string_view& block)
+    {
+        const std::string_view looked = block.substr(0, recordBound - firstLine.size());
+        const std::size_t lineEnd = looked.find('\n');
+        const std::size_t taken = lineEnd == std::string_view::npos ? looked.size() : lineEnd + 1;
+        firstLine.append(block.substr(0, taken));
+        block.remove_prefix(taken);
+        return lineEnd != std::string_view::npos || firstLine.size() == recordBound;
     }
 
     // The input ended among the lines to skip (a last line without its line
@@ -359,6 +365,7 @@ private:
     Sink& sink;
     std::ostream& errors;
     Progress* progress;
+    std::string argument;
     std::string name;
     std::string firstLine;
     std::uint64_t linesToSkip = 0;
@@ -389,11 +396,12 @@ bool forEachField(const std::vector<std::string>& arguments, int standardInput,
     for (const std::string& argument : inputs) {
         reader.begin(argument);
         const int fd = argument == "-" ? standardInput : openFile(argument);
-        const int error = fd < 0 ? errno : readInput(fd, reader, progress);
+        const InputError error =
+            fd < 0 ? InputError::fromSystem(errno) : readInput(argument, fd, reader, errors, progress);
         reader.end();
         if (fd >= 0 && argument != "-")
             close(fd);
-        if (error != 0) {
+        if (error) {
             reportInputError(errors, argument, error, progress);
             allRead = false;
         }

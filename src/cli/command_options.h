@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,28 @@ Command addDecodeCommand(CLI::App& cnp);
 Command addGenerateCommand(CLI::App& cnp);
 Command addCountiesCommand(CLI::App& cnp);
 
-extern const char* const inputsHelp;
-extern const char* const compactHelp;
-extern const char* const blankInvalidHelp;
+// The program's whole parser on an empty app: its name and description,
+// --version, the footer of --help, the rule for an option given twice, and
+// the four commands. main runs it; the manual page and the bash completion
+// are written from it at build time, so that --help, the page and the
+// completion come from one definition of the options.
+std::vector<Command> defineProgram(CLI::App& cnp, const std::string& version);
+
+// validate's and decode's options as the parser fills them: --format and
+// --lang are kept as given and read when the command runs.
+template <typename Options>
+struct ParsedOptions {
+    Options options;
+    std::string format = "text";
+    std::optional<std::string> language;
+};
+
+// The inputs of validate and decode: CNPs, files or "-".
+void addInputs(CLI::App& command, std::vector<std::string>& inputs);
+
+// --compact, --blank-invalid and --only-invalid, the same for validate and
+// decode but for what --only-invalid keeps.
+void addJudgedTextOptions(CLI::App& command, JudgeOptions& options, const std::string& onlyInvalidHelp);
 
 void addFormat(CLI::App& command, std::string& format, const std::string& help);
 
@@ -54,23 +74,59 @@ void optionalText(CLI::App& command, const std::string& name, std::optional<std:
 // their values are checked when the command runs.
 void addColumnOptions(CLI::App& command, ColumnOptions& columns);
 
-// --output-delimiter and --bom, the same for validate and decode.
+// --output-delimiter, --bom and -o, the same for validate and decode.
 void addOutputOptions(CLI::App& command, OutputOptions& output);
 
-// Checks --output-delimiter and --bom beside --format and --annotate, and
-// sets the layouts they choose: an empty string when they are good, else
-// what is wrong. `fileKey` is whether several inputs are read.
+// The file that -o names for text output, open for the run (truncated, or
+// made): `streams` write to it. A workbook (-o FILE.xlsx) is written by
+// its writer at the end, but opened here as well, so that a file that
+// cannot be written is reported before the inputs are read. Without -o
+// nothing changes.
+class OutputFile {
+public:
+    OutputFile(const OutputOptions& output, const AnnotatedLayout& annotated, Streams& streams);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // What kept the file from being opened, as a message; empty when none did.
+    const std::string& error() const { return failure; }
+
+private:
+    int fd = -1;
+    std::string failure;
+};
+
+// Checks --output-delimiter, --bom and -o beside --format and --annotate,
+// and sets the layouts they choose: an empty string when they are good,
+// else what is wrong. `fileKey` is whether several inputs are read. -o
+// FILE.xlsx asks --annotate for a workbook; .ods, .xls and the other
+// workbook names cnp does not write are refused.
 std::string checkOutputOptions(const OutputOptions& output, Format format, bool annotate,
                                bool fileKey, RecordLayout& records, AnnotatedLayout& annotated);
 
+// The run of validate or decode once parsed: the inputs given after "--"
+// join those before, and --format and --lang are read before `run`.
+template <typename Options>
+Command judgingCommand(CLI::App* command, const std::shared_ptr<ParsedOptions<Options>>& parsed,
+                       int (*run)(const Options&, const Streams&))
+{
+    return {command, true, [parsed, run](const std::vector<std::string>& afterOptions) {
+                Options& options = parsed->options;
+                options.inputs.insert(options.inputs.end(), afterOptions.begin(), afterOptions.end());
+                return readFormat(parsed->format, options.format) && readLanguage(parsed->language, options.language)
+                           ? run(options, Streams{})
+                           : failed;
+            }};
+}
+
 // The options validate and decode share, checked together as each command
-// takes them: --column and its kin, --output-delimiter and --bom (setting
-// the layouts they choose), --annotate, which needs --column and no
-// --format, and --blank-invalid, which needs --column. An empty string
-// when they are good, else what is wrong.
-std::string checkSharedOptions(const std::vector<std::string>& inputs, const ColumnOptions& columns,
-                               const OutputOptions& output, Format format, bool annotate,
-                               bool blankInvalid, ColumnChoice& choice, RecordLayout& records,
+// takes them: --column and its kin, --output-delimiter, --bom and -o
+// (setting the layouts they choose), --annotate, which needs --column and
+// no --format and, on a workbook, -o, and --blank-invalid, which needs
+// --column; -o must name no input. An empty string when they are good,
+// else what is wrong.
+std::string checkSharedOptions(const JudgeOptions& options, ColumnChoice& choice, RecordLayout& records,
                                AnnotatedLayout& annotated);
 
 // Writes the byte-order mark that --bom asks for before CSV output.

@@ -17,25 +17,24 @@
 #include <cnp/reason.h>
 
 #include "columns.h"
+#include "exit_status.h"
 #include "record.h"
 
 namespace cli {
 
-enum ExitStatus { allValid = 0, someInvalid = 1, failed = 2 };
-
-// --output-delimiter and --bom as given, for CSV and annotated output.
+// --output-delimiter, --bom and -o as given, for CSV and annotated output.
 struct OutputOptions {
     std::optional<std::string> delimiter;
     bool byteOrderMark = false;
+    std::optional<std::string> file;  // -o: written instead of standard output
 };
 
-struct ValidateOptions {
+// What validate and decode both take.
+struct JudgeOptions {
     std::vector<std::string> inputs;
-    bool quiet = false;
-    bool summary = false;
     Format format = Format::text;
     ColumnOptions columns;
-    bool annotate = false;  // write the records back with the verdict appended
+    bool annotate = false;  // write the records back with what was judged appended
     bool compact = false;   // remove spaces, tabs and dashes before judging
     OutputOptions output;
     bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
@@ -43,17 +42,12 @@ struct ValidateOptions {
     cnp::Language language = cnp::Language::english;  // of the reasons
 };
 
-struct DecodeOptions {
-    std::vector<std::string> inputs;
-    Format format = Format::text;
-    ColumnOptions columns;
-    bool compact = false;
-    bool annotate = false;  // write the records back with the decoded fields
-    OutputOptions output;
-    bool blankInvalid = false;  // a blank cell is an invalid CNP, not blank
-    bool onlyInvalid = false;   // write only what is not valid
-    cnp::Language language = cnp::Language::english;  // of the reasons
+struct ValidateOptions : JudgeOptions {
+    bool quiet = false;
+    bool summary = false;
 };
+
+struct DecodeOptions : JudgeOptions {};
 
 // The option texts as given; generate checks them all before it prints.
 struct GenerateOptions {

@@ -9,7 +9,7 @@
 #include "command_options.h"
 #include "commands.h"
 #include "output.h"
-#include "texts.h"
+#include "exit_status.h"
 
 namespace cli {
 namespace {
@@ -33,8 +33,8 @@ void writeCode(Output& out, Format format, int code, std::string_view name, std:
 
 }  // namespace
 
-// The 48 counties come first, as before the other codes were listed, so
-// that a reader of the first rows finds them in place.
+// The 48 counties come first, then the other codes, so that a reader of
+// the first rows finds the counties in place.
 int runCounties(Format format, const Streams& streams)
 {
     Output out(streams.output);

@@ -76,6 +76,16 @@ std::vector<std::string> fieldsOf(std::string_view record, char delimiter)
     return fields;
 }
 
+std::size_t fieldCount(std::string_view record, char delimiter)
+{
+    std::string buffer;
+    FieldCursor cursor(record, delimiter, buffer);
+    std::size_t count = 0;
+    for (std::string_view field; cursor.next(field);)
+        ++count;
+    return count;
+}
+
 FieldPicker::FieldPicker(char fieldDelimiter, std::size_t fieldIndex)
     : delimiter(fieldDelimiter), index(fieldIndex)
 {

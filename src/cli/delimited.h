@@ -19,16 +19,20 @@
 #include <string_view>
 #include <vector>
 
+#include "lines.h"
+
 namespace cli {
 
-// The longest record kept whole in memory. A record may be longer only on
-// one line of its own; see BasicRecordSplitter.
+// The longest record kept whole in memory, its line end not counted. A
+// record may be longer only on one line of its own; see BasicRecordSplitter.
 inline constexpr std::size_t recordBound = 1024 * 1024;
 
 // A record longer than recordBound comes in parts: its start (the first
 // bytes), then middle parts, then its end (possibly empty, with the line
 // end); the row is the same in each.
 enum class RecordPart { whole, start, middle, end };
+
+struct SheetRecord;  // sheet_columns.h
 
 // One record as the reader found it.
 struct DelimitedRecord {
@@ -37,6 +41,8 @@ struct DelimitedRecord {
     bool crlf = false;       // it ended with CRLF (or a CR at the end of the input)
     bool unclosedQuote = false;  // a quoted field was still open; bytes are its first line
     RecordPart part = RecordPart::whole;
+    // The row of a workbook's sheet that the record was made of; null for text.
+    const SheetRecord* sheet = nullptr;
 };
 
 namespace detail {
@@ -157,7 +163,7 @@ private:
     {
         const char* const segmentEnd = lineEnd ? lineEnd : end;
         const std::size_t size = static_cast<std::size_t>(segmentEnd - start);
-        if (pending.size() + size > recordBound) {
+        if (detail::gatheredLineBytes(pending, std::string_view(start, size)) > recordBound) {
             if (firstLineEnd == std::string::npos)
                 return startLongRecord(start, segmentEnd, lineEnd);
             cutOpenRecord();
@@ -293,6 +299,9 @@ private:
 
 // Every field of a record, quotes undone. An empty record has no field.
 std::vector<std::string> fieldsOf(std::string_view record, char delimiter);
+
+// Fields in a record (an empty record has none).
+std::size_t fieldCount(std::string_view record, char delimiter);
 
 // Finds the field at `index` (from 0) of one record after another. A field
 // with doubled quotes is unquoted into a buffer kept from record to record,

@@ -145,9 +145,53 @@ bool isBidiControl(std::string_view sequence)
     return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
 }
 
-}  // namespace
+// The code point of a well-formed UTF-8 sequence.
+char32_t codePointOf(std::string_view sequence)
+{
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    char32_t point = sequence.size() == 1 ? lead : lead & (0x7F >> sequence.size());
+    for (std::size_t i = 1; i < sequence.size(); ++i)
+        point = point << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+    return point;
+}
 
-char* writeTextEscaped(char* out, std::string_view text)
+// The characters that take no room on screen, beside the bidirectional
+// controls: the zero-width space, non-joiner and joiner (U+200B to U+200D),
+// the line and paragraph separators (U+2028, U+2029), the word joiner and
+// the invisible operators (U+2060 to U+2064), and U+FEFF, a byte-order
+// mark anywhere but at the start of an input (where it is skipped). A CNP
+// with one of them would show as a valid one.
+bool isInvisible(std::string_view sequence)
+{
+    if (sequence.size() != 3)
+        return false;
+    const char32_t point = codePointOf(sequence);
+    return (point >= 0x200B && point <= 0x200D) || point == 0x2028 || point == 0x2029 ||
+           (point >= 0x2060 && point <= 0x2064) || point == 0xFEFF;
+}
+
+// The characters that a message shows as \uXXXX, since on screen they pass
+// for another or for nothing: the spaces other than U+0020 (the no-break
+// spaces U+00A0 and U+202F, U+1680, U+2000 to U+200A, U+205F, U+3000) and
+// the combining marks (U+0300 to U+036F), which macOS writes after a
+// letter where others write one accented letter.
+bool looksLikeAnother(char32_t point)
+{
+    return point == 0x00A0 || point == 0x1680 || (point >= 0x2000 && point <= 0x200A) || point == 0x202F ||
+           point == 0x205F || point == 0x3000 || (point >= 0x0300 && point <= 0x036F);
+}
+
+char* writeCodePointEscape(char* out, char32_t point)
+{
+    out = put(out, "\\u");
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = hexDigits[(point >> shift) & 0xF];
+    return out;
+}
+
+// writeTextEscaped, and with `showLookAlikes` the characters that
+// looksLikeAnother as \uXXXX too.
+char* writeEscaped(char* out, std::string_view text, bool showLookAlikes)
 {
     std::size_t at = 0;
     while (at < text.size()) {
@@ -159,22 +203,32 @@ char* writeTextEscaped(char* out, std::string_view text)
         }
         const std::size_t length = wellFormedLength(text, at);
         const std::string_view sequence = text.substr(at, length);
-        if (length == 0 || isC1Control(sequence) || isBidiControl(sequence)) {
+        if (length == 0 || isC1Control(sequence) || isBidiControl(sequence) || isInvisible(sequence)) {
             for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i)
                 out = writeHexEscape(out, static_cast<unsigned char>(text[at + i]));
             at += std::max<std::size_t>(length, 1);
             continue;
         }
-        out = put(out, sequence);
+        if (showLookAlikes && looksLikeAnother(codePointOf(sequence)))
+            out = writeCodePointEscape(out, codePointOf(sequence));
+        else
+            out = put(out, sequence);
         at += length;
     }
     return out;
 }
 
+}  // namespace
+
+char* writeTextEscaped(char* out, std::string_view text)
+{
+    return writeEscaped(out, text, false);
+}
+
 std::string escapedText(std::string_view text)
 {
     std::string escaped(textBytesPerByte * text.size(), '\0');
-    escaped.resize(static_cast<std::size_t>(writeTextEscaped(escaped.data(), text) - escaped.data()));
+    escaped.resize(static_cast<std::size_t>(writeEscaped(escaped.data(), text, true) - escaped.data()));
     return escaped;
 }
 

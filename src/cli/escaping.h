@@ -26,11 +26,17 @@ inline constexpr std::size_t textBytesPerByte = 4;
 // becomes \\, a tab \t, a CR \r, an LF \n, every other control byte
 // (C0, DEL, and the C1 controls U+0080 to U+009F), the bytes of every
 // bidirectional control (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
-// to U+2069) and every byte that is not part of well-formed UTF-8 \xHH.
+// to U+2069), of every character that takes no room on screen (U+200B to
+// U+200D, U+2028, U+2029, U+2060 to U+2064, U+FEFF) and every byte that is
+// not part of well-formed UTF-8 \xHH.
 // Room for textBytesPerByte * text.size() bytes is the caller's.
 char* writeTextEscaped(char* out, std::string_view text);
 
-// The same as a string, for messages that name an input.
+// The same as a string, for messages that name an input; there a character
+// that passes for another on screen, a space other than U+0020 or a
+// combining mark, is written \uXXXX as well ("Cod\u00a0numeric",
+// "Adresa\u0307"), so that a name shows what makes it differ from one that
+// looks the same.
 std::string escapedText(std::string_view text);
 
 // Bytes that one byte of text takes at most inside a CSV field: a quote is

@@ -1,25 +1,33 @@
 // cnp generate: valid CNPs, or with --invalid CNPs that break one rule, the
-// fields not fixed by an option drawn at random. The constraints and the
-// drawing are generate.h's.
+// fields not fixed by an option drawn at random. The options are read,
+// checked and refused by the library (cnp/generator_options.h); the
+// program names each refused option as it was typed.
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include <cnp/decode.h>
+#include <cnp/generator_options.h>
 #include <cnp/validity.h>
+
+#include "randomsource.h"
 
 #include "command_options.h"
 #include "commands.h"
+#include "exit_status.h"
 #include "generate.h"
 #include "messages.h"
 #include "output.h"
-#include "texts.h"
 #include "verdict.h"
 
 namespace cli {
@@ -42,34 +50,69 @@ std::string contradiction(const GenerateOptions& options, const cnp::CNPKind& ki
     return "";
 }
 
-// Checks every constraint and reports each bad one; true when all are good.
-bool parseConstraints(const GenerateOptions& options, Constraints& constraints, cnp::CNPKind& kind,
-                      std::uint64_t& count, std::uint32_t& seed)
+using TypedOption = std::pair<std::string_view, const std::optional<std::string>*>;
+
+// The generator options read by the library's readOption, as typed.
+std::array<TypedOption, 6> readableOptions(const GenerateOptions& options)
+{
+    return {{{"sex", &options.sex},
+             {"born", &options.born},
+             {"age", &options.age},
+             {"today", &options.today},
+             {"county", &options.county},
+             {"registry", &options.registryNumber}}};
+}
+
+// What the user typed for a generator option of the library's name; the
+// library's own text of the value for one not typed (the local date).
+std::string typed(const GenerateOptions& options, const cnp::OptionError& refused)
+{
+    if (refused.option() == "n")
+        return options.count;
+    if (refused.option() == "seed" && options.seed)
+        return *options.seed;
+    for (const auto& [name, text] : readableOptions(options)) {
+        if (refused.option() == name && text->has_value())
+            return **text;
+    }
+    return refused.value();
+}
+
+// The library's refusal after the option as the user typed it:
+// "--age -5: expected an age ...", "--unique: these options allow ...".
+std::string refusalMessage(const GenerateOptions& options, const cnp::OptionError& refused)
+{
+    const std::string flag = optionFlag(refused.option());
+    if (refused.option() == "unique")
+        return flag + ": " + refused.refusal();
+    return flag + " " + typed(options, refused) + ": " + refused.refusal();
+}
+
+// Reads every option and reports each bad one; true when all are good.
+bool readOptions(const GenerateOptions& options, cnp::GeneratorOptions& generatorOptions, cnp::CNPKind& kind,
+                 std::uint64_t& count, std::uint32_t& seed)
 {
     std::vector<std::string> errors;
+    auto read = [&](auto&& call) {
+        try {
+            call();
+        } catch (const cnp::OptionError& refused) {
+            errors.push_back(refusalMessage(options, refused));
+        }
+    };
     kind.foreign = options.foreign;
     if (options.invalid)
         errors.push_back(parseInvalid(*options.invalid, kind));
     errors.push_back(contradiction(options, kind));
-    errors.push_back(parseCount(options.count, count));
-    if (options.sex)
-        errors.push_back(parseSex(*options.sex, constraints));
-    if (options.born)
-        errors.push_back(parseBorn(*options.born, constraints));
-    if (options.age)
-        errors.push_back(parseAge(*options.age, constraints));
-    if (options.today)
-        errors.push_back(parseToday(*options.today, constraints));
-    constraints.unique = options.unique;
-    if (options.county)
-        errors.push_back(parseCounty(*options.county, constraints));
-    if (options.registryNumber)
-        errors.push_back(parseRegistryNumber(*options.registryNumber, constraints));
+    read([&] { count = cnp::readCount(options.count); });
+    for (const auto& [name, text] : readableOptions(options)) {
+        if (text->has_value())
+            read([&] { cnp::readOption(generatorOptions, name, **text); });
+    }
+    generatorOptions.unique = options.unique;
     seed = cnp::seedFromClockAndProcess();
     if (options.seed)
-        errors.push_back(parseSeed(*options.seed, seed));
-    if (std::all_of(errors.begin(), errors.end(), [](const std::string& error) { return error.empty(); }))
-        errors.push_back(settleConstraints(constraints, count));
+        read([&] { seed = cnp::readSeed(*options.seed); });
     bool good = true;
     for (const std::string& error : errors) {
         if (!error.empty()) {
@@ -106,7 +149,7 @@ void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, F
     writeHeader(out, format);
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string text = generator.next();
-        writeRecord(out, recordOf(text, cnp::check(text), noLine, language), format, TextForm::report);
+        writeRecord(out, recordOf(text, cnp::decode(text), noLine, language), format, TextForm::report);
     }
 }
 
@@ -114,27 +157,26 @@ void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, F
 
 int runGenerate(const GenerateOptions& options)
 {
-    Constraints constraints;
+    cnp::GeneratorOptions generatorOptions;
     cnp::CNPKind kind;
     std::uint64_t count = 0;
     std::uint32_t seed = 0;
-    if (!parseConstraints(options, constraints, kind, count, seed))
+    if (!readOptions(options, generatorOptions, kind, count, seed))
         return failed;
-    // --unique keeps a table that grows with -n; a count too large for the
-    // memory the process may use is an error of the options, not a crash.
+    // The options are checked together, and the memory of --unique, which
+    // grows with -n, before anything is printed.
     std::optional<cnp::Generator> made;
-    const std::string tooMany = "generate --unique -n " + std::to_string(count) +
-                                ": not enough memory to keep that many CNPs apart";
     try {
-        made.emplace(constraints, kind, seed);
+        made.emplace(generatorOptions, kind, seed);
+        made->reserve(count);
+    } catch (const cnp::OptionError& refused) {
+        reportError(std::cerr, refusalMessage(options, refused));
+        return failed;
     } catch (const std::invalid_argument& refused) {
         reportError(std::cerr, std::string("generate: ") + refused.what());
         return failed;
-    } catch (const std::length_error& tooLarge) {
-        reportError(std::cerr, tooMany + ": " + tooLarge.what());
-        return failed;
     } catch (const std::bad_alloc&) {
-        reportError(std::cerr, tooMany);
+        reportError(std::cerr, "-n " + options.count + ": not enough memory for that many CNPs");
         return failed;
     }
     cnp::Generator& generator = *made;

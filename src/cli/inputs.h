@@ -1,4 +1,5 @@
-// The texts that validate and decode judge. Each argument is one of:
+// The inputs of validate and decode, as the arguments name them, each read
+// to its end as lines. Each argument is one of:
 //   "-"                      standard input, one CNP per line;
 //   only ASCII digits        a CNP itself, whatever its length;
 //   an existing path         a file, one CNP per line;
@@ -16,15 +17,18 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "blocks.h"
+#include "input_error.h"
+#include "input_start.h"
 #include "lines.h"
-#include "messages.h"
 #include "progress.h"
+#include "record.h"
+#include "table_hint.h"
 
 namespace cli {
 
@@ -32,139 +36,91 @@ enum class InputKind { standardInput, text, file };
 
 InputKind kindOf(const std::string& argument);
 
-// An input error of our own, beside the errno values.
-inline constexpr int truncatedWhileRead = -1;
+// Whether the arguments name more than one input to read (files and "-";
+// none is standard input), so that each record names its input.
+bool severalInputs(const std::vector<std::string>& arguments);
 
 // Opens a file for reading: the descriptor, or -1 with errno set.
 int openFile(const std::string& path);
-// 0 when the descriptor can be read line by line, else the errno why not
-// (EISDIR for a directory); `atStart` receives the file's state.
-int readableError(int fd, struct stat& atStart);
-// truncatedWhileRead when a regular file is now shorter than it was at the
-// start: its end was lost while it was read. Else 0, or the errno of fstat.
-int shrinkError(int fd, const struct stat& atStart);
+// None when the descriptor can be read line by line, else why not (EISDIR
+// for a directory); `atStart` receives the file's state.
+InputError readableError(int fd, struct stat& atStart);
+// InputError::truncatedWhileRead when a regular file is now shorter than
+// it was at the start: its end was lost while it was read. Else none, or
+// the error of fstat.
+InputError shrinkError(int fd, const struct stat& atStart);
+
 // The name of an input in messages: "standard input" for "-".
 std::string inputName(const std::string& argument);
 // "cnp: NAME: REASON" on the error stream, the progress line erased first.
-void reportInputError(std::ostream& errors, const std::string& argument, int error,
+void reportInputError(std::ostream& errors, const std::string& argument, const InputError& error,
                       Progress* progress = nullptr);
+// "cnp: NAME: ..." on the error stream for an input read as something it
+// is not, with what to do about it.
+void reportMisreading(std::ostream& errors, const std::string& argument, Misreading misreading,
+                      Progress* progress);
 
 // Reads a descriptor to its end through `reader` (a splitter with feed and
-// finish). Returns 0 or the error that ended the input.
+// finish), telling the user when its start shows that it is read as
+// something it is not. Returns the error that ended the input, if any.
 template <typename Reader>
-int readInput(int fd, Reader& reader, Progress* progress)
+InputError readInput(const std::string& argument, int fd, Reader& reader, std::ostream& errors,
+                     Progress* progress)
 {
     struct stat atStart {};
-    if (const int error = readableError(fd, atStart))
+    if (const InputError error = readableError(fd, atStart))
         return error;
     if (progress)
         progress->startInput(S_ISREG(atStart.st_mode) ? static_cast<std::uint64_t>(atStart.st_size) : 0);
     // A line without an end (/dev/zero, say) is gathered until memory runs
     // out: an error of that input, which frees what it held.
     try {
-        if (const int error = readBlocks(fd, reader, progress))
+        const MisreadingHandler misread = [&](Misreading misreading) {
+            reportMisreading(errors, argument, misreading, progress);
+        };
+        if (const InputError error = readBlocks(fd, reader, progress, misread))
             return error;
     } catch (const std::bad_alloc&) {
-        return ENOMEM;
+        return InputError::fromSystem(ENOMEM);
     }
     return shrinkError(fd, atStart);
 }
 
-// Looks at the first lines of an input given without --column for a table
-// of CNPs, whose records would each be judged whole: a header line of
-// several fields apart by , ; tab or |, one of them named like a CNP column
-// ("CNP", "Cod numeric personal", "CNP client"), and a row below it with
-// digits in that column. Exports put a title or two above the header.
-class TableLook {
-public:
-    // Takes the next line; once the table is seen, the advice for it, once:
-    // "use --column CNP", with "--skip-rows N" when N lines are above the header.
-    std::optional<std::string> next(std::string_view line);
-
-    // Takes a line too long to look at.
-    void skip() { ++lines; }
-
-private:
-    struct Header {
-        std::string column;
-        std::size_t index;
-        char delimiter;
-        std::uint64_t linesAbove;
-    };
-    static constexpr std::uint64_t headerLines = 10;  // where the header may be
-    static constexpr std::uint64_t rowLines = 20;     // where its first CNP may be
-    std::optional<Header> header;
-    std::uint64_t lines = 0;
-};
-
-// "cnp: NAME: this looks like a table; ADVICE".
-void reportTable(std::ostream& errors, const std::string& argument, const std::string& advice,
-                 Progress* progress);
-
-// Passes the lines of one input on, and tells the user once when they make
-// a table (see TableLook).
+// Reads a descriptor to its end, passing on every line.
 template <typename Handler>
-class TableHint {
-public:
-    TableHint(Handler& lineHandler, const std::string& inputArgument, std::ostream& errorStream,
-              Progress* progressLine)
-        : handler(lineHandler), argument(inputArgument), errors(errorStream), progress(progressLine)
-    {
-    }
-
-    template <typename Text>
-    auto operator()(const Text& text) -> decltype(std::declval<Handler&>()(text))
-    {
-        if constexpr (std::is_same_v<Text, std::string_view>) {
-            if (const std::optional<std::string> advice = look.next(text))
-                reportTable(errors, argument, *advice, progress);
-        } else {
-            look.skip();
-        }
-        return handler(text);
-    }
-
-private:
-    Handler& handler;
-    const std::string& argument;
-    std::ostream& errors;
-    Progress* progress;
-    TableLook look;
-};
-
-template <typename Handler>
-int readLineInput(int fd, Handler& onText, Progress* progress)
+InputError readLines(int fd, Handler& handler, Progress* progress = nullptr)
 {
-    BasicLineSplitter<Handler> splitter(onText);
-    return readInput(fd, splitter, progress);
+    BasicLineSplitter<Handler> splitter(handler);
+    return readBlocks(fd, splitter, progress);
 }
 
 // The lines of one input, looked at for the header of a table first.
 template <typename Handler>
-int readLinesOf(const std::string& argument, int fd, Handler& onText, std::ostream& errors,
-                Progress* progress)
+InputError readLinesOf(const std::string& argument, int fd, Handler& onText, std::ostream& errors,
+                       Progress* progress)
 {
     TableHint<Handler> hinted(onText, argument, errors, progress);
-    return readLineInput(fd, hinted, progress);
+    BasicLineSplitter<TableHint<Handler>> splitter(hinted);
+    return readInput(argument, fd, splitter, errors, progress);
 }
 
 template <typename Handler>
-int readArgument(const std::string& argument, int standardInput, Handler& onText, std::ostream& errors,
-                 Progress* progress)
+InputError readArgument(const std::string& argument, int standardInput, Handler& onText,
+                        std::ostream& errors, Progress* progress)
 {
     switch (kindOf(argument)) {
     case InputKind::standardInput:
         return readLinesOf(argument, standardInput, onText, errors, progress);
     case InputKind::text:
         onText(std::string_view(argument));
-        return 0;
+        return {};
     case InputKind::file:
         break;
     }
     const int fd = openFile(argument);
     if (fd < 0)
-        return errno;
-    const int error = readLinesOf(argument, fd, onText, errors, progress);
+        return InputError::fromSystem(errno);
+    const InputError error = readLinesOf(argument, fd, onText, errors, progress);
     close(fd);
     return error;
 }
@@ -178,17 +134,45 @@ bool forEachText(const std::vector<std::string>& arguments, int standardInput, H
                  std::ostream& errors, Progress* progress = nullptr)
 {
     if (arguments.empty()) {
-        const int error = readLinesOf("-", standardInput, onText, errors, progress);
-        if (error != 0)
+        const InputError error = readLinesOf("-", standardInput, onText, errors, progress);
+        if (error)
             reportInputError(errors, "-", error, progress);
-        return error == 0;
+        return !error;
     }
     bool allRead = true;
     for (const std::string& argument : arguments) {
-        const int error = readArgument(argument, standardInput, onText, errors, progress);
-        if (error != 0) {
+        if (const InputError error = readArgument(argument, standardInput, onText, errors, progress)) {
             reportInputError(errors, argument, error, progress);
             allRead = false;
+        }
+    }
+    return allRead;
+}
+
+// Every text with its line number in its input, counted from 1; a CNP given
+// as an argument has none (noLine). `input` is set to the argument being
+// read ("-" for standard input) before its texts, and to none for a CNP
+// given as an argument.
+template <typename Handler>
+bool forEachNumberedText(const std::vector<std::string>& arguments, int standardInput,
+                         Handler& onText, std::ostream& errors, Progress& progress,
+                         std::optional<std::string_view>& input)
+{
+    std::uint64_t line = 0;
+    auto numbered = [&](const auto& text) { onText(text, ++line); };
+    if (arguments.empty()) {
+        input = "-";
+        return forEachText(arguments, standardInput, numbered, errors, &progress);
+    }
+    bool allRead = true;
+    for (const std::string& argument : arguments) {
+        line = 0;
+        if (kindOf(argument) == InputKind::text) {
+            input.reset();
+            onText(std::string_view(argument), noLine);
+        } else {
+            input = argument;
+            allRead = forEachText({argument}, standardInput, numbered, errors, &progress) && allRead;
         }
     }
     return allRead;

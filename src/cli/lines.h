@@ -1,8 +1,8 @@
-// Splits input into lines the way every command reads it: a line ends at LF
-// or CRLF and is passed on without that line end; nothing else is removed
-// but a UTF-8 byte-order mark at the start of the input.
-// Input is read in fixed blocks, so memory stays flat however long the input
-// is; a line longer than a block is gathered, up to lineBound.
+// Splits a stream of blocks into lines the way every command reads them: a
+// line ends at LF or CRLF and is passed on without that line end; nothing
+// else is removed. A line longer than a block is gathered, up to lineBound;
+// a longer one is passed on as a LongLine, counted as it streams by, so
+// that memory stays bounded whatever the input.
 //
 // The splitter is a template over the line handler so that the handler of a
 // command is inlined into the loop over lines: validating ten million lines
@@ -10,31 +10,22 @@
 // the line. LineHandler is the plain, non-template entry for everyone else.
 #pragma once
 
-#include <cerrno>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 
-#include <unistd.h>
-
-#include <cnp/compact.h>
-
-#include "utf16.h"
-#include "utf8.h"
-
-#if defined(__SSE2__)
+// The SSE2 line-end finder is built where SSE2 is there (every x86-64)
+// unless the build asks for the plain paths alone (CMake option
+// CNP_SIMD=OFF, which defines CNP_NO_SIMD).
+#if defined(__SSE2__) && !defined(CNP_NO_SIMD)
+#define CNP_SSE2_LINE_ENDS 1
 #include <emmintrin.h>
 #endif
-
-#include "progress.h"
 
 namespace cli {
 
@@ -49,12 +40,20 @@ inline std::string_view withoutCarriageReturn(std::string_view line)
     return line;
 }
 
-// One bit for each LF among the 64 bytes at `at`, bit i for byte i. With
-// SSE2 (every x86-64) that is four compares of 16 bytes; elsewhere the
-// plain loop.
-inline std::uint64_t newlinesIn64(const char* at)
+// One bit for each LF among the 64 bytes at `at`, bit i for byte i: the
+// plain loop, built everywhere.
+inline std::uint64_t newlinesIn64Plain(const char* at)
 {
-#if defined(__SSE2__)
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t{at[i] == '\n'} << i;
+    return mask;
+}
+
+#if defined(CNP_SSE2_LINE_ENDS)
+// The same with four compares of 16 bytes.
+inline std::uint64_t newlinesIn64Sse2(const char* at)
+{
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     std::uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
@@ -63,12 +62,27 @@ inline std::uint64_t newlinesIn64(const char* at)
         mask |= std::uint64_t{found} << (16 * i);
     }
     return mask;
-#else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i)
-        mask |= std::uint64_t{at[i] == '\n'} << i;
-    return mask;
+}
 #endif
+
+// The finder the splitter uses by default: SSE2 where it is built.
+inline std::uint64_t newlinesIn64(const char* at)
+{
+#if defined(CNP_SSE2_LINE_ENDS)
+    return newlinesIn64Sse2(at);
+#else
+    return newlinesIn64Plain(at);
+#endif
+}
+
+// The bytes of a line gathered so far, `kept` and then `more`, without a
+// CR that ends them: that CR may be the first half of a CRLF line end,
+// which is no part of the line. A line is kept whole while this is within
+// its bound, whether it ends with LF or CRLF.
+inline std::size_t gatheredLineBytes(std::string_view kept, std::string_view more)
+{
+    const std::string_view last = more.empty() ? kept : more;
+    return kept.size() + more.size() - (!last.empty() && last.back() == '\r' ? 1 : 0);
 }
 
 }  // namespace detail
@@ -82,7 +96,7 @@ struct LongLine {
     std::string_view start;            // the first bytes, cut at a UTF-8 character's start
     std::uint64_t bytes = 0;           // in the whole line
     std::uint64_t characters = 0;      // as the reasons count them (cnp::detail::characterLength)
-    std::uint64_t separators = 0;      // what --compact removes (cnp::separatorLength)
+    std::uint64_t separators = 0;      // what --compact removes (separatorLength)
     std::uint64_t separatorBytes = 0;
     bool asciiSeparators = true;       // spaces, tabs and dashes only
     std::string_view compacted;        // its first bytes other than separators
@@ -98,65 +112,15 @@ class LineCounter {
 public:
     static constexpr std::size_t compactedKept = 64;
 
-    void start()
-    {
-        line = LongLine{};
-        carry.clear();
-        compacted.clear();
-        nonSeparators = 0;
-    }
-
-    void add(std::string_view bytes)
-    {
-        line.bytes += bytes.size();
-        count(bytes, false);
-    }
-
+    void start();
+    void add(std::string_view bytes);
     // The line ends; a CR before its LF is the line end's, not the line's
     // (it is always among the bytes carried).
-    const LongLine& end(bool endedByLineFeed)
-    {
-        if (endedByLineFeed && !carry.empty() && carry.back() == '\r') {
-            carry.pop_back();
-            --line.bytes;
-        }
-        count({}, true);
-        line.compacted = compacted;
-        line.compactedWhole = nonSeparators <= compactedKept;
-        return line;
-    }
+    const LongLine& end(bool endedByLineFeed);
 
 private:
-    void count(std::string_view bytes, bool atEnd)
-    {
-        std::string_view text = bytes;
-        if (!carry.empty()) {
-            carry.append(bytes.data(), bytes.size());
-            text = carry;
-        }
-        constexpr std::size_t longestCharacter = 4;
-        std::size_t at = 0;
-        while (at < text.size() && (atEnd || text.size() - at >= longestCharacter))
-            at += step(text, at);
-        std::string rest(text.substr(at));
-        carry.swap(rest);
-    }
-
-    std::size_t step(std::string_view text, std::size_t at)
-    {
-        ++line.characters;
-        if (const std::size_t separator = cnp::separatorLength(text, at)) {
-            ++line.separators;
-            line.separatorBytes += separator;
-            line.asciiSeparators = line.asciiSeparators && separator == 1 && text[at] != '\r' && text[at] != '\n';
-            return separator;
-        }
-        const std::size_t character = cnp::detail::characterLength(text, at);
-        nonSeparators += character;
-        if (nonSeparators <= compactedKept)
-            compacted.append(text.substr(at, character));
-        return character;
-    }
+    void count(std::string_view bytes, bool atEnd);
+    std::size_t step(std::string_view text, std::size_t at);
 
     LongLine line;
     std::string carry;
@@ -170,9 +134,12 @@ private:
 // the CR and the LF of one line end.
 //
 // A handler that takes a LongLine as well gets each line longer than
-// lineBound as one, and memory stays bounded whatever the input; any other
-// handler (tests, whole buffers) gets every line whole.
-template <typename Handler>
+// lineBound (its bytes without the line end) as one, and memory stays
+// bounded whatever the input; any other handler (tests, whole buffers) gets
+// every line whole. The bound is the same for every line, the first of an
+// input as any other. Line ends are found 64 bytes at a time by
+// `newlinesIn` (see detail::newlinesIn64).
+template <typename Handler, std::uint64_t (*newlinesIn)(const char*) = detail::newlinesIn64>
 class BasicLineSplitter {
     static constexpr bool boundsLines = std::is_invocable_v<Handler&, const LongLine&>;
 
@@ -195,7 +162,7 @@ public:
         // The line ends of 64 bytes at a time are found at once; each line
         // then costs one bit scan instead of a search of its own.
         for (const char* scanned = start; end - scanned >= 64; scanned += 64) {
-            for (std::uint64_t newlines = detail::newlinesIn64(scanned); newlines != 0;
+            for (std::uint64_t newlines = newlinesIn(scanned); newlines != 0;
                  newlines &= newlines - 1) {
                 const char* newline = scanned + __builtin_ctzll(newlines);
                 handler(detail::withoutCarriageReturn(std::string_view(start, newline - start)));
@@ -216,6 +183,11 @@ public:
     // CR at the very end of the input ends no line, so it stays with the text.
     void finish()
     {
+        if constexpr (boundsLines) {
+            // A CR held at the bound turned out to be the line's own.
+            if (!inLongLine && pending.size() > lineBound)
+                startLongLine();
+        }
         if (inLongLine) {
             passOnLongLine(false);
         } else if (!pending.empty()) {
@@ -230,11 +202,8 @@ private:
     {
         const std::size_t size = static_cast<std::size_t>(to - from);
         if constexpr (boundsLines) {
-            if (!inLongLine && pending.size() + size > lineBound) {
-                inLongLine = true;
-                counter.start();
-                counter.add(pending);
-            }
+            if (!inLongLine && detail::gatheredLineBytes(pending, std::string_view(from, size)) > lineBound)
+                startLongLine();
             if (inLongLine) {
                 counter.add(std::string_view(from, size));
                 pending.append(from, std::min(size, lineBound - std::min(lineBound, pending.size())));
@@ -242,6 +211,16 @@ private:
             }
         }
         pending.append(from, to);
+    }
+
+    // The line gathered so far is longer than lineBound: from now on its
+    // bytes are counted, and only its first lineBound are kept.
+    void startLongLine()
+    {
+        inLongLine = true;
+        counter.start();
+        counter.add(pending);
+        pending.resize(std::min(pending.size(), lineBound));
     }
 
     void passOnGathered()
@@ -286,156 +265,6 @@ private:
 };
 
 using LineSplitter = BasicLineSplitter<const LineHandler>;
-
-inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-namespace detail {
-
-template <typename Reader, typename = void>
-struct TellsOfByteOrderMark : std::false_type {};
-
-template <typename Reader>
-struct TellsOfByteOrderMark<Reader, std::void_t<decltype(std::declval<Reader&>().byteOrderMark())>>
-    : std::true_type {};
-
-}  // namespace detail
-
-// Passes blocks on to a reader without the UTF-8 byte-order mark that a
-// spreadsheet or a Windows editor puts at the start of a file. The mark may
-// arrive split over several blocks (a pipe delivers what it has). A reader
-// that writes its input back (validate --annotate) has a byteOrderMark()
-// and is told of a mark skipped, to write it again.
-template <typename Reader>
-class WithoutByteOrderMark {
-public:
-    explicit WithoutByteOrderMark(Reader& blockReader) : reader(blockReader) {}
-
-    void feed(std::string_view block)
-    {
-        if (!decided) {
-            while (matched < byteOrderMark.size() && !block.empty() &&
-                   block.front() == byteOrderMark[matched]) {
-                ++matched;
-                block.remove_prefix(1);
-            }
-            if (block.empty() && matched < byteOrderMark.size())
-                return;
-            decided = true;
-            if (matched < byteOrderMark.size())
-                reader.feed(byteOrderMark.substr(0, matched));
-            else if constexpr (detail::TellsOfByteOrderMark<Reader>::value)
-                reader.byteOrderMark();
-        }
-        if (!block.empty())
-            reader.feed(block);
-    }
-
-    void finish()
-    {
-        if (!decided && matched < byteOrderMark.size())
-            reader.feed(byteOrderMark.substr(0, matched));
-        reader.finish();
-    }
-
-private:
-    Reader& reader;
-    std::size_t matched = 0;
-    bool decided = false;
-};
-
-// An input error of our own, beside the errno values: the input is a
-// spreadsheet's own file (xlsx and ods are zip files, xls an OLE file),
-// whose bytes mean nothing as lines.
-inline constexpr int spreadsheetFile = -2;
-
-namespace detail {
-
-inline bool startsAsSpreadsheet(std::string_view start)
-{
-    constexpr std::string_view zip("PK\x03\x04", 4);
-    constexpr std::string_view ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    return start.substr(0, zip.size()) == zip || start.substr(0, ole.size()) == ole;
-}
-
-// Reads into buffer[have, size) until at least `wanted` bytes are there or
-// the input ends; returns the bytes there, or -1 with errno set.
-inline ssize_t readAtLeast(int fd, char* buffer, std::size_t size, std::size_t wanted)
-{
-    std::size_t have = 0;
-    do {
-        const ssize_t got = read(fd, buffer + have, size - have);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        have += static_cast<std::size_t>(got);
-    } while (have < wanted);
-    return static_cast<ssize_t>(have);
-}
-
-}  // namespace detail
-
-namespace detail {
-
-// Passes the first block, already read, and every block after it to a
-// reader; returns 0 or the errno of the read that failed.
-template <typename Reader>
-int passBlocks(int fd, char* block, std::size_t blockSize, ssize_t got, Reader& reader, Progress* progress)
-{
-    while (got != 0) {
-        if (got < 0) {
-            if (errno != EINTR)
-                return errno;
-        } else {
-            reader.feed(std::string_view(block, static_cast<std::size_t>(got)));
-            if (progress)
-                progress->blockRead(static_cast<std::uint64_t>(got));
-        }
-        got = read(fd, block, blockSize);
-    }
-    reader.finish();
-    return 0;
-}
-
-}  // namespace detail
-
-// Reads a file descriptor to its end, passing every block to `reader` (a
-// splitter with feed and finish) and telling `progress`, when there is one.
-// A UTF-16 input (told by its byte-order mark) reaches the reader as UTF-8.
-// Returns 0, spreadsheetFile, or the errno of the read that failed.
-template <typename Reader>
-int readBlocks(int fd, Reader& reader, Progress* progress = nullptr)
-{
-    // Large enough that a read costs little per line, small enough to stay
-    // in the cache. Left uninitialised: read() fills what is used of it.
-    constexpr std::size_t blockSize = 128 * 1024;
-    const std::unique_ptr<char[]> block(new char[blockSize]);
-    WithoutByteOrderMark<Reader> withoutMark(reader);
-    // The first bytes tell a spreadsheet's file, even from a pipe that
-    // delivers them one at a time.
-    const ssize_t got = detail::readAtLeast(fd, block.get(), blockSize, 8);
-    const std::string_view start(block.get(), got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (detail::startsAsSpreadsheet(start))
-        return spreadsheetFile;
-    if (const std::optional<Utf16Order> order = utf16OrderOf(start)) {
-        FromUtf16<WithoutByteOrderMark<Reader>> fromUtf16(withoutMark, *order);
-        if (const int error = fromUtf16.openError())
-            return error;
-        return detail::passBlocks(fd, block.get(), blockSize, got, fromUtf16, progress);
-    }
-    return detail::passBlocks(fd, block.get(), blockSize, got, withoutMark, progress);
-}
-
-// Reads a file descriptor to its end, passing on every line.
-template <typename Handler>
-int readLines(int fd, Handler& handler, Progress* progress = nullptr)
-{
-    BasicLineSplitter<Handler> splitter(handler);
-    return readBlocks(fd, splitter, progress);
-}
 
 // Every line of a whole buffer, the last one also without a final line end.
 void splitLines(std::string_view buffer, const LineHandler& handler);

@@ -144,17 +144,8 @@ int parseFailure(const CLI::App& app, const CLI::ParseError& error)
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Validate, decode and generate Romanian personal numeric codes (CNP).", "cnp"};
-    app.set_version_flag("--version", "cnp " CNP_VERSION);
-    app.require_subcommand(1);
-    app.footer(
-        "Exit status: 0 success (validate, decode: every CNP valid), 1 some CNP invalid, "
-        "2 usage or input error.");
-    // An option given twice takes its last value, as most tools do, so that
-    // a script can append an option to override one before it.
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    const std::vector<cli::Command> commands{cli::addValidateCommand(app), cli::addDecodeCommand(app),
-                                             cli::addGenerateCommand(app), cli::addCountiesCommand(app)};
+    CLI::App app;
+    const std::vector<cli::Command> commands = cli::defineProgram(app, CNP_VERSION);
 
     if (!knownCommand(argc, argv))
         return cli::failed;

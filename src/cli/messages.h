@@ -14,4 +14,10 @@ namespace cli {
 
 void reportError(std::ostream& errors, std::string_view message, Progress* progress = nullptr);
 
+// The same for "cnp: NAME: WORDS", where only the name comes from outside:
+// the words are the program's own and written as they are, so that a
+// command they suggest keeps its backslashes.
+void reportAbout(std::ostream& errors, std::string_view name, std::string_view words,
+                 Progress* progress = nullptr);
+
 }  // namespace cli

@@ -1,29 +1,18 @@
 // Names a user types: format names, and the nearest known name for a
-// mistyped one ("did you mean ...").
+// mistyped one ("did you mean ...", the library's nearest_name.h).
 #pragma once
 
-#include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "nearest_name.h"
 #include "record.h"
 
 namespace cli {
 
-// ASCII letters lowered; other bytes kept.
-std::string asciiLower(std::string_view text);
-
-// Edits (insertions, deletions, substitutions, swaps of two neighbours) that
-// turn one text into the other.
-std::size_t editDistance(std::string_view a, std::string_view b);
-
-// The candidate nearest to a mistyped name: one that starts with it, or one
-// within two edits (one for a name of up to four letters). Ties go to the
-// first candidate. Letter case is ignored.
-std::optional<std::string> closestName(std::string_view typed,
-                                       const std::vector<std::string>& candidates);
+using cnp::asciiLower;
+using cnp::closestName;
+using cnp::editDistance;
 
 // "text", "json" or "csv" in any letter case, and only those names.
 std::optional<Format> formatNamed(std::string_view name);

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include <cnp/compact.h>
-
 #include "names.h"
 #include "reason_writer.h"
+#include "separators.h"
 #include "utf8.h"
 
 namespace cli {
@@ -25,7 +24,7 @@ Separators separatorsIn(std::string_view text)
 {
     Separators found;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t bytes = cnp::separatorLength(text, i);
+        const std::size_t bytes = separatorLength(text, i);
         if (bytes == 0) {
             ++i;
             continue;
@@ -34,7 +33,7 @@ Separators separatorsIn(std::string_view text)
             found.first = i;
         ++found.count;
         found.bytes += bytes;
-        found.allAscii = found.allAscii && bytes == 1 && text[i] != '\r' && text[i] != '\n';
+        found.allAscii = found.allAscii && bytes == 1 && isSpaceTabOrDash(text[i]);
         i += bytes;
     }
     return found;
@@ -86,7 +85,7 @@ char* putCompactHint(char* out, const cnp::Check& check, std::string_view text, 
     const bool english = language == cnp::Language::english;
     const std::size_t named = namedCharacter(check, text);
     if (named < text.size()) {
-        if (cnp::separatorLength(text, named) != 0)
+        if (separatorLength(text, named) != 0)
             out = put(out, english ? ", which --compact would remove" : " Optiunea --compact l-ar elimina.");
         return out;
     }
@@ -98,7 +97,7 @@ char* putCompactHint(char* out, const cnp::Check& check, std::string_view text, 
     if (separators.count > 1)
         return putSeveralSeparators(out, separators.count, separators.allAscii, language);
     out = put(out, english ? "; --compact would remove the " : " Optiunea --compact ar elimina ");
-    out = put(out, cnp::detail::separatorName(text, separators.first, language));
+    out = put(out, separatorName(text, separators.first, language));
     return english ? out : put(out, ".");
 }
 
@@ -127,6 +126,14 @@ std::size_t writeLongTextReason(const LongText& text, char* out, cnp::Language l
     if (text.separators > 1 && text.bytes - text.separatorBytes == 13)
         end = putSeveralSeparators(end, text.separators, text.asciiSeparators, language);
     return static_cast<std::size_t>(end - out);
+}
+
+std::size_t writeNumberNote(char* out, cnp::Language language)
+{
+    const std::string_view note = language == cnp::Language::english
+                                      ? "; the cell holds a number, not a whole one of 13 digits"
+                                      : " Celula contine un numar, nu unul intreg de 13 cifre.";
+    return static_cast<std::size_t>(put(out, note) - out);
 }
 
 std::optional<cnp::Language> languageNamed(std::string_view name)

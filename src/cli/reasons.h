@@ -16,8 +16,9 @@
 
 namespace cli {
 
-// Room that writeReason needs at most: the library's sentence and the hint.
-inline constexpr std::size_t reasonCapacity = 256;
+// Room that writeReason needs at most: the library's sentence and the
+// hint, and the note of writeNumberNote after them.
+inline constexpr std::size_t reasonCapacity = 320;
 
 // Writes the reason why `text` failed its check, e.g. "31 April 1975 does
 // not exist", to out[0..reasonCapacity) and returns its length; 0 for a
@@ -34,6 +35,13 @@ std::size_t writeReason(const cnp::Check& check, std::string_view text, char* ou
 // length, with the hint of --compact when the separators are to blame.
 std::size_t writeLongTextReason(const LongText& text, char* out,
                                 cnp::Language language = cnp::Language::english);
+
+// The note after the reason of a workbook's cell that holds a number, not
+// a whole one of 13 digits, which is judged as written: "; the cell holds a
+// number, not a whole one of 13 digits". Returns its length, at most
+// numberNoteCapacity.
+inline constexpr std::size_t numberNoteCapacity = 64;
+std::size_t writeNumberNote(char* out, cnp::Language language = cnp::Language::english);
 
 // "ro" or "en", in any letter case.
 std::optional<cnp::Language> languageNamed(std::string_view name);

@@ -10,7 +10,6 @@
 
 #include "escaping.h"
 #include "reasons.h"
-#include "rules.h"
 
 namespace cli {
 namespace {
@@ -19,76 +18,6 @@ namespace {
 constexpr std::string_view errorText = "Eroare";
 // The tax number of a non-resident (first digit 9) carries no sex.
 constexpr std::string_view noSexText = "nespecificat";
-
-int digitsAt(std::string_view text, cnp::Field field)
-{
-    int value = 0;
-    for (std::size_t i = 0; i < field.width; ++i)
-        value = value * 10 + (text[field.position + i] - '0');
-    return value;
-}
-
-std::string_view textAt(std::string_view text, cnp::Field field)
-{
-    return text.substr(field.position, field.width);
-}
-
-// County names by code, so that a record finds its name without a search.
-const std::array<std::string_view, 100>& countyNamesByCode()
-{
-    static const std::array<std::string_view, 100> names = [] {
-        std::array<std::string_view, 100> byCode{};
-        for (int code = 0; code < 100; ++code)
-            if (const auto name = cnp::countyName(code))
-                byCode[static_cast<std::size_t>(code)] = *name;
-        return byCode;
-    }();
-    return names;
-}
-
-std::string_view countyOf(const Record& record)
-{
-    return countyNamesByCode()[static_cast<std::size_t>(record.countyCode)];
-}
-
-// 0 is no person and 9 the tax number of a non-resident: neither has a sex.
-bool hasSex(const Record& record)
-{
-    return record.decoded && record.firstDigit != 0 && record.firstDigit != 9;
-}
-// 0, 7, 8 and 9 carry no century: the check gives no year.
-bool hasCentury(const Record& record) { return record.decoded && record.check.year.has_value(); }
-bool isMale(const Record& record) { return record.firstDigit % 2 != 0; }
-std::string_view sexWord(const Record& record)
-{
-    return cnp::sexName(isMale(record) ? cnp::Sex::male : cnp::Sex::female);
-}
-bool hasMonth(const Record& record)
-{
-    return record.decoded && record.check.month >= 1 && record.check.month <= 12;
-}
-bool hasDay(const Record& record)
-{
-    return record.decoded && record.check.day >= 1 && record.check.day <= 31;
-}
-bool hasBirthDate(const Record& record)
-{
-    return hasCentury(record) && hasMonth(record) && record.check.day >= 1 &&
-           record.check.day <= cnp::monthLength(record.check.month, *record.check.year);
-}
-
-// The month names with their lengths, so that a record needs no strlen.
-std::string_view monthNameOf(const Record& record)
-{
-    static const std::array<std::string_view, 13> names = [] {
-        std::array<std::string_view, 13> byNumber{};
-        for (std::size_t month = 0; month < byNumber.size(); ++month)
-            byNumber[month] = cnp::monthNames[month];
-        return byNumber;
-    }();
-    return hasMonth(record) ? names[static_cast<std::size_t>(record.check.month)]
-                            : std::string_view();
-}
 
 // An empty view may have no data at all, which memcpy must not be given.
 char* put(char* out, std::string_view text)
@@ -104,48 +33,83 @@ char* putNumber(char* out, Number value)
     return std::to_chars(out, out + 24, value).ptr;
 }
 
-// The number a field of a decoded text writes, straight from its digits:
-// without leading zeros, one digit kept. Converting the values back to text
-// took a sixth of generate's time as CSV.
-char* putFieldNumber(char* out, std::string_view text, cnp::Field field)
+// The digits of 0 to 99 in pairs, "00" to "99", so that a field's number
+// is written two digits at a time.
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t value = 0; value < 100; ++value) {
+        pairs[2 * value] = static_cast<char>('0' + value / 10);
+        pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+    }
+    return pairs;
+}();
+
+// 0 to 99 in two digits.
+char* putTwoDigits(char* out, int value)
 {
-    std::size_t at = field.position;
-    const std::size_t last = field.position + field.width - 1;
-    while (at < last && text[at] == '0')
-        ++at;
-    while (at <= last)
-        *out++ = text[at++];
-    return out;
+    std::memcpy(out, &digitPairs[2 * static_cast<std::size_t>(value)], 2);
+    return out + 2;
 }
 
-// The year with its century: the century's two digits, then the text's.
-char* putYear(char* out, const Record& record)
+char* putOneDigit(char* out, int value)
 {
-    const int century = *record.check.year / 100;
-    *out++ = static_cast<char>('0' + century / 10);
-    *out++ = static_cast<char>('0' + century % 10);
-    *out++ = record.cnp[cnp::yearField.position];
-    *out++ = record.cnp[cnp::yearField.position + 1];
-    return out;
+    *out = static_cast<char>('0' + value);
+    return out + 1;
 }
 
-// The two digits of the year of a first digit without century (0, 7, 8, 9),
-// marked so that no reader takes them for a year of the first century.
-char* putYearWithoutCentury(char* out, const Record& record)
+char* putThreeDigits(char* out, int value)
 {
-    out = put(out, "(secol nescris) ");
-    *out++ = record.cnp[cnp::yearField.position];
-    *out++ = record.cnp[cnp::yearField.position + 1];
-    return out;
+    return putTwoDigits(putOneDigit(out, value / 100), value % 100);
 }
 
-char* putIsoDate(char* out, const Record& record)
+char* putFourDigits(char* out, int value)
 {
-    out = putYear(out, record);
+    return putTwoDigits(putTwoDigits(out, value / 100), value % 100);
+}
+
+// A decoded field's number, 0 to 9999, without leading zeros: every field
+// is that small.
+char* putFieldNumber(char* out, int value)
+{
+    if (value < 10)
+        return putOneDigit(out, value);
+    if (value < 100)
+        return putTwoDigits(out, value);
+    return value < 1000 ? putThreeDigits(out, value) : putFourDigits(out, value);
+}
+
+std::string_view sexLetter(cnp::Sex sex)
+{
+    return sex == cnp::Sex::male ? "M" : "F";
+}
+
+// The library's words with their lengths, so that a record needs no strlen.
+const std::array<std::string_view, 2> sexWords{cnp::sexName(cnp::Sex::male), cnp::sexName(cnp::Sex::female)};
+
+std::string_view sexWord(cnp::Sex sex)
+{
+    return sexWords[sex == cnp::Sex::male ? 0 : 1];
+}
+
+const std::array<std::string_view, 13> monthNamesWithLengths = [] {
+    std::array<std::string_view, 13> byNumber{};
+    for (std::size_t number = 0; number < byNumber.size(); ++number)
+        byNumber[number] = cnp::monthNames[number];
+    return byNumber;
+}();
+
+std::string_view monthName(int month)
+{
+    return monthNamesWithLengths[static_cast<std::size_t>(month)];
+}
+
+char* putIsoDate(char* out, const cnp::Date& date)
+{
+    out = putFourDigits(out, date.year);
     *out++ = '-';
-    out = put(out, textAt(record.cnp, cnp::monthField));
+    out = putTwoDigits(out, date.month);
     *out++ = '-';
-    return put(out, textAt(record.cnp, cnp::dayField));
+    return putTwoDigits(out, date.day);
 }
 
 // The reason of an invalid text, at most reasonCapacity bytes.
@@ -153,7 +117,8 @@ char* putReason(char* out, const Record& record)
 {
     if (record.whole)
         return out + writeLongTextReason(*record.whole, out, record.language);
-    return out + writeReason(record.check, record.cnp, out, record.language);
+    out += writeReason(record.check, record.cnp, out, record.language);
+    return record.numberCell ? out + writeNumberNote(out, record.language) : out;
 }
 
 // A Romanian reason of a character fault quotes the character, which may
@@ -217,57 +182,76 @@ char* putJsonReason(char* out, const Record& record)
     return writeJsonString(out, std::string_view(reason, putReason(reason, record) - reason));
 }
 
-char* putJsonField(char* out, bool known, const Record& record, cnp::Field field)
+char* putJsonNumber(char* out, const std::optional<int>& value)
 {
-    return known ? putFieldNumber(out, record.cnp, field) : put(out, "null");
+    return value ? putFieldNumber(out, *value) : put(out, "null");
 }
 
 // Names of the table are ASCII without quotes or backslashes.
-char* putJsonName(char* out, bool known, std::string_view name)
+char* putJsonName(char* out, const std::optional<std::string_view>& name)
 {
-    if (!known)
+    if (!name)
         return put(out, "null");
     *out++ = '"';
-    out = put(out, name);
+    out = put(out, *name);
     *out++ = '"';
     return out;
 }
 
-char* putJsonFields(char* out, const Record& r)
+std::optional<std::string_view> sexLetterOf(const cnp::Fields& fields)
 {
-    const bool sex = hasSex(r);
+    return fields.sex ? std::optional(sexLetter(*fields.sex)) : std::nullopt;
+}
+
+std::optional<std::string_view> sexWordOf(const cnp::Fields& fields)
+{
+    return fields.sex ? std::optional(sexWord(*fields.sex)) : std::nullopt;
+}
+
+std::optional<std::string_view> monthNameOf(const cnp::Fields& fields)
+{
+    return fields.month ? std::optional(monthName(*fields.month)) : std::nullopt;
+}
+
+// Every key from sex on; null for all of them when the text is not 13
+// digits.
+char* putJsonFields(char* out, const std::optional<cnp::Fields>& decoded)
+{
+    if (!decoded)
+        return put(out, ",\"sex\":null,\"sex_text\":null,\"birth_date\":null,\"year\":null,\"month\":null,"
+                        "\"month_name\":null,\"day\":null,\"county_code\":null,\"county\":null,"
+                        "\"registry_number\":null,\"control_digit\":null,\"year_of_century\":null");
+    const cnp::Fields& f = *decoded;
     out = put(out, ",\"sex\":");
-    out = put(out, !sex ? "null" : isMale(r) ? "\"M\"" : "\"F\"");
+    out = putJsonName(out, sexLetterOf(f));
     out = put(out, ",\"sex_text\":");
-    out = putJsonName(out, sex, sexWord(r));
+    out = putJsonName(out, sexWordOf(f));
     out = put(out, ",\"birth_date\":");
-    if (hasBirthDate(r)) {
+    if (f.birthDate) {
         *out++ = '"';
-        out = putIsoDate(out, r);
+        out = putIsoDate(out, *f.birthDate);
         *out++ = '"';
     } else {
         out = put(out, "null");
     }
     out = put(out, ",\"year\":");
-    out = hasCentury(r) ? putYear(out, r) : put(out, "null");
-    const bool month = hasMonth(r);
+    out = putJsonNumber(out, f.year);
     out = put(out, ",\"month\":");
-    out = putJsonField(out, month, r, cnp::monthField);
+    out = putJsonNumber(out, f.month);
     out = put(out, ",\"month_name\":");
-    out = putJsonName(out, month, monthNameOf(r));
+    out = putJsonName(out, monthNameOf(f));
     out = put(out, ",\"day\":");
-    out = putJsonField(out, hasDay(r), r, cnp::dayField);
+    out = putJsonNumber(out, f.day);
     out = put(out, ",\"county_code\":");
-    out = putJsonField(out, r.decoded, r, cnp::countyField);
-    const std::string_view county = r.decoded ? countyOf(r) : std::string_view();
+    out = putFieldNumber(out, f.countyCode);
     out = put(out, ",\"county\":");
-    out = putJsonName(out, !county.empty(), county);
+    out = putJsonName(out, f.countyName);
     out = put(out, ",\"registry_number\":");
-    out = putJsonField(out, r.decoded, r, cnp::registryField);
+    out = putFieldNumber(out, f.registryNumber);
     out = put(out, ",\"control_digit\":");
-    out = putJsonField(out, r.decoded, r, cnp::controlField);
+    out = putFieldNumber(out, f.controlDigit);
     out = put(out, ",\"year_of_century\":");
-    return putJsonField(out, r.decoded, r, cnp::yearField);
+    return putFieldNumber(out, f.yearOfCentury);
 }
 
 void writeJson(Output& output, const Record& record, const RecordLayout& layout)
@@ -288,7 +272,7 @@ void writeJson(Output& output, const Record& record, const RecordLayout& layout)
         out = put(out, record.blank ? ",\"valid\":null" : record.check.valid() ? ",\"valid\":true" : ",\"valid\":false");
         out = put(out, ",\"reason\":");
         out = putJsonReason(out, record);
-        out = putJsonFields(out, record);
+        out = putJsonFields(out, record.fields);
         return put(out, "}\n");
     });
 }
@@ -296,40 +280,44 @@ void writeJson(Output& output, const Record& record, const RecordLayout& layout)
 // CSV: an empty field where JSON has null. Numbers, dates and the table's
 // names hold no delimiter, quote or line end.
 
-char* putCsvField(char* out, bool known, const Record& record, cnp::Field field, char delimiter)
+char* putCsvNumber(char* out, const std::optional<int>& value, char delimiter)
 {
     *out++ = delimiter;
-    return known ? putFieldNumber(out, record.cnp, field) : out;
+    return value ? putFieldNumber(out, *value) : out;
 }
 
-char* putCsvName(char* out, bool known, std::string_view name, char delimiter)
+char* putCsvName(char* out, const std::optional<std::string_view>& name, char delimiter)
 {
     *out++ = delimiter;
-    return known ? put(out, name) : out;
+    return name ? put(out, *name) : out;
 }
 
-char* putCsvFields(char* out, const Record& r, char d)
+char* putCsvDate(char* out, const std::optional<cnp::Date>& date, char delimiter)
 {
-    const bool sex = hasSex(r);
-    *out++ = d;
-    if (sex)
-        *out++ = isMale(r) ? 'M' : 'F';
-    out = putCsvName(out, sex, sexWord(r), d);
-    *out++ = d;
-    if (hasBirthDate(r))
-        out = putIsoDate(out, r);
-    *out++ = d;
-    if (hasCentury(r))
-        out = putYear(out, r);
-    const bool month = hasMonth(r);
-    out = putCsvField(out, month, r, cnp::monthField, d);
-    out = putCsvName(out, month, monthNameOf(r), d);
-    out = putCsvField(out, hasDay(r), r, cnp::dayField, d);
-    out = putCsvField(out, r.decoded, r, cnp::countyField, d);
-    out = putCsvName(out, r.decoded, r.decoded ? countyOf(r) : std::string_view(), d);
-    out = putCsvField(out, r.decoded, r, cnp::registryField, d);
-    out = putCsvField(out, r.decoded, r, cnp::controlField, d);
-    return putCsvField(out, r.decoded, r, cnp::yearField, d);
+    *out++ = delimiter;
+    return date ? putIsoDate(out, *date) : out;
+}
+
+// Every field from sex on, each after the delimiter; all empty when the
+// text is not 13 digits.
+char* putCsvFields(char* out, const std::optional<cnp::Fields>& decoded, char d)
+{
+    constexpr int fieldsFromSex = 12;
+    if (!decoded)
+        return static_cast<char*>(std::memset(out, d, fieldsFromSex)) + fieldsFromSex;
+    const cnp::Fields& f = *decoded;
+    out = putCsvName(out, sexLetterOf(f), d);
+    out = putCsvName(out, sexWordOf(f), d);
+    out = putCsvDate(out, f.birthDate, d);
+    out = putCsvNumber(out, f.year, d);
+    out = putCsvNumber(out, f.month, d);
+    out = putCsvName(out, monthNameOf(f), d);
+    out = putCsvNumber(out, f.day, d);
+    out = putCsvNumber(out, f.countyCode, d);
+    out = putCsvName(out, f.countyName, d);
+    out = putCsvNumber(out, f.registryNumber, d);
+    out = putCsvNumber(out, f.controlDigit, d);
+    return putCsvNumber(out, f.yearOfCentury, d);
 }
 
 void writeCsv(Output& output, const Record& record, const RecordLayout& layout)
@@ -358,7 +346,7 @@ void writeCsv(Output& output, const Record& record, const RecordLayout& layout)
             char reason[reasonCapacity];
             out = writeCsvField(out, std::string_view(reason, putReason(reason, record) - reason), d);
         }
-        out = putCsvFields(out, record, d);
+        out = putCsvFields(out, record.fields, d);
         *out++ = '\n';
         return out;
     });
@@ -382,26 +370,45 @@ void writeVerdict(Output& output, const Record& record)
     });
 }
 
-// The lines of readCNP::printReport, with its texts for fields it cannot
-// decode.
-char* putReportFields(char* out, const Record& r)
+// The first digit 0 is the one fault of a text of 13 digits that leaves
+// the report no sex to write; 9 carries none either, but is no fault.
+std::string_view reportSex(const Record& r, const cnp::Fields& f)
 {
-    const std::string_view text = r.cnp;
+    if (r.check.fault == cnp::Fault::firstDigitZero)
+        return errorText;
+    return f.sex ? sexWord(*f.sex) : noSexText;
+}
+
+// The year with its century, or the two digits of a first digit without
+// century (0, 7, 8, 9), marked so that no reader takes them for a year of
+// the first century.
+char* putReportYear(char* out, const cnp::Fields& f)
+{
+    if (f.year)
+        return putFourDigits(out, *f.year);
+    out = put(out, "(secol nescris) ");
+    return putTwoDigits(out, f.yearOfCentury);
+}
+
+// The lines of the window's report (readCNP::printReport), with its texts
+// for fields it cannot decode: the day as written unless it is 00, the
+// month by name, the county by name.
+char* putReportFields(char* out, const Record& r, const cnp::Fields& f)
+{
     out = put(out, "Sex: ");
-    out = put(out, r.firstDigit == 0 ? errorText : !hasSex(r) ? noSexText : sexWord(r));
+    out = put(out, reportSex(r, f));
     out = put(out, "\nData nasterii: ");
-    out = put(out, textAt(text, cnp::dayField) == "00" ? errorText : textAt(text, cnp::dayField));
+    out = r.check.day == 0 ? put(out, errorText) : putTwoDigits(out, r.check.day);
     *out++ = ' ';
-    out = put(out, hasMonth(r) ? monthNameOf(r) : errorText);
+    out = put(out, f.month ? monthName(*f.month) : errorText);
     *out++ = ' ';
-    out = hasCentury(r) ? putYear(out, r) : putYearWithoutCentury(out, r);
+    out = putReportYear(out, f);
     out = put(out, "\nJudet: ");
-    const std::string_view county = countyOf(r);
-    out = put(out, county.empty() ? errorText : county);
+    out = put(out, f.countyName.value_or(errorText));
     out = put(out, "\nNumar registru: ");
-    out = put(out, textAt(text, cnp::registryField));
+    out = putThreeDigits(out, f.registryNumber);
     out = put(out, "\nCifra control: ");
-    out = put(out, textAt(text, cnp::controlField));
+    out = putOneDigit(out, f.controlDigit);
     return put(out, r.check.valid() ? " (CNP VALID)\n" : " (CNP INVALID)\n");
 }
 
@@ -424,8 +431,8 @@ void writeReport(Output& output, const Record& record)
         out = put(out, "CNP: ");
         out = writeTextEscaped(out, record.cnp);
         out = put(out, "\n------------------\n");
-        if (record.decoded)
-            return putReasonLine(putReportFields(out, record), record);
+        if (record.fields)
+            return putReasonLine(putReportFields(out, record, *record.fields), record);
         if (record.blank)
             return put(out, "Not decoded: blank cell (NO CNP)\n");
         out = put(out, "Not decoded: ");
@@ -436,19 +443,15 @@ void writeReport(Output& output, const Record& record)
 
 }  // namespace
 
-Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line, cnp::Language language)
+Record recordOf(std::string_view text, const cnp::Decoded& decoded, std::uint64_t line,
+                cnp::Language language)
 {
     Record record;
     record.language = language;
     record.cnp = text;
     record.line = line;
-    record.check = check;
-    record.decoded = record.check.fault != cnp::Fault::length &&
-                     record.check.fault != cnp::Fault::nonDigit;
-    if (record.decoded) {
-        record.firstDigit = digitsAt(text, cnp::sexField);
-        record.countyCode = digitsAt(text, cnp::countyField);
-    }
+    record.check = decoded.check;
+    record.fields = decoded.fields;
     return record;
 }
 
@@ -502,17 +505,15 @@ void writeFileOfText(Output& output, const Record& record, TextForm text)
 
 char* writeDecodedFields(char* out, const Record& r, char d)
 {
-    const bool sex = hasSex(r);
-    *out++ = d;
-    if (sex)
-        *out++ = isMale(r) ? 'M' : 'F';
-    *out++ = d;
-    if (hasBirthDate(r))
-        out = putIsoDate(out, r);
-    out = putCsvField(out, r.decoded, r, cnp::countyField, d);
-    const std::string_view county = r.decoded ? countyOf(r) : std::string_view();
-    out = putCsvName(out, !county.empty(), county, d);
-    return putCsvField(out, r.decoded, r, cnp::registryField, d);
+    constexpr int decodedFields = 5;
+    if (!r.fields)
+        return static_cast<char*>(std::memset(out, d, decodedFields)) + decodedFields;
+    const cnp::Fields& f = *r.fields;
+    out = putCsvName(out, sexLetterOf(f), d);
+    out = putCsvDate(out, f.birthDate, d);
+    out = putCsvNumber(out, f.countyCode, d);
+    out = putCsvName(out, f.countyName, d);
+    return putCsvNumber(out, f.registryNumber, d);
 }
 
 }  // namespace cli

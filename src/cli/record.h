@@ -42,6 +42,7 @@
 #include <optional>
 #include <string_view>
 
+#include <cnp/decode.h>
 #include <cnp/reason.h>
 #include <cnp/validity.h>
 
@@ -71,22 +72,27 @@ struct LongText {
 
 struct Record {
     std::string_view cnp;
+    // The cell as typed when --compact made cnp of it, for --annotate, which
+    // writes the cell back: its reason counts characters there. Empty when
+    // cnp is the text as given.
+    std::string_view typed;
     std::optional<LongText> whole;  // set when cnp holds only the start of the text
     std::uint64_t line = noLine;
     // The input it was read from, as named on the command line ("-" for
     // standard input); none for a CNP given as an argument.
     std::optional<std::string_view> file;
     cnp::Check check;
-    bool blank = false;    // a cell without a CNP (tally.h): neither valid nor invalid
-    bool decoded = false;  // 13 ASCII digits: the fields below hold
-    int firstDigit = 0;
-    int countyCode = 0;
+    bool blank = false;  // a cell without a CNP (tally.h): neither valid nor invalid
+    // A workbook's cell that holds a number, not a whole one of 13 digits:
+    // its reason ends with writeNumberNote's (reasons.h).
+    bool numberCell = false;
+    std::optional<cnp::Fields> fields;  // the library's, for 13 ASCII digits
     cnp::Language language = cnp::Language::english;  // of the reason
 };
 
-// The facts of one text, from its check; the text must outlive the record.
-// Its reason is written in `language`.
-Record recordOf(std::string_view text, const cnp::Check& check, std::uint64_t line = noLine,
+// The facts of one text, as the library decodes it; the text must outlive
+// the record. Its reason is written in `language`.
+Record recordOf(std::string_view text, const cnp::Decoded& decoded, std::uint64_t line = noLine,
                 cnp::Language language = cnp::Language::english);
 
 // How the records of one run are written.
@@ -103,11 +109,11 @@ void writeHeader(Output& out, Format format, const RecordLayout& layout = {});
 
 // One record, its line end included: every key of the schema in JSON and
 // CSV. In text, validate writes
-// CNP<TAB>valid or CNP<TAB>invalid<TAB>REASON and decode the seven-line
-// report of the library's readCNP::printReport (a blank line before every
-// report but the first is the caller's), and for an invalid CNP a line
-// "Motiv: REASON" after it; a text that is not 13 digits gets three lines
-// that say why it is not decoded.
+// CNP<TAB>valid or CNP<TAB>invalid<TAB>REASON and decode a seven-line
+// report laid out as the window's (readCNP::printReport) with the library's
+// fields (a blank line before every report but the first is the caller's),
+// and for an invalid CNP a line "Motiv: REASON" after it; a text that is
+// not 13 digits gets three lines that say why it is not decoded.
 void writeRecord(Output& out, const Record& record, Format format, TextForm text,
                  const RecordLayout& layout = {});
 

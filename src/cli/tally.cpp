@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <cnp/compact.h>
+#include "separators.h"
 
 namespace cli {
 namespace {
@@ -65,7 +65,7 @@ std::string summaryJson(const Tally& tally)
 bool isBlankCell(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t separator = cnp::separatorLength(text, at);
+        const std::size_t separator = separatorLength(text, at);
         if (separator == 0)
             return false;
         at += separator;

@@ -16,7 +16,7 @@
 namespace cli {
 
 // A cell that holds no CNP at all: empty, or separators only (what
-// cnp::compact removes). Spreadsheets export blank cells and rows of
+// --compact removes, see separators.h). Spreadsheets export blank cells and rows of
 // delimiters only (";;;;") for people without a CNP on file.
 bool isBlankCell(std::string_view text);
 

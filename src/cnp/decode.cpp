@@ -1,7 +1,5 @@
 #include <cnp/decode.h>
 
-#include <array>
-
 #include <cnp/tables.h>
 
 #include "rules.h"
@@ -9,91 +7,73 @@
 namespace cnp {
 namespace {
 
-// The value of a field that is known to be digits.
-int number(std::string_view text, Field field)
+// The value of a field of a text that is known to be 13 digits.
+int number(std::string_view digits, Field field)
 {
     int value = 0;
-    for (const char digit : text.substr(field.position, field.width))
-        value = value * 10 + (digit - '0');
+    for (std::size_t at = field.position; at < field.position + field.width; ++at)
+        value = value * 10 + (digits[at] - '0');
     return value;
 }
 
-// 0 is no person and 9 a non-resident's tax number, which carries no sex.
-std::optional<Sex> sexOf(int firstDigit)
-{
-    if (firstDigit == 0 || firstDigit == 9)
-        return std::nullopt;
-    return firstDigit % 2 != 0 ? Sex::male : Sex::female;
-}
+// The sex of each first digit: odd digits are men, even digits women; 0 is
+// no person and 9 a non-resident's tax number, which carries no sex.
+constexpr std::optional<Sex> sexOfDigit[10] = {
+    std::nullopt, Sex::male,   Sex::female, Sex::male,   Sex::female,
+    Sex::male,    Sex::female, Sex::male,   Sex::female, std::nullopt,
+};
 
-// The names of the codes 0 to 99, looked up in the tables once rather than
-// for every text decoded.
-std::optional<std::string_view> nameOf(int code)
+constexpr int longestMonth = 31;
+
+// The value when it is known, else absent.
+template <typename Value>
+std::optional<Value> known(bool isKnown, const Value& value)
 {
-    static const std::array<std::optional<std::string_view>, 100> names = [] {
-        std::array<std::optional<std::string_view>, 100> byCode;
-        for (int known = 0; known < 100; ++known)
-            byCode[static_cast<std::size_t>(known)] = countyName(known);
-        return byCode;
-    }();
-    return names[static_cast<std::size_t>(code)];
+    return isKnown ? std::optional<Value>(value) : std::nullopt;
 }
 
 // The fields of a text of 13 digits: those the check has read already, and
-// the sex, county and registry number.
-FieldNumbers readFields(const Check& check, std::string_view digits)
+// the sex, county and registry number. Every field is given, so that
+// nothing is cleared first.
+Fields readFields(const Check& check, std::string_view digits)
 {
-    FieldNumbers fields;
-    fields.sex = sexOf(number(digits, sexField));
-    if (check.year)
-        fields.birthDate = Date{*check.year, check.month, check.day};
-    fields.yearOfCentury = check.yearOfCentury;
-    fields.month = check.month;
-    fields.day = check.day;
-    fields.countyCode = number(digits, countyField);
-    fields.registryNumber = number(digits, registryField);
-    fields.controlDigit = check.controlDigit;
-    return fields;
-}
-
-Fields withName(const FieldNumbers& numbers)
-{
-    Fields fields;
-    fields.sex = numbers.sex;
-    fields.birthDate = numbers.birthDate;
-    fields.yearOfCentury = numbers.yearOfCentury;
-    fields.month = numbers.month;
-    fields.day = numbers.day;
-    fields.countyCode = numbers.countyCode;
-    if (const auto name = nameOf(numbers.countyCode))
-        fields.countyName = std::string(*name);
-    fields.registryNumber = numbers.registryNumber;
-    fields.controlDigit = numbers.controlDigit;
-    return fields;
+    const bool month = check.month >= 1 && check.month <= 12;
+    const bool day = check.day >= 1 && check.day <= longestMonth;
+    const bool dateExists = check.year && month && day && check.day <= monthLength(check.month, *check.year);
+    const int countyCode = number(digits, countyField);
+    return Fields{
+        sexOfDigit[number(digits, sexField)],
+        known(dateExists, Date{check.year.value_or(0), check.month, check.day}),
+        check.year,
+        known(month, check.month),
+        known(day, check.day),
+        check.yearOfCentury,
+        countyCode,
+        countyName(countyCode),
+        number(digits, registryField),
+        check.controlDigit,
+    };
 }
 
 }  // namespace
 
-DecodedNumbers decodeNumbers(std::string_view text)
-{
-    DecodedNumbers decoded{check(text), std::nullopt};
-    // Length and digits are the first rules judged, so any later fault
-    // still means 13 digits.
-    const bool thirteenDigits =
-        decoded.check.fault != Fault::length && decoded.check.fault != Fault::nonDigit;
-    if (thirteenDigits)
-        decoded.fields = readFields(decoded.check, text);
-    return decoded;
-}
-
 Decoded decode(std::string_view text)
 {
-    const DecodedNumbers numbers = decodeNumbers(text);
-    Decoded decoded;
-    decoded.check = numbers.check;
-    if (numbers.fields)
-        decoded.fields = withName(*numbers.fields);
-    return decoded;
+    const Check judged = check(text);
+    // Length and digits are the first rules judged, so any later fault
+    // still means 13 digits.
+    if (judged.fault == Fault::length || judged.fault == Fault::nonDigit)
+        return {judged, std::nullopt};
+    return {judged, readFields(judged, text)};
+}
+
+FieldTexts fieldTexts(std::string_view text)
+{
+    if (text.size() != length)
+        return {};
+    auto cut = [text](Field field) { return text.substr(field.position, field.width); };
+    return {cut(sexField),    cut(yearField),     cut(monthField),   cut(dayField),
+            cut(countyField), cut(registryField), cut(controlField)};
 }
 
 }  // namespace cnp

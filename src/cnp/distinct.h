@@ -1,7 +1,9 @@
-// What a unique cnp::Generator keeps to make no CNP twice: a set of the
-// numbers of the CNPs made so far, or a shuffle of the numbers of all
-// possible CNPs. Both are sized once, from the number of CNPs asked for, so
-// that their memory follows it and never grows while the CNPs are made.
+// What a unique cnp::Generator keeps to make no CNP twice: the numbers of
+// the CNPs made so far, while at most half of the possible CNPs are made,
+// and then a shuffle of the numbers of those not made yet. The numbers made
+// are kept in a set sized for the CNPs asked for, so that its memory
+// follows them and grows when more are asked for, or, where that takes
+// less memory, as a mark for each possible number.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +27,7 @@ public:
     explicit PlainWords(std::size_t count) : words(count, 0) {}
 
     std::uint64_t& operator[](std::size_t i) { return words[i]; }
+    std::uint64_t operator[](std::size_t i) const { return words[i]; }
     std::size_t size() const { return words.size(); }
     void prefetch(std::size_t i) const { __builtin_prefetch(&words[i], 1); }
 
@@ -66,6 +69,7 @@ public:
     }
 
     std::uint64_t& operator[](std::size_t i) { return words[i]; }
+    std::uint64_t operator[](std::size_t i) const { return words[i]; }
     std::size_t size() const { return count; }
     // Starts reading a word that will be needed soon, so that the reads of
     // several overlap instead of waiting one by one.
@@ -118,6 +122,40 @@ public:
     static std::uint64_t bytesFor(std::uint64_t mostKeys)
     {
         return (std::uint64_t{1} << tableBits(mostKeys)) * sizeof(std::uint64_t);
+    }
+    std::uint64_t bytes() const { return slots.size() * sizeof(std::uint64_t); }
+
+    // The most keys the set holds before it must grow: those a set made for
+    // them would hold in a table of this size.
+    std::uint64_t capacity() const
+    {
+        if (slots.size() == 0)
+            return 0;
+        std::uint64_t keys = (slots.size() - 1) / 4 * 3;
+        while (tableBits(keys + 1) == bits)
+            ++keys;
+        return keys;
+    }
+
+    bool contains(std::uint64_t key) const
+    {
+        const std::uint64_t stored = key + 1;
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t slot = slotOf(key); slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (slots[slot] == stored)
+                return true;
+        }
+        return false;
+    }
+
+    // Calls visit(key) for every key, in the order of their slots.
+    template <typename Visit>
+    void forEachKey(Visit&& visit) const
+    {
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            if (slots[slot] != 0)
+                visit(slots[slot] - 1);
+        }
     }
 
     // Adds a key below 2^64 - 1; false when it was there already.
@@ -191,6 +229,32 @@ private:
     std::vector<std::uint32_t> bySlot;
 };
 
+// A mark for each of the numbers 0 to count - 1, all clear at first: one
+// bit each, what a set of the numbers made takes once they are more than
+// one in about 170 of the possible ones.
+class NumberMarks {
+public:
+    NumberMarks() = default;
+    explicit NumberMarks(std::uint64_t count) : words(static_cast<std::size_t>((count + 63) / 64)) {}
+
+    static std::uint64_t bytesFor(std::uint64_t count) { return (count + 63) / 64 * sizeof(std::uint64_t); }
+    bool empty() const { return words.empty(); }
+
+    bool marked(std::uint64_t number) const { return words[number / 64] >> (number % 64) & 1; }
+    // Marks the number; false when it was marked already.
+    bool mark(std::uint64_t number)
+    {
+        std::uint64_t& word = words[number / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (number % 64);
+        const bool added = (word & bit) == 0;
+        word |= bit;
+        return added;
+    }
+
+private:
+    std::vector<std::uint64_t> words;
+};
+
 // The numbers 0 to count - 1, taken one at a time in a random order: a
 // Fisher-Yates shuffle done one step per number taken. A word still 0
 // stands for its own position, so nothing is written before the first
@@ -204,6 +268,10 @@ public:
     static std::uint64_t bytesFor(std::uint64_t count) { return count * sizeof(std::uint64_t); }
 
     std::uint64_t left() const { return numbers.size() - taken; }
+
+    // Puts `number` at a position not taken yet, in place of the position's
+    // own number: a shuffle of other numbers than 0 to count - 1.
+    void put(std::uint64_t position, std::uint64_t number) { numbers[position] = number + 1; }
 
     // The next number: the one `offset` places on among those left, which
     // the first of those left takes the place of.

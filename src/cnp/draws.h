@@ -1,14 +1,16 @@
 // How the generators draw what is not chosen, shared by the library's
-// Generator, the window's genCNP and `cnp generate`. Not part of the
-// installed headers.
+// Generator and the window's genCNP, and the window's random CNPs from a
+// source of their own. Not part of the installed headers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <cnp/generator.h>
 #include <cnp/tables.h>
 
 #include "compose.h"
+#include "randomsource.h"
 
 namespace cnp {
 
@@ -33,7 +35,7 @@ int drawCountyCode(InRange&& inRange)
 // in this order: a birth year 1800 to 2012, the sex digit of its century
 // (the male digit or the one after it), a month, a day of that month, a
 // county (drawCountyCode) and a registry number 1 to 999. The window passes
-// the C library's random(), a Generator with windowDraws its own source.
+// the C library's random(), WindowDraws its own source.
 template <typename InRange>
 std::string drawWindowCNP(InRange&& inRange, const Choice& choice = {})
 {
@@ -58,5 +60,21 @@ std::string drawWindowCNP(InRange&& inRange, const Choice& choice = {})
     const int number = choice.registryNumber ? *choice.registryNumber : inRange(1, 999);
     return composeCNP(digit, date.year, date.month, date.day, county, number);
 }
+
+// The window's random CNPs drawn from a source of their own: with seed S,
+// those the window makes after srandom(S) (seed 0 aside, which srandom
+// takes as 1). The chosen fields are not judged.
+class WindowDraws {
+public:
+    explicit WindowDraws(std::uint32_t seed) : random(seed) {}
+
+    std::string next(const Choice& choice = {})
+    {
+        return drawWindowCNP([this](int low, int high) { return random.inRange(low, high); }, choice);
+    }
+
+private:
+    RandomSource random;
+};
 
 }  // namespace cnp

@@ -2,43 +2,22 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <vector>
 
-#include <cnp/randomsource.h>
 #include <cnp/tables.h>
 
 #include "compose.h"
 #include "distinct.h"
 #include "draws.h"
+#include "option_texts.h"
+#include "randomsource.h"
 #include "rules.h"
 #include "usable_memory.h"
 
 namespace cnp {
 namespace {
-
-// YYYY-MM-DD, as a user writes the date back.
-std::string dateText(const Date& date)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
-std::string rangeText(const DateRange& range)
-{
-    return dateText(range.first) + " to " + dateText(range.last);
-}
-
-std::string ageText(const AgeRange& ages)
-{
-    const std::string youngest = std::to_string(ages.youngest);
-    return ages.oldest == ages.youngest ? youngest : youngest + ".." + std::to_string(ages.oldest);
-}
-
-const char* const writableYears = "a CNP carries birth years 1800 to 2099";
 
 // Counties numbered 0 to 47 in table order, by code; -1 for other codes.
 const std::array<int, 100>& countyPositions()
@@ -51,29 +30,6 @@ const std::array<int, 100>& countyPositions()
         return byCode;
     }();
     return positions;
-}
-
-// The generator's own check of a county: the table's codes and 70.
-bool isWritableCounty(int code)
-{
-    return code == registrySystemCounty || inCountyTable(code);
-}
-
-const char* const writableCounties = " is neither in the county table (1 to 46, 51, 52) nor 70";
-
-void requireWritable(const Choice& choice)
-{
-    if (const auto& date = choice.birthDate) {
-        if (date->year < firstBirthYear || date->year > lastBirthYear)
-            throw std::invalid_argument("birth date " + dateText(*date) + ": " + writableYears);
-        if (!isWritable(DateRange{*date, *date}))
-            throw std::invalid_argument("birth date " + dateText(*date) + " does not exist");
-    }
-    if (choice.countyCode && !isWritableCounty(*choice.countyCode))
-        throw std::invalid_argument("county code " + std::to_string(*choice.countyCode) + writableCounties);
-    if (choice.registryNumber && (*choice.registryNumber < 1 || *choice.registryNumber > 999))
-        throw std::invalid_argument("registry number " + std::to_string(*choice.registryNumber) +
-                                    " is outside 1 to 999");
 }
 
 constexpr std::uint64_t registryNumbers = 999;
@@ -174,13 +130,6 @@ private:
     std::uint64_t perDayFrom = 0;
 };
 
-void requireOptions(const GeneratorOptions& options)
-{
-    requireWritable(Choice{options.sex, std::nullopt, options.countyCode, options.registryNumber});
-    if (options.unique && options.windowDraws)
-        throw std::invalid_argument("unique CNPs are drawn over a birth range, not as the window draws");
-}
-
 // Two birth dates 100 years apart give a foreign resident the same CNP,
 // since the first digit carries no century.
 bool spansACentury(const DateRange& range)
@@ -194,9 +143,6 @@ bool spansACentury(const DateRange& range)
 
 void requireKind(const GeneratorOptions& options, const CNPKind& kind, const DateRange& range)
 {
-    const bool plain = !kind.foreign && kind.fault == Fault::none;
-    if (options.windowDraws && !plain)
-        throw std::invalid_argument("the window draws valid CNPs of residents only");
     if (options.unique && kind.fault != Fault::none)
         throw std::invalid_argument("unique CNPs are valid ones: a fault cannot be asked with unique");
     if (kind.fault == Fault::firstDigitZero && options.sex)
@@ -205,38 +151,22 @@ void requireKind(const GeneratorOptions& options, const CNPKind& kind, const Dat
         throw std::invalid_argument("a foreign resident's CNP starts with 7 or 8, not 0");
     if (options.unique && kind.foreign && spansACentury(range))
         throw std::invalid_argument("foreign residents' CNPs carry no century: unique CNPs need birth dates "
-                                    "less than 100 years apart, not " + rangeText(range));
+                                    "less than 100 years apart, not " +
+                                    dateText(range.first) + " to " + dateText(range.last));
+}
+
+// A request that needs less memory is made without reading the limits of
+// the process: reading them takes longer than making such a request, and a
+// process that has not this much left fails on anything it does.
+constexpr long double uncheckedBytes = 1024 * 1024;
+
+// "1 distinct CNP", "999 distinct CNPs".
+std::string distinctCNPs(std::uint64_t count)
+{
+    return std::to_string(count) + " distinct CNP" + (count == 1 ? "" : "s");
 }
 
 }  // namespace
-
-DateRange birthRange(const GeneratorOptions& options)
-{
-    if (options.windowDraws)
-        return {{firstBirthYear, 1, 1}, {lastRandomBirthYear, 12, 31}};
-    if (options.born && options.age)
-        throw std::invalid_argument("birth dates " + rangeText(*options.born) + " and ages " +
-                                    ageText(*options.age) + ": each sets the birth dates; give one of them");
-    if (options.born) {
-        if (!isWritable(*options.born))
-            throw std::invalid_argument("birth dates " + rangeText(*options.born) +
-                                        ": not a range of existing dates 1800 to 2099");
-        return *options.born;
-    }
-    const Date today = options.today.value_or(localToday());
-    if (options.age) {
-        const DateRange range = birthRangeOfAges(*options.age, today);
-        if (!isWritable(range))
-            throw std::invalid_argument("ages " + ageText(*options.age) + " on " + dateText(today) +
-                                        ": born " + rangeText(range) + "; " + writableYears);
-        return range;
-    }
-    const DateRange range = defaultBirthRange(today);
-    if (!isWritable(range))
-        throw std::invalid_argument("the " + std::to_string(defaultBirthYears) + " years up to " +
-                                    dateText(today) + ", " + rangeText(range) + ": " + writableYears);
-    return range;
-}
 
 std::uint64_t possibleCNPs(const GeneratorOptions& options)
 {
@@ -244,8 +174,9 @@ std::uint64_t possibleCNPs(const GeneratorOptions& options)
 }
 
 struct Generator::State {
-    State(const GeneratorOptions& options, const CNPKind& kind, std::uint32_t seed);
+    State(const GeneratorOptions& options, const CNPKind& kind, std::uint32_t seed, std::uint32_t stream);
 
+    void reserve(std::uint64_t count, std::uint64_t bytesPerCNP);
     void next(char* out);
     std::string next();
     std::string next(const Choice& choice);
@@ -260,10 +191,15 @@ struct Generator::State {
     Person draw(const Choice& choice = {});
     Person drawUnseen();
     void drawChunk();
+    bool marksAreSmaller(std::uint64_t keys) const;
+    void makeRoom(std::uint64_t keys);
+    void growSeen(std::uint64_t keys);
+    void markMade();
+    std::uint64_t shuffleBytes(bool marking) const;
+    void startShuffle();
     Person takeFromShuffle();
     void takeAhead();
     std::uint64_t drawBelow(std::uint64_t bound);
-    std::string windowCNP(const Choice& choice);
 
     GeneratorOptions options;
     CNPKind kind;
@@ -272,14 +208,24 @@ struct Generator::State {
     int lastDay;
     Space space;
     RandomSource random;
-    enum class Mode { repeats, rejectRepeats, shuffle, window } mode = Mode::repeats;
-    // CNPs a unique generator has still to make.
-    std::uint64_t left = 0;
-    // Dropping repeats draws CNPs a chunk at a time and hands the set their
-    // numbers at once (KeySet::insertAll says why). A chunk draws no more
-    // CNPs than are still to be made, so the set never holds more keys than
-    // it was sized for: a full table would be probed for ever.
+    std::uint64_t made = 0;
+
+    // With unique: repeats are left out of the draws until `half` of the
+    // `possible` CNPs are made, and the others are shuffled then.
+    std::uint64_t possible = 0;
+    std::uint64_t half = 0;
+    // Leaving repeats out draws CNPs a chunk at a time and hands the set
+    // their numbers at once (KeySet::insertAll says why). The set holds the
+    // numbers of the CNPs made and of those of the chunk still to come
+    // (`committed`). A chunk draws no more CNPs than the set holds and than
+    // are still to be made before the half: a full table would be probed
+    // for ever, and at the half the draws stop where its last CNP was
+    // drawn, however the CNPs were asked for. Where a mark for each
+    // possible CNP takes less memory than the set, the marks replace it;
+    // the CNPs are the same.
     KeySet<> seen;
+    NumberMarks madeMarks;
+    std::uint64_t committed = 0;
     static constexpr std::size_t chunk = 4096;
     std::vector<Person> drawn;
     std::vector<std::uint64_t> drawnNumbers;
@@ -287,6 +233,7 @@ struct Generator::State {
     std::size_t nextDrawn = 0;
     // The shuffle is handed the offsets of 16 steps at once
     // (NumberShuffle::takeAll says why).
+    bool shuffling = false;
     NumberShuffle<> shuffle;
     static constexpr std::size_t ahead = 16;
     std::array<std::uint64_t, ahead> offsets{};
@@ -295,51 +242,64 @@ struct Generator::State {
     std::size_t nextShuffled = 0;
 };
 
-Generator::State::State(const GeneratorOptions& given, const CNPKind& givenKind, std::uint32_t seed)
+Generator::State::State(const GeneratorOptions& given, const CNPKind& givenKind, std::uint32_t seed,
+                        std::uint32_t stream)
     : options(given),
       kind(givenKind),
       range(cnp::birthRange(given)),
       firstDay(daysSince1970(range.first)),
       lastDay(daysSince1970(range.last)),
       space(given, range),
-      random(seed)
+      random(seed, stream)
 {
-    requireOptions(options);
     requireKind(options, kind, range);
-    if (options.windowDraws) {
-        mode = Mode::window;
-        return;
-    }
     // The reference day is settled once: the same generator draws from the
     // same range past midnight.
     options.born = range;
     options.age.reset();
-    if (!options.unique)
-        return;
-    const std::uint64_t possible = space.size();
-    if (options.uniqueCount > possible)
-        throw std::invalid_argument("unique: the options allow " + std::to_string(possible) +
-                                    " distinct CNP" + (possible == 1 ? "" : "s") + ", fewer than " +
-                                    std::to_string(options.uniqueCount));
-    left = options.uniqueCount;
-    if (options.uniqueCount <= possible / 2) {
-        requireMemory(KeySet<>::bytesFor(options.uniqueCount));
-        seen = KeySet<>(options.uniqueCount);
-        mode = Mode::rejectRepeats;
-    } else {
-        requireMemory(NumberShuffle<>::bytesFor(possible));
-        shuffle = NumberShuffle<>(possible);
-        mode = Mode::shuffle;
+    if (options.unique) {
+        possible = space.size();
+        half = possible / 2;
     }
+}
+
+void Generator::State::reserve(std::uint64_t count, std::uint64_t bytesPerCNP)
+{
+    long double bytes = static_cast<long double>(count) * static_cast<long double>(bytesPerCNP);
+    std::uint64_t keys = 0;
+    if (options.unique) {
+        const std::uint64_t left = possible - made;
+        if (count > left) {
+            const std::string allowed = "these options allow " + distinctCNPs(possible);
+            const std::string asked = "fewer than the " + std::to_string(count) + " asked for";
+            throw OptionError("unique", "",
+                              made == 0   ? allowed + ", " + asked
+                              : left == 0 ? allowed + ", and all of them are made"
+                                          : allowed + ", and " + std::to_string(made) + " of them are made: " +
+                                                std::to_string(left) + " left, " + asked);
+        }
+        if (!shuffling) {
+            keys = std::min(made + count, half);
+            const bool marking = !madeMarks.empty() || marksAreSmaller(keys);
+            if (marking && madeMarks.empty())
+                bytes += static_cast<long double>(NumberMarks::bytesFor(possible));
+            else if (!marking && keys > seen.capacity())
+                bytes += static_cast<long double>(KeySet<>::bytesFor(keys));
+            if (made + count > half)
+                bytes += static_cast<long double>(shuffleBytes(marking));
+        }
+    }
+    if (bytes >= uncheckedBytes) {
+        const std::string shortfall = memoryShortfall(bytes);
+        if (!shortfall.empty())
+            throw OptionError("n", std::to_string(count), "not enough memory for that many CNPs: " + shortfall);
+    }
+    if (keys > 0)
+        makeRoom(keys);
 }
 
 void Generator::State::next(char* out)
 {
-    if (mode == Mode::window) {
-        const std::string text = windowCNP({});
-        std::copy(text.begin(), text.end(), out);
-        return;
-    }
     if (kind.fault == Fault::length)
         throw std::logic_error("CNPs of the wrong length do not fit in 13 characters");
     write(out, nextPerson());
@@ -347,32 +307,28 @@ void Generator::State::next(char* out)
 
 std::string Generator::State::next()
 {
-    if (mode == Mode::window)
-        return windowCNP({});
     return text(nextPerson());
 }
 
 std::string Generator::State::next(const Choice& choice)
 {
-    requireWritable(choice);
+    checkChoice(choice);
     if (options.unique)
         throw std::logic_error("a unique generator makes its CNPs from its options alone");
-    if (mode == Mode::window)
-        return windowCNP(choice);
     return text(draw(choice));
 }
 
 Person Generator::State::nextPerson()
 {
-    if (options.unique) {
-        if (left == 0)
-            throw std::length_error("unique: all " + std::to_string(options.uniqueCount) +
-                                    " CNPs asked for are made");
+    if (!options.unique) {
+        ++made;
+        return draw();
     }
-    const Person person = mode == Mode::shuffle         ? takeFromShuffle()
-                          : mode == Mode::rejectRepeats ? drawUnseen()
-                                                        : draw();
-    left -= options.unique;
+    if (made == possible)
+        throw std::length_error("unique: every one of the " + distinctCNPs(possible) +
+                                " of these options is made");
+    const Person person = made < half ? drawUnseen() : takeFromShuffle();
+    ++made;
     return person;
 }
 
@@ -477,7 +433,10 @@ Person Generator::State::drawUnseen()
 
 void Generator::State::drawChunk()
 {
-    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, left));
+    if (madeMarks.empty() && seen.capacity() == committed)
+        makeRoom(std::min(half, std::max(2 * committed, committed + chunk)));
+    const std::uint64_t room = madeMarks.empty() ? seen.capacity() - committed : chunk;
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>({chunk, half - committed, room}));
     drawn.resize(size);
     drawnNumbers.resize(size);
     drawnUnseen.resize(size);
@@ -485,13 +444,83 @@ void Generator::State::drawChunk()
         drawn[i] = draw();
         drawnNumbers[i] = space.numberOf(drawn[i]);
     }
-    seen.insertAll(drawnNumbers.data(), size, drawnUnseen.data());
+    if (madeMarks.empty()) {
+        seen.insertAll(drawnNumbers.data(), size, drawnUnseen.data());
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            drawnUnseen[i] = madeMarks.mark(drawnNumbers[i]);
+    }
+    committed += static_cast<std::uint64_t>(std::count(drawnUnseen.begin(), drawnUnseen.end(), 1));
     nextDrawn = 0;
+}
+
+// Whether a mark for each possible CNP takes no more memory than a set
+// for that many keys.
+bool Generator::State::marksAreSmaller(std::uint64_t keys) const
+{
+    return NumberMarks::bytesFor(possible) <= KeySet<>::bytesFor(keys);
+}
+
+// Room for that many numbers of CNPs made: the marks once they take less
+// memory than a set, else a larger set.
+void Generator::State::makeRoom(std::uint64_t keys)
+{
+    if (!madeMarks.empty())
+        return;
+    if (marksAreSmaller(keys))
+        markMade();
+    else if (keys > seen.capacity())
+        growSeen(keys);
+}
+
+// A table for that many keys, holding those of the one it replaces.
+void Generator::State::growSeen(std::uint64_t keys)
+{
+    KeySet<> larger(keys);
+    seen.forEachKey([&larger](std::uint64_t key) { larger.insert(key); });
+    seen = std::move(larger);
+}
+
+// The marks in place of the set, holding its keys, those of CNPs drawn
+// and still to come included; the set is let go.
+void Generator::State::markMade()
+{
+    madeMarks = NumberMarks(possible);
+    seen.forEachKey([this](std::uint64_t key) { madeMarks.mark(key); });
+    seen = KeySet<>();
+}
+
+// The shuffle of the CNPs not made at the half, and the marks of those made
+// that its making reads, unless the CNPs are marked already.
+std::uint64_t Generator::State::shuffleBytes(bool marking) const
+{
+    return NumberShuffle<>::bytesFor(possible - half) + (marking ? 0 : NumberMarks::bytesFor(possible));
+}
+
+// At the half: the numbers of the CNPs not made, in number order, become
+// the shuffle's; the set and the marks are let go.
+void Generator::State::startShuffle()
+{
+    if (madeMarks.empty())
+        markMade();
+    drawn = {};
+    drawnNumbers = {};
+    drawnUnseen = {};
+    shuffle = NumberShuffle<>(possible - half);
+    std::uint64_t position = 0;
+    for (std::uint64_t number = 0; number < possible; ++number) {
+        if (!madeMarks.marked(number))
+            shuffle.put(position++, number);
+    }
+    madeMarks = NumberMarks();
+    shuffling = true;
 }
 
 // Every possible CNP equally likely among those not taken yet.
 Person Generator::State::takeFromShuffle()
 {
+    if (!shuffling)
+        startShuffle();
     if (nextShuffled == shuffledCount)
         takeAhead();
     return space.personNumbered(shuffled[nextShuffled++]);
@@ -519,19 +548,6 @@ std::uint64_t Generator::State::drawBelow(std::uint64_t bound)
     return ((high << 31) | low) % bound;
 }
 
-// The window's draws; a chosen field, or one the options fix, takes no draw.
-std::string Generator::State::windowCNP(const Choice& given)
-{
-    Choice choice = given;
-    if (!choice.sex)
-        choice.sex = options.sex;
-    if (!choice.countyCode)
-        choice.countyCode = options.countyCode;
-    if (!choice.registryNumber)
-        choice.registryNumber = options.registryNumber;
-    return drawWindowCNP([this](int low, int high) { return random.inRange(low, high); }, choice);
-}
-
 Generator::Generator() : Generator(GeneratorOptions{}) {}
 
 Generator::Generator(std::uint32_t seed) : Generator(GeneratorOptions{}, seed) {}
@@ -544,7 +560,13 @@ Generator::Generator(const GeneratorOptions& options, std::uint32_t seed)
 }
 
 Generator::Generator(const GeneratorOptions& options, const CNPKind& kind, std::uint32_t seed)
-    : state(std::make_unique<State>(options, kind, seed))
+    : Generator(options, kind, seed, 0)
+{
+}
+
+Generator::Generator(const GeneratorOptions& options, const CNPKind& kind, std::uint32_t seed,
+                     std::uint32_t stream)
+    : state(std::make_unique<State>(options, kind, seed, stream))
 {
 }
 
@@ -562,6 +584,11 @@ Generator& Generator::operator=(const Generator& other)
 Generator& Generator::operator=(Generator&& other) noexcept = default;
 
 Generator::~Generator() = default;
+
+void Generator::reserve(std::uint64_t count, std::uint64_t bytesPerCNP)
+{
+    state->reserve(count, bytesPerCNP);
+}
 
 std::string Generator::next()
 {
@@ -581,6 +608,11 @@ std::string Generator::next(const Choice& choice)
 DateRange Generator::birthRange() const
 {
     return state->range;
+}
+
+std::uint64_t Generator::made() const
+{
+    return state->made;
 }
 
 }  // namespace cnp

@@ -127,6 +127,40 @@ void writeLength(Writer& reason, std::string_view text, Language language)
     writeCharacterCount(reason, characters, language);
 }
 
+// The byte of `typed` that is byte `position` of its compacted text.
+std::size_t typedPosition(std::string_view typed, std::size_t position)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < typed.size();) {
+        const std::size_t separator = separatorLength(typed, i);
+        if (separator != 0) {
+            i += separator;
+            continue;
+        }
+        if (kept == position)
+            return i;
+        ++kept;
+        ++i;
+    }
+    return typed.size();
+}
+
+// The characters left once the separators are gone: said to be so, since
+// the text quoted beside the reason has more.
+void writeCompactedCount(Writer& reason, std::size_t characters, Language language)
+{
+    if (language == Language::english) {
+        (reason << "expected 13 characters without separators, got ").number(characters);
+        return;
+    }
+    if (characters == 0) {
+        writeCharacterCount(reason, characters, language);
+        return;
+    }
+    (reason << "Fara separatoare are ").counted(characters, "un singur caracter", "caractere")
+        << ", iar un CNP are 13 cifre.";
+}
+
 void writeMissingDay(Writer& reason, const Check& check, Language language)
 {
     const std::string_view month = monthName(check.month, language);
@@ -157,9 +191,53 @@ void writeMissingDay(Writer& reason, const Check& check, Language language)
     reason.counted(static_cast<std::size_t>(days), "o zi", "zile") << ".";
 }
 
+bool skipDigits(std::string_view text, std::size_t& at)
+{
+    const std::size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    return at > from;
+}
+
+// A number in scientific notation, as a spreadsheet writes a long number
+// that it shows so ("1,89100E+12", "1.8E+12"): one digit, perhaps a
+// decimal comma or point and digits, an E, perhaps a sign, and digits.
+bool isScientificNotation(std::string_view text)
+{
+    std::size_t at = 0;
+    if (!skipDigits(text, at) || at != 1)
+        return false;
+    if (at < text.size() && (text[at] == ',' || text[at] == '.') && !skipDigits(text, ++at))
+        return false;
+    if (at == text.size() || (text[at] != 'E' && text[at] != 'e'))
+        return false;
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return skipDigits(text, at) && at == text.size();
+}
+
+// What happened to a CNP that a spreadsheet wrote in scientific notation,
+// and how to keep its digits there: a cell of the number format 0 shows
+// (and saves) every digit, and one of the Text format keeps what is pasted.
+void writeScientificNotation(Writer& reason, Language language)
+{
+    if (language == Language::english)
+        reason << "a number in scientific notation, its last digits lost: in the spreadsheet give the column "
+                  "the number format 0 (or Text before pasting the CNPs) and save again";
+    else
+        reason << "Un numar in notatie stiintifica, fara ultimele cifre: in foaia de calcul dati coloanei "
+                  "formatul de numar 0 (sau Text inainte de a lipi CNP-urile) si salvati din nou.";
+}
+
 void writeFault(Writer& reason, const Check& check, std::string_view text, Language language)
 {
     const bool english = language == Language::english;
+    // A text that no reader takes for a CNP, but a spreadsheet's number.
+    if ((check.fault == Fault::length || check.fault == Fault::nonDigit) && isScientificNotation(text)) {
+        writeScientificNotation(reason, language);
+        return;
+    }
     switch (check.fault) {
     case Fault::none:
         return;
@@ -237,12 +315,37 @@ std::size_t writeReason(const Check& check, std::string_view text, char* out, La
     return reason.size();
 }
 
+std::size_t writeReasonAsTyped(const Check& check, std::string_view compacted, std::string_view typed, char* out,
+                               Language language)
+{
+    if (compacted.size() == typed.size())
+        return writeReason(check, typed, out, language);
+    Writer reason(out);
+    const bool lengthOfThirteen = check.fault == Fault::length && characterCount(compacted) == 13;
+    if (check.fault == Fault::nonDigit || lengthOfThirteen) {
+        const std::size_t position = lengthOfThirteen ? firstNonDigit(compacted) : check.position;
+        writeNonDigit(reason, typed, typedPosition(typed, position), language);
+    } else if (check.fault == Fault::length) {
+        writeCompactedCount(reason, characterCount(compacted), language);
+    } else {
+        writeFault(reason, check, compacted, language);
+    }
+    return reason.size();
+}
+
 }  // namespace detail
 
 std::string reason(const Check& check, std::string_view text, Language language)
 {
     char sentence[detail::reasonCapacity];
     return std::string(sentence, detail::writeReason(check, text, sentence, language));
+}
+
+std::string reasonAsTyped(const Check& check, std::string_view typed, Language language)
+{
+    char sentence[detail::reasonCapacity];
+    const std::string compacted = compact(typed);
+    return std::string(sentence, detail::writeReasonAsTyped(check, compacted, typed, sentence, language));
 }
 
 // The facts writeFault reads for each fault, in places of their own.

@@ -19,6 +19,11 @@ inline constexpr std::size_t reasonCapacity = 192;
 // returns its length.
 std::size_t writeReason(const Check& check, std::string_view text, char* out, Language language);
 
+// Writes cnp::reasonAsTyped(check, typed, language) to out[0..reasonCapacity)
+// and returns its length; compacted == cnp::compact(typed).
+std::size_t writeReasonAsTyped(const Check& check, std::string_view compacted, std::string_view typed, char* out,
+                               Language language);
+
 // Writes the reason of a text of `characters` characters, not 13, to
 // out[0..reasonCapacity) and returns its length: what writeReason says of
 // a text whose characters were counted as it streamed by.

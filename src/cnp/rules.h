@@ -1,7 +1,8 @@
 // The layout of a CNP and the small computations its rules share, inline
-// for the library's judge and for the programs of this tree (the SSE2
-// verdict, the writers of decoded fields). Not part of the installed
-// headers: a program outside this tree uses the calls of <cnp/cnp.h>.
+// for the library's judge and decoder, and for the length and the SSE2
+// verdict that the programs of this tree use. Not part of the installed
+// headers. A program, of this tree or outside it, reads the fields through
+// cnp::decode and cnp::fieldTexts, never by these positions.
 //
 // Layout of a CNP, positions counted from 0:
 //

@@ -3,8 +3,11 @@
 #include "rules.h"
 
 namespace cnp {
+namespace {
 
-const std::array<County, 48> countyTable{{
+// The tables are written once, here, as constants, so that the names by
+// code below are made of them when the library is compiled.
+constexpr std::array<County, 48> counties{{
     {1, "Alba"},          {2, "Arad"},         {3, "Arges"},
     {4, "Bacau"},         {5, "Bihor"},        {6, "Bistrita-Nasaud"},
     {7, "Botosani"},      {8, "Brasov"},       {9, "Braila"},
@@ -23,15 +26,7 @@ const std::array<County, 48> countyTable{{
     {46, "Bucuresti-6"},  {51, "Calarasi"},    {52, "Giurgiu"},
 }};
 
-const std::array<const char*, 48> countyAbbreviations{{
-    "AB", "AR", "AG", "BC", "BH", "BN", "BT", "BV", "BR", "BZ",
-    "CS", "CJ", "CT", "CV", "DB", "DJ", "GL", "GJ", "HR", "HD",
-    "IL", "IS", "IF", "MM", "MH", "MS", "NT", "OT", "PH", "SM",
-    "SJ", "SB", "SV", "TR", "TM", "TL", "VS", "VL", "VN",
-    "B", "B", "B", "B", "B", "B", "B", "CL", "GR",
-}};
-
-const std::array<OtherCode, 7> otherCodeTable{{
+constexpr std::array<OtherCode, 7> otherCodes{{
     {47, "Bucuresti-7", false},
     {48, "Bucuresti-8", false},
     {70, "Orice judet", true},
@@ -40,6 +35,32 @@ const std::array<OtherCode, 7> otherCodeTable{{
     {82, "Strainatate", true},
     {83, "Strainatate", true},
 }};
+
+// Every code a CNP can write, 0 to 99, with its name, absent for a code
+// without one. Decoding looks a name up here for every text.
+constexpr std::size_t codesWritten = 100;
+constexpr std::array<std::optional<std::string_view>, codesWritten> namesByCode = [] {
+    std::array<std::optional<std::string_view>, codesWritten> names{};
+    for (const County& county : counties)
+        names[static_cast<std::size_t>(county.code)] = std::optional<std::string_view>(county.name);
+    for (const OtherCode& other : otherCodes)
+        names[static_cast<std::size_t>(other.code)] = std::optional<std::string_view>(other.name);
+    return names;
+}();
+
+}  // namespace
+
+const std::array<County, 48> countyTable = counties;
+
+const std::array<const char*, 48> countyAbbreviations{{
+    "AB", "AR", "AG", "BC", "BH", "BN", "BT", "BV", "BR", "BZ",
+    "CS", "CJ", "CT", "CV", "DB", "DJ", "GL", "GJ", "HR", "HD",
+    "IL", "IS", "IF", "MM", "MH", "MS", "NT", "OT", "PH", "SM",
+    "SJ", "SB", "SV", "TR", "TM", "TL", "VS", "VL", "VN",
+    "B", "B", "B", "B", "B", "B", "B", "CL", "GR",
+}};
+
+const std::array<OtherCode, 7> otherCodeTable = otherCodes;
 
 const std::array<const char*, 13> monthNames{{
     "", "Ianuarie", "Februarie", "Martie", "Aprilie", "Mai", "Iunie",
@@ -53,13 +74,9 @@ const char* sexName(Sex sex)
 
 std::optional<std::string_view> countyName(int code)
 {
-    for (const County& county : countyTable)
-        if (county.code == code)
-            return county.name;
-    for (const OtherCode& other : otherCodeTable)
-        if (other.code == code)
-            return other.name;
-    return std::nullopt;
+    if (code < 0 || static_cast<std::size_t>(code) >= codesWritten)
+        return std::nullopt;
+    return namesByCode[static_cast<std::size_t>(code)];
 }
 
 std::optional<std::string_view> countyAbbreviation(int code)

@@ -1,10 +1,8 @@
 #include "usable_memory.h"
 
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -129,25 +127,6 @@ MemoryBound usableMemory(const MemorySources& sources)
                         "the physical memory");
     }
     return bound;
-}
-
-void requireMemory(std::uint64_t bytes, const MemorySources& sources)
-{
-    const MemoryBound bound = usableMemory(sources);
-    if (bytes > bound.bytes)
-        throw std::length_error("it needs " + memoryText(bytes) + ", and " + bound.limit +
-                                " leaves " + memoryText(bound.bytes));
-}
-
-std::string memoryText(std::uint64_t bytes)
-{
-    constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
-    const std::uint64_t mebibytes = (bytes + mebibyte - 1) / mebibyte;
-    if (mebibytes < 10 * 1024)
-        return std::to_string(mebibytes) + " MiB";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1024.0 * mebibyte));
-    return text;
 }
 
 }  // namespace cnp

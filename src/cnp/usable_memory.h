@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace cnp {
 
@@ -31,12 +32,17 @@ struct MemoryBound {
 
 MemoryBound usableMemory(const MemorySources& sources = {});
 
-// Throws std::length_error when `bytes` do not fit in the usable memory,
-// with a message that names both: "it needs 512 MiB, and the address-space
-// limit (ulimit -v) leaves 230 MiB".
-void requireMemory(std::uint64_t bytes, const MemorySources& sources = {});
+// Empty when `bytes` fit in the usable memory; else the message that names
+// both: "it needs 512.0 MiB, and the address-space limit (ulimit -v) leaves
+// 511.7 MiB". A count of bytes too large for 64 bits is given as a long
+// double.
+std::string memoryShortfall(long double bytes, const MemorySources& sources = {});
 
-// A size for people: whole MiB, rounded up; GiB with one decimal from 10 GiB.
-std::string memoryText(std::uint64_t bytes);
+// Two sizes for people, each in its unit (MiB below 10 GiB, then GiB, TiB
+// and so on: whole MiB, GiB with a decimal) and with as many more decimals
+// as they need to differ: (512 MiB, 230.4 MiB) -> "512 MiB", "230 MiB";
+// (512 MiB, 511.7 MiB) -> "512.0 MiB", "511.7 MiB"; sizes that differ by
+// less than a thousandth of their unit in bytes.
+std::pair<std::string, std::string> memoryTexts(long double larger, long double smaller);
 
 }  // namespace cnp

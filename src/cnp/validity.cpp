@@ -5,9 +5,8 @@
 
 namespace cnp {
 
-// The rules are judged one by one, in order. A word-wise judge without a
-// branch per rule was measured beside this one on the validator's benchmark
-// input (bench/domain_bench.cpp, bench/cli_bench.sh) and did not win.
+// The rules are judged one by one, in order, so that the fault reported is
+// the first rule broken.
 Check check(std::string_view text)
 {
     Check result;

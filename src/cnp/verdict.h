@@ -2,14 +2,9 @@
 // validate --quiet` asks it for every line. Not part of the installed
 // headers. Where SSE2 is there (every x86-64) and CNP_NO_SIMD is not
 // defined (CMake option CNP_SIMD=OFF), the thirteen digits are judged
-// together in one register; otherwise by the rule-by-rule judge.
-//
-// Side by side in one run of bench/domain_bench.cpp ("verdict/sse2" and
-// "judge/plain", median of 7 interleaved repetitions on the 10 million
-// lines of bench/cli_bench.sh) the SSE2 verdict took 6.0 ns a line against
-// 10.9 ns for check; the whole `cnp validate --quiet` on those lines took
-// 106.8 ms against 157.9 ms built with check(text).valid() (best of 21
-// alternating runs, beside 47.5 ms for `wc -l`).
+// together in one register; otherwise by the rule-by-rule judge. The
+// register judge stays while bench/domain_bench.cpp, which runs it beside
+// check, shows it the faster (docs/performance.md).
 #pragma once
 
 #include <string_view>

@@ -12,6 +12,7 @@
 #include "judgedtext.h"
 #include "modelcolumns.h"
 #include "uifile_check.h"
+#include "verdicticons.h"
 #include "wording.h"
 
 namespace {
@@ -396,13 +397,19 @@ void GtkGUI::clearDecodedFields()
         setPlainText(id, "");
 }
 
-// The verdict is told three ways: its coloured words, an icon and the
-// reason in the normal text colour.
+// The verdict is told three ways: its coloured words, an icon whose shape
+// tells it without colour (a check mark or a cross) and the reason in the
+// normal text colour. The green of "CNP valid!" is hardly seen on the
+// window's grey, and not at all in grayscale: the icon and the reason carry
+// the verdict there.
 void GtkGUI::showVerdict(const cnp::Check& check, const std::string& judged)
 {
     setMarkup(ids::verdictLabel, check.valid() ? validVerdict : invalidVerdict);
     if (auto* icon = widget<Gtk::Image>(ids::verdictIcon)) {
-        icon->set(check.valid() ? Gtk::Stock::YES : Gtk::Stock::NO, Gtk::ICON_SIZE_BUTTON);
+        int width = 0;
+        int height = 0;
+        Gtk::IconSize::lookup(Gtk::ICON_SIZE_BUTTON, width, height);
+        icon->set(gui::verdictIcon(check.valid(), std::min(width, height)));
         setAccessibleName(*icon, check.valid() ? "CNP valid" : "CNP invalid");
         icon->show();
     }

@@ -1,7 +1,10 @@
 #include "readcnp.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
+#include <cnp/decode.h>
 #include <cnp/tables.h>
 #include <cnp/validity.h>
 
@@ -24,24 +27,52 @@ std::string normalised(std::string text)
     return text;
 }
 
-std::array<std::string, 13> makeMonthNames()
+// Reads a field as the C library's atoi does: leading blanks, a sign, then
+// digits up to the first other byte; no digits read as 0.
+int numberOf(std::string_view field)
 {
-    std::array<std::string, 13> names;
-    for (std::size_t month = 0; month < names.size(); ++month)
-        names[month] = cnp::monthNames[month];
-    return names;
+    return std::atoi(std::string(field).c_str());
+}
+
+// The window's own first-digit table, by the first digit read as a number:
+// the sex by parity, none for 0, and the century 18 for 3 and 4, 20 for 5
+// and 6, 19 for every other value. The library gives 7 and 8 no century
+// and 9 neither sex nor century; the window keeps showing "19" and the sex
+// by parity for them.
+struct FirstDigitWords {
+    std::optional<cnp::Sex> sex;
+    const char* century;
+};
+
+constexpr cnp::Sex male = cnp::Sex::male;
+constexpr cnp::Sex female = cnp::Sex::female;
+const FirstDigitWords firstDigitTable[10] = {
+    {std::nullopt, "19"}, {male, "19"}, {female, "19"}, {male, "18"}, {female, "18"},
+    {male, "20"},         {female, "20"}, {male, "19"}, {female, "19"}, {male, "19"},
+};
+
+// A one-character field reads as a digit 0 to 9, any other byte as 0.
+const FirstDigitWords& firstDigitWords(std::string_view firstDigit)
+{
+    return firstDigitTable[numberOf(firstDigit)];
+}
+
+// The codes of the county table and those still given today name their
+// meaning, so that a valid CNP of today never reads "Eroare"; Bucharest's
+// former sectors 7 and 8 do.
+bool shownByName(int code)
+{
+    for (const cnp::OtherCode& other : cnp::otherCodeTable)
+        if (other.code == code)
+            return other.issuedToday;
+    return true;
 }
 
 }  // namespace
 
 readCNP::readCNP() : readCNP(sampleCNP) {}
 
-readCNP::readCNP(std::string text)
-    : cnp(normalised(std::move(text))),
-      countyCodes(gui::makeCountyCodes()),
-      monthNames(makeMonthNames())
-{
-}
+readCNP::readCNP(std::string text) : cnp(normalised(std::move(text))) {}
 
 void readCNP::setCNP(std::string text)
 {
@@ -53,74 +84,45 @@ bool readCNP::isValid() const
     return cnp::isValid(cnp);
 }
 
-namespace {
-
-std::string fieldText(const std::string& text, cnp::Field field)
-{
-    return text.substr(field.position, field.width);
-}
-
-// Reads a field as the C library's atoi does: leading blanks, a sign, then
-// digits up to the first other byte; no digits read as 0.
-int fieldNumber(const std::string& text, cnp::Field field)
-{
-    return std::atoi(fieldText(text, field).c_str());
-}
-
-}  // namespace
-
 std::string readCNP::getSex() const
 {
-    const int digit = fieldNumber(cnp, cnp::sexField);
-    if (digit == 0)
-        return gui::errorText;
-    return cnp::sexName(digit % 2 != 0 ? cnp::Sex::male : cnp::Sex::female);
+    const std::optional<cnp::Sex> sex = firstDigitWords(cnp::fieldTexts(cnp).firstDigit).sex;
+    return sex ? cnp::sexName(*sex) : gui::errorText;
 }
 
-// The window's own first-digit table: 3 and 4 the 1800s, 5 and 6 the
-// 2000s, every other value the 1900s, 7 to 9 included. The library gives
-// 7 to 9 no century; the window keeps showing "19" for them.
 std::string readCNP::getBirthYear() const
 {
-    const int digit = fieldNumber(cnp, cnp::sexField);
-    const char* century = digit == 3 || digit == 4 ? "18" : digit == 5 || digit == 6 ? "20" : "19";
-    return century + fieldText(cnp, cnp::yearField);
+    const cnp::FieldTexts fields = cnp::fieldTexts(cnp);
+    return firstDigitWords(fields.firstDigit).century + std::string(fields.yearOfCentury);
 }
 
 std::string readCNP::getBirthMonth() const
 {
-    const int month = fieldNumber(cnp, cnp::monthField);
+    const int month = numberOf(cnp::fieldTexts(cnp).month);
     if (month < 1 || month > 12)
         return gui::errorText;
-    return monthNames[static_cast<std::size_t>(month)];
+    return cnp::monthNames[static_cast<std::size_t>(month)];
 }
 
 std::string readCNP::getBirthDay() const
 {
-    const std::string day = fieldText(cnp, cnp::dayField);
-    return day == "00" ? gui::errorText : day;
+    const std::string_view day = cnp::fieldTexts(cnp).day;
+    return day == "00" ? gui::errorText : std::string(day);
 }
 
 std::string readCNP::getCounty() const
 {
-    const int code = fieldNumber(cnp, cnp::countyField);
-    for (const auto& [name, countyCode] : countyCodes)
-        if (countyCode == code)
-            return name;
-    // Codes still given today name their meaning, so that a valid CNP of
-    // today never reads "Eroare"; Bucharest's former sectors 7 and 8 do.
-    for (const cnp::OtherCode& other : cnp::otherCodeTable)
-        if (other.code == code && other.issuedToday)
-            return other.name;
-    return gui::errorText;
+    const int code = numberOf(cnp::fieldTexts(cnp).countyCode);
+    const std::optional<std::string_view> name = cnp::countyName(code);
+    return name && shownByName(code) ? std::string(*name) : gui::errorText;
 }
 
 std::string readCNP::getRegistryNumber() const
 {
-    return fieldText(cnp, cnp::registryField);
+    return std::string(cnp::fieldTexts(cnp).registryNumber);
 }
 
 std::string readCNP::getControlDigit() const
 {
-    return fieldText(cnp, cnp::controlField);
+    return std::string(cnp::fieldTexts(cnp).controlDigit);
 }

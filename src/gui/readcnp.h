@@ -1,6 +1,10 @@
-// readCNP holds one CNP text and decodes it field by field into the texts the
-// program shows: "Masculin"/"Feminin", the birth date, the county name. A
-// field that cannot be decoded reads "Eroare"; nothing here throws.
+// readCNP holds one CNP text and shows it field by field in the window's
+// words: "Masculin"/"Feminin", the birth date, the county name. It is the
+// window's adapter over the library: the characters of each field come
+// from cnp::fieldTexts, the names from the library's tables and the verdict
+// from cnp::isValid; the window's own are its first-digit table, its
+// reading of a field as a number (atoi, so that any 13 bytes are shown) and
+// "Eroare" for a field that cannot be decoded. Nothing here throws.
 //
 //     readCNP decoder("1800101221144");
 //     decoder.getSex()        -> "Masculin"
@@ -10,9 +14,7 @@
 //     decoder.isValid()       -> true
 #pragma once
 
-#include <array>
 #include <iosfwd>
-#include <map>
 #include <string>
 
 class readCNP {
@@ -47,6 +49,4 @@ public:
 
 private:
     std::string cnp;
-    std::map<std::string, int> countyCodes;
-    std::array<std::string, 13> monthNames;
 };

@@ -15,6 +15,7 @@
 
 #include "columns.h"
 #include "delimited.h"
+#include "byte_order_mark.h"
 #include "lines.h"
 #include "run_cnp.h"
 
@@ -312,10 +313,26 @@ TEST(Columns, ValidateNamesEachVerdictByItsRow)
         {"no header: a name is refused", {"validate", "--column", "cnp", "--no-header"}, "", "",
          "cnp: --column cnp: without a header (--no-header) the column is a number", 2},
         {"column 0", {"validate", "--column", "0"}, "", "", "cnp: --column 0: columns are counted from 1", 2},
+        {"column 0 with zeros before", {"validate", "--column", "000"}, "", "",
+         "cnp: --column 000: columns are counted from 1", 2},
+        {"zeros before a column number", {"validate", "--column", "0002"}, "a,b\n1,1800101221144\n",
+         "2\t1800101221144\tvalid\n", "", 0},
+        // Before, "no column 999999999" for both: a number the user never typed.
+        {"a number too long to hold", {"validate", "--column", "99999999999999999999"}, "a,b\n", "",
+         "cnp: --column 99999999999999999999: more columns than a record of 1 MiB holds (1048577 at most)\n",
+         2},
+        {"2^32 + 1", {"validate", "--column", "4294967297"}, "a,b\n", "",
+         "cnp: --column 4294967297: more columns than a record of 1 MiB holds (1048577 at most)\n", 2},
+        {"one past the most a record of 1 MiB holds", {"validate", "--column", "1048578"}, "a,b\n", "",
+         "cnp: --column 1048578: more columns than a record of 1 MiB holds (1048577 at most)\n", 2},
+        {"the most a record of 1 MiB holds is looked for", {"validate", "--column", "1048577"}, "a,b\n", "",
+         "cnp: standard input: no column 1048577 in the header (row 1), which has 2 columns: \"a\", \"b\"\n", 2},
         {"unknown delimiter", {"validate", "--column", "1", "--delimiter", ":"}, "", "",
          "cnp: --delimiter :: expected , or ; or tab or |", 2},
         {"delimiter without column", {"validate", "--delimiter", ";"}, "", "",
          "cnp: --delimiter: only with --column", 2},
+        {"a record of 1 MiB of delimiters has 1048577 columns", {"validate", "--column", "1048577", "--no-header"},
+         std::string(1024 * 1024, ',') + "\n", "1\t\tblank\n", "", 0},
     };
     for (const CommandCase& c : cases)
         expectRun(c);

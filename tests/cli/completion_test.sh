@@ -2,7 +2,7 @@
 # Sources the completion script and asks it what it offers after each of a
 # table of command lines, as bash does on TAB.
 #
-#   bash completion_test.sh PATH/TO/cnp PATH/TO/cnp.bash
+#   bash completion_test.sh PATH/TO/cnp PATH/TO/completion (build/share/bash-completion/completions/cnp)
 set -uo pipefail
 
 program=$1
@@ -46,16 +46,23 @@ offers "generate" "--invalid" "n" "|" non-digit
 offers "generate" "--county" "Orice" "|"
 offers "generate" "--seed" "" "|"
 offers "validate" "--q" "|" --quiet
-offers "validate" "--s" "|" --summary --skip-rows
+offers "validate" "--s" "|" --summary --sheet --skip-rows
 offers "decode" "--sk" "|" --skip-rows
 offers "validate" "--delimiter" "" "|" '\,' '\;' tab '\|'
 offers "validate" "--skip-rows" "" "|"
+offers "decode" "--sheet" "" "|"
 offers "generate" "--co" "|" --count --county
 offers "counties" "--f" "|" --format
 offers "decode" "--output-delimiter" "" "|" '\,' '\;' tab '\|'
 offers "validate" "--output-delimiter" "t" "|" tab
 offers "decode" "--bo" "|" --bom
 offers "decode" "--ann" "|" --annotate
+offers "validate" "--c" "|" --column --compact
+offers "decode" "--lang" "e" "|" en
+offers "generate" "--age" "" "|"
+offers "generate" "--invalid" "f" "|" first-digit
+offers "generate" "-" "|" -h --help -n --count --sex --born --age --today --county --registry --seed --unique --invalid --foreign --format --lang
+offers "counties" "x" "|"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "generate.h"
-#include "run_cnp.h"
+#include <cnp/generator.h>
+#include <cnp/generator_options.h>
 #include <cnp/validity.h>
+
+#include "refused_options.h"
+#include "run_cnp.h"
 
 namespace {
 
@@ -32,216 +36,20 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-cnp::Date day(int year, int month, int dayOfMonth)
-{
-    return {year, month, dayOfMonth};
-}
-
-struct ConstraintCase {
-    std::string (*parse)(std::string_view, cli::Constraints&);
-    std::string text;
-    std::string error;  // empty: accepted
-};
-
-TEST(Generate, ConstraintsAreCheckedWithMessagesThatNameTheValue)
-{
-    const ConstraintCase cases[] = {
-        {cli::parseSex, "m", ""},
-        {cli::parseSex, "f", ""},
-        {cli::parseSex, "M", ""},
-        {cli::parseSex, "F", ""},
-        {cli::parseSex, "Male", ""},
-        {cli::parseSex, "FEMALE", ""},
-        {cli::parseSex, "Masculin", ""},
-        {cli::parseSex, "feminin", ""},
-        {cli::parseSex, "x", "--sex x: expected m (male) or f (female), in any letter case"},
-        {cli::parseSex, "", "--sex : expected m (male) or f (female), in any letter case"},
-        {cli::parseSex, "mf", "--sex mf: expected m (male) or f (female), in any letter case"},
-        {cli::parseBorn, "1975-04-30", ""},
-        {cli::parseBorn, "1800-01-01..2099-12-31", ""},
-        {cli::parseBorn, "1990", ""},
-        {cli::parseBorn, "1990..1999", ""},
-        {cli::parseBorn, "2000-02-29", ""},
-        {cli::parseBorn, "2090", ""},
-        {cli::parseBorn, "2100-01-01", "--born 2100-01-01: a CNP encodes birth years 1800 to 2099"},
-        {cli::parseBorn, "1799-12-31..1980-01-01",
-         "--born 1799-12-31..1980-01-01: a CNP encodes birth years 1800 to 2099"},
-        {cli::parseBorn, "1975-04-31", "--born 1975-04-31: 1975-04-31 does not exist"},
-        {cli::parseBorn, "1900-02-29", "--born 1900-02-29: 1900-02-29 does not exist"},
-        {cli::parseBorn, "1990..1980", "--born 1990..1980: the range ends before it starts"},
-        {cli::parseBorn, "yesterday",
-         "--born yesterday: expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO"},
-        {cli::parseBorn, "1975-4-3",
-         "--born 1975-4-3: expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO"},
-        {cli::parseBorn, "", "--born : expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO"},
-        {cli::parseAge, "18", ""},
-        {cli::parseAge, "0", ""},
-        {cli::parseAge, "18..65", ""},
-        {cli::parseAge, "999", ""},
-        {cli::parseAge, "65..18", "--age 65..18: the range ends before it starts"},
-        {cli::parseAge, "-1", "--age -1: expected an age A or a range A..B, in whole years 0 to 999"},
-        {cli::parseAge, "18..", "--age 18..: expected an age A or a range A..B, in whole years 0 to 999"},
-        {cli::parseAge, "1000", "--age 1000: expected an age A or a range A..B, in whole years 0 to 999"},
-        {cli::parseAge, "adult", "--age adult: expected an age A or a range A..B, in whole years 0 to 999"},
-        {cli::parseAge, "99999999999..1",
-         "--age 99999999999..1: expected an age A or a range A..B, in whole years 0 to 999"},
-        {cli::parseToday, "2024-02-29", ""},
-        {cli::parseToday, "1800-01-01", ""},
-        {cli::parseToday, "2150-06-01", ""},
-        {cli::parseToday, "2023-02-29", "--today 2023-02-29: 2023-02-29 does not exist"},
-        {cli::parseToday, "2024", "--today 2024: expected a date YYYY-MM-DD"},
-        {cli::parseToday, "1799-12-31", "--today 1799-12-31: expected a day from 1800-01-01 on"},
-        {cli::parseCounty, "Cluj", ""},
-        {cli::parseCounty, "bucuresti-6", ""},
-        {cli::parseCounty, "52", ""},
-        {cli::parseCounty, "Atlantis", "--county Atlantis: no such county (`cnp counties` lists the names and codes)"},
-        {cli::parseCounty, "70", ""},
-        {cli::parseCounty, "47", "--county 47: no such county code (1 to 46, 51, 52 or 70)"},
-        {cli::parseCounty, "80", "--county 80: no such county code (1 to 46, 51, 52 or 70)"},
-        {cli::parseCounty, "0", "--county 0: no such county code (1 to 46, 51, 52 or 70)"},
-        {cli::parseRegistryNumber, "1", ""},
-        {cli::parseRegistryNumber, "999", ""},
-        {cli::parseRegistryNumber, "0", "--registry 0: a registry number is 1 to 999"},
-        {cli::parseRegistryNumber, "1000", "--registry 1000: a registry number is 1 to 999"},
-        {cli::parseRegistryNumber, "-5", "--registry -5: a registry number is 1 to 999"},
-        {cli::parseRegistryNumber, "7x", "--registry 7x: a registry number is 1 to 999"},
-    };
-    for (const ConstraintCase& c : cases) {
-        cli::Constraints constraints;
-        EXPECT_EQ(c.parse(c.text, constraints), c.error) << c.text;
-    }
-}
-
-TEST(Generate, CountyByNameOrCodeGivesTheTableCode)
-{
-    cli::Constraints constraints;
-    cli::parseCounty("Calarasi", constraints);
-    EXPECT_EQ(constraints.countyCode, 51);
-    cli::parseCounty("satu mare", constraints);
-    EXPECT_EQ(constraints.countyCode, 30);
-    cli::parseCounty("09", constraints);
-    EXPECT_EQ(constraints.countyCode, 9);
-    cli::parseCounty("70", constraints);
-    EXPECT_EQ(constraints.countyCode, 70);
-}
-
-// The options of one run as on the command line, parsed and settled as the
-// command does it.
+// The options of one run as on the command line (without the dashes),
+// read by the library as the command reads them.
 using Options = std::vector<std::pair<std::string, std::string>>;
 
-cli::Constraints settled(const Options& options, std::uint64_t count, std::string& error)
+cnp::GeneratorOptions settled(const Options& options)
 {
-    const std::map<std::string, std::string (*)(std::string_view, cli::Constraints&)> parsers{
-        {"--sex", cli::parseSex},       {"--born", cli::parseBorn},
-        {"--age", cli::parseAge},       {"--today", cli::parseToday},
-        {"--county", cli::parseCounty}, {"--registry", cli::parseRegistryNumber},
-    };
-    cli::Constraints constraints;
+    cnp::GeneratorOptions read;
     for (const auto& [name, value] : options) {
-        if (name == "--unique") {
-            constraints.unique = true;
-            continue;
-        }
-        EXPECT_EQ(parsers.at(name)(value, constraints), "") << name << " " << value;
+        if (name == "unique")
+            read.unique = true;
+        else
+            cnp::readOption(read, name, value);
     }
-    error = cli::settleConstraints(constraints, count);
-    return constraints;
-}
-
-cli::Constraints settled(const Options& options, std::uint64_t count = 1)
-{
-    std::string error;
-    cli::Constraints constraints = settled(options, count, error);
-    EXPECT_EQ(error, "");
-    return constraints;
-}
-
-// Birth ranges worked out by hand: age A to B on day T is being born after
-// T minus B + 1 years and on or before T minus A years.
-TEST(Generate, BirthRangeFromBornAgeOrTheDefault)
-{
-    struct Case {
-        const char* name;
-        Options options;
-        cnp::Date first;
-        cnp::Date last;
-    } const cases[] = {
-        {"default: the 100 years up to --today", {{"--today", "2024-06-15"}},
-         day(1924, 6, 15), day(2024, 6, 15)},
-        {"default from a leap day", {{"--today", "2000-02-29"}}, day(1900, 2, 28), day(2000, 2, 29)},
-        {"adults of working age on a leap day", {{"--age", "18..65"}, {"--today", "2024-02-29"}},
-         day(1958, 3, 1), day(2006, 2, 28)},
-        {"babies under one, the year holding a leap day",
-         {{"--age", "0"}, {"--today", "2025-02-28"}}, day(2024, 2, 29), day(2025, 2, 28)},
-        {"aged 100 across the century", {{"--age", "100"}, {"--today", "2000-02-29"}},
-         day(1899, 3, 1), day(1900, 2, 28)},
-        {"--born keeps its range; --today does not move it",
-         {{"--born", "1990..1999"}, {"--today", "2024-06-15"}}, day(1990, 1, 1), day(1999, 12, 31)},
-    };
-    for (const Case& c : cases) {
-        const cli::Constraints constraints = settled(c.options);
-        ASSERT_TRUE(constraints.born.has_value()) << c.name;
-        EXPECT_EQ(constraints.born->first, c.first) << c.name;
-        EXPECT_EQ(constraints.born->last, c.last) << c.name;
-    }
-}
-
-TEST(Generate, SettlingRefusesWhatCannotBeDrawn)
-{
-    struct Case {
-        Options options;
-        std::uint64_t count;
-        std::string error;
-    } const cases[] = {
-        {{{"--born", "1990"}, {"--age", "30"}}, 1,
-         "--age and --born cannot be combined: each sets the birth dates; give one of them"},
-        {{{"--age", "0..250"}, {"--today", "2024-06-15"}}, 1,
-         "--age 0..250: on 2024-06-15 people of these ages were born 1773-06-16 to 2024-06-15; "
-         "a CNP encodes birth years 1800 to 2099"},
-        {{{"--age", "10"}, {"--today", "2112-01-01"}}, 1,
-         "--age 10: on 2112-01-01 people of these ages were born 2101-01-02 to 2102-01-01; "
-         "a CNP encodes birth years 1800 to 2099"},
-        {{{"--today", "1850-05-01"}}, 1,
-         "--today 1850-05-01: the default birth dates, the 100 years up to that day, are "
-         "1750-05-01 to 1850-05-01; a CNP encodes birth years 1800 to 2099: choose them with "
-         "--born or --age"},
-        {{{"--sex", "m"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--unique", ""}}, 1000,
-         "--unique: these options allow 999 distinct CNPs, fewer than -n 1000"},
-        {{{"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "1"}, {"--unique", ""}}, 3,
-         "--unique: these options allow 2 distinct CNPs, fewer than -n 3"},
-        {{{"--sex", "F"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "1"}, {"--unique", ""}},
-         2, "--unique: these options allow 1 distinct CNP, fewer than -n 2"},
-    };
-    for (const Case& c : cases) {
-        std::string error;
-        settled(c.options, c.count, error);
-        EXPECT_EQ(error, c.error);
-    }
-}
-
-// Days of the range times 2 sexes times 48 counties times 999 numbers,
-// each factor 1 when its field is fixed.
-TEST(Generate, PossibleCNPsCountEveryFreeField)
-{
-    struct Case {
-        Options options;
-        std::uint64_t possible;
-    } const cases[] = {
-        {{{"--sex", "m"}, {"--born", "2005-02-28"}, {"--county", "40"}}, 999},
-        {{{"--sex", "m"}, {"--born", "2005-02-28"}, {"--county", "40"}, {"--registry", "7"}}, 1},
-        {{{"--born", "2000-02-28..2000-03-01"}, {"--registry", "7"}}, 3 * 2 * 48},
-        {{{"--born", "2000"}}, 35100864},                               // 366 * 95904
-        // Births from 8 May 2024 on carry code 70 unless a county is fixed:
-        // 1 of those days, 1 county; 7 May, 48; 2025 has 365 days of one.
-        {{{"--born", "2024-05-07..2024-05-08"}, {"--sex", "m"}, {"--registry", "5"}}, 48 + 1},
-        {{{"--born", "2024-05-07..2024-05-08"}, {"--county", "Cluj"}}, 2 * 2 * 999},
-        {{{"--born", "2025"}}, 365 * 2 * 999},
-        {{{"--born", "2024"}}, 128 * 95904 + 238 * 2 * 999},
-        {{{"--today", "2024-06-15"}}, 36487ull * 95904 + 39 * 2 * 999},
-        {{{"--born", "1800-01-01..2099-12-31"}}, 81942ull * 95904 + 27631 * 2 * 999},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(cnp::possibleCNPs(settled(c.options)), c.possible);
+    return read;
 }
 
 // With glibc, srandom(1) makes random() return 1804289383, 846930886,
@@ -250,7 +58,7 @@ TEST(Generate, PossibleCNPsCountEveryFreeField)
 // 1964-04-27; male (0), county 1 + 37, number 1 + 268; control digit 335 % 11.
 TEST(Generate, SeedAndTodayGiveTheSameCNPsOnAnyDay)
 {
-    cnp::Generator generator(settled({{"--today", "2024-06-15"}}), 1);
+    cnp::Generator generator(settled({{"today", "2024-06-15"}}), 1);
     EXPECT_EQ(nextCNP(generator), "1640427382695");
     const CommandRun run = runCnp({"generate", "--seed", "1", "--today", "2024-06-15"});
     EXPECT_EQ(run.out, "1640427382695\n");
@@ -263,21 +71,6 @@ TEST(Generate, SeedAndTodayGiveTheSameCNPsOnAnyDay)
     std::vector<std::string> otherDay = arguments;
     otherDay[6] = "2024-06-16";
     EXPECT_NE(runCnp(otherDay).out, first.out);
-}
-
-// Letter case and the spelled-out words give the sex written in the output.
-TEST(Generate, SexInAnyLetterCase)
-{
-    struct Case {
-        const char* text;
-        bool male;
-    } const cases[] = {{"m", true}, {"M", true}, {"MALE", true}, {"Masculin", true},
-                       {"f", false}, {"F", false}, {"female", false}, {"FEMININ", false}};
-    for (const Case& c : cases) {
-        cli::Constraints constraints;
-        ASSERT_EQ(cli::parseSex(c.text, constraints), "") << c.text;
-        EXPECT_EQ(constraints.sex, c.male ? cnp::Sex::male : cnp::Sex::female) << c.text;
-    }
 }
 
 // Seed 0 draws its own CNPs: the C library's srandom takes 0 as 1, which
@@ -297,7 +90,7 @@ TEST(Generate, SeedZeroIsNotSeedOne)
 TEST(Generate, EveryConstraintIsHonoured)
 {
     cnp::Generator generator(
-        settled({{"--sex", "f"}, {"--born", "1999-12-30..2000-01-02"}, {"--county", "Giurgiu"}, {"--registry", "7"}}),
+        settled({{"sex", "f"}, {"born", "1999-12-30..2000-01-02"}, {"county", "Giurgiu"}, {"registry", "7"}}),
         99);
     const std::set<std::string> allowedStarts{"2991230", "2991231", "6000101", "6000102"};
     std::set<std::string> seenStarts;
@@ -314,7 +107,7 @@ TEST(Generate, EveryConstraintIsHonoured)
 
 TEST(Generate, RandomFieldsStayInsideTheirRanges)
 {
-    cnp::Generator generator(settled({{"--today", "2024-05-07"}}), 12345);
+    cnp::Generator generator(settled({{"today", "2024-05-07"}}), 12345);
     std::set<int> counties;
     for (int i = 0; i < 20000; ++i) {
         const std::string text = nextCNP(generator);
@@ -383,7 +176,7 @@ TEST(Generate, UniqueUpToTheLastPossibleCNP)
     const CommandRun tooMany = runCnp(all);
     EXPECT_EQ(tooMany.status, 2);
     EXPECT_EQ(tooMany.out, "");
-    EXPECT_NE(tooMany.err.find("--unique: these options allow 999 distinct CNPs, fewer than -n 1000"),
+    EXPECT_NE(tooMany.err.find("--unique: these options allow 999 distinct CNPs, fewer than the 1000 asked for"),
               std::string::npos)
         << tooMany.err;
 }
@@ -450,7 +243,7 @@ TEST(Generate, BirthsFromMay2024CarryCountyCode70)
     EXPECT_EQ(counties7.size(), 48u);
     EXPECT_EQ(counties8, std::set<std::string>{"70"});
     all.back() = "50";
-    EXPECT_NE(runCnp(all).err.find("--unique: these options allow 49 distinct CNPs, fewer than -n 50"),
+    EXPECT_NE(runCnp(all).err.find("--unique: these options allow 49 distinct CNPs, fewer than the 50 asked for"),
               std::string::npos);
 
     struct Case {
@@ -499,9 +292,11 @@ TEST(Generate, UniqueTakesAWholeLargeSpace)
     EXPECT_EQ(distinct.size(), 365634u);
 }
 
-// 50 million CNPs to keep apart need a 512 MiB table; under a 256 MiB limit
-// that is a clear error before anything is printed. AddressSanitizer cannot
-// start in a small address space, so the sanitizer build skips this.
+// 50 million CNPs to keep apart need a 512 MiB table, or less, a mark for
+// each of the 3,499,327,170 possible CNPs: 54,676,988 words of 64 bits,
+// 417 MiB; under a 256 MiB limit that is a clear error before anything is
+// printed. AddressSanitizer cannot start in a small address space, so the
+// sanitizer build skips this.
 TEST(Generate, UniqueBeyondTheMemoryIsAnError)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -511,9 +306,8 @@ TEST(Generate, UniqueBeyondTheMemoryIsAnError)
                                   "", "", 256u << 20);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("cnp: generate --unique -n 50000000: not enough memory to keep that many "
-                           "CNPs apart: it needs 512 MiB, and the address-space limit (ulimit -v) "
-                           "leaves "),
+    EXPECT_NE(run.err.find("cnp: -n 50000000: not enough memory for that many CNPs: it needs 417 MiB, and "
+                           "the address-space limit (ulimit -v) leaves "),
               std::string::npos)
         << run.err;
     // The shuffle of every possible CNP is sized the same way and fits:
@@ -522,6 +316,85 @@ TEST(Generate, UniqueBeyondTheMemoryIsAnError)
                                               "2000-01-01..2000-01-06"};
     const CommandRun fits = runCnp(wholeSpace, "", "/dev/null", 256u << 20);
     EXPECT_EQ(fits.status, 0) << fits.err;
+}
+
+// Under an address-space limit a little short of the 16 MiB that 1.5
+// million CNPs need to be kept apart, the refusal's two figures differ:
+// with whole MiB both would read "16 MiB" where the limit leaves 15.5 MiB
+// or more, so those get the decimals that tell them apart. What the program
+// itself takes of the address space is found first, under a limit of
+// 64 MiB; the limits then step by 64 KiB across the 3 MiB around 16 MiB
+// more than that. A run that fits stops at once on its full output.
+TEST(Generate, TheFiguresOfAMemoryRefusalDiffer)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs a limited address space";
+#endif
+    const std::regex figures(
+        "it needs ([0-9.]+) MiB, and the address-space limit \\(ulimit -v\\) leaves ([0-9.]+) MiB\n");
+    constexpr std::size_t mebibyte = 1u << 20;
+    const CommandRun probe = runCnp({"generate", "--unique", "-n", "20000000"}, "", "/dev/full", 64 * mebibyte);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(probe.err, found, figures)) << probe.err;
+    const auto taken = static_cast<std::size_t>((64 - std::stod(found[2])) * mebibyte);
+    int refused = 0;
+    int withDecimals = 0;
+    for (std::size_t limit = taken + 14 * mebibyte; limit < taken + 17 * mebibyte; limit += 64u << 10) {
+        const CommandRun run = runCnp({"generate", "--unique", "-n", "1500000"}, "", "/dev/full", limit);
+        if (run.err.find("not enough memory") == std::string::npos)
+            continue;
+        ++refused;
+        ASSERT_TRUE(std::regex_search(run.err, found, figures)) << limit << ": " << run.err;
+        EXPECT_NE(found[1], found[2]) << run.err;
+        EXPECT_GT(std::stod(found[1]), std::stod(found[2])) << run.err;
+        withDecimals += found[1].str().find('.') != std::string::npos;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(withDecimals, 0);
+}
+
+// Every row of the table of refused options, through the program: the
+// option as typed, then the library's words, and nothing on the output.
+TEST(Generate, TheTableOfRefusedOptions)
+{
+    const std::vector<RefusedOption> rows = refusedOptions();
+    ASSERT_GE(rows.size(), 25u);
+    for (const RefusedOption& row : rows) {
+        std::vector<std::pair<std::string, std::string>> options{{"n", "1"}, {"seed", "1"}};
+        for (const auto& option : row.with)
+            options.push_back(option);
+        options.emplace_back(row.option, row.value);
+        std::vector<std::string> arguments{"generate"};
+        for (const auto& [name, value] : options) {
+            if (name == "unique") {
+                arguments.push_back("--unique");
+                continue;
+            }
+            arguments.push_back(name == "n" ? "-n" : "--" + name);
+            arguments.push_back(value);
+        }
+        const std::string flag = row.option == "n" ? "-n" : "--" + row.option;
+        const std::string named = row.option == "unique" ? flag : flag + " " + row.value;
+        const CommandRun run = runCnp(arguments);
+        EXPECT_EQ(run.status, 2) << named;
+        EXPECT_EQ(run.out, "") << named;
+        EXPECT_EQ(run.err, "cnp: " + named + ": " + row.refusal + "\n");
+    }
+}
+
+// What cnp generate takes, every surface takes: plate letters, B as
+// Bucuresti, sectors, a name with diacritics, each as its code.
+TEST(Generate, CountiesByAnyName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"CJ", "12"}, {"B", "40"}, {"Sector 1", "41"}, {"Bistrița-Năsăud", "06"}, {"70", "70"},
+    };
+    for (const auto& [county, code] : cases) {
+        const CommandRun run = runCnp({"generate", "-n", "3", "--seed", "2", "--born", "1990", "--county", county});
+        ASSERT_EQ(run.status, 0) << county << ": " << run.err;
+        for (const std::string& line : linesOf(run.out))
+            EXPECT_EQ(line.substr(7, 2), code) << county;
+    }
 }
 
 TEST(Generate, HelpTellsHowToReproduceAndWhatFutureDatesMean)
@@ -539,7 +412,7 @@ TEST(Generate, AgeAndBornTogetherAreRefused)
     const CommandRun run = runCnp({"generate", "--age", "30", "--born", "1990", "-n", "3"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("--age and --born cannot be combined"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "cnp: --age 30: born and age each set the birth dates: give one of them\n");
 }
 
 // python-stdnum reads every CNP: its validity, birth date (get_birth_date),

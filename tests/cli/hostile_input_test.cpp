@@ -1,5 +1,6 @@
-// cnp on real and hostile input: each table holds what went wrong before
-// (in the case's name) and what the program does now.
+// cnp on real and hostile input: each table holds inputs built to break
+// the program, or found breaking it in real registers, and what it does
+// with them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace {
 TEST(HostileInput, MissingFileOrMistypedCnp)
 {
     const CommandCase cases[] = {
-        // Was judged as a CNP: "1 checked, 0 valid, 1 invalid", status 1.
+        // Not judged as a CNP, which would be one invalid text, status 1.
         {"a missing file of 13 characters is a missing file",
          {"validate", "--summary", "raport_01.csv"}, "", "",
          "cnp: raport_01.csv: No such file or directory", 2},
@@ -66,7 +67,7 @@ std::string readWithPythonCsv(const std::string& path, char delimiter)
 }
 
 struct AnnotateCase {
-    const char* name;  // what went wrong before, and what holds now
+    const char* name;  // what could go wrong, and what holds
     std::vector<std::pair<std::string, std::string>> files;  // name, content
     std::vector<std::string> options;
     std::string rows;  // as Python's csv reads the output
@@ -85,27 +86,27 @@ TEST(HostileInput, AnnotateKeepsEveryRecord)
 {
     const std::string controlReason = "\"control digit is 5, expected 4\"";
     const AnnotateCase cases[] = {
-        {"extra field: its verdict was written under the wrong column (cnp_valid = note); "
-         "now the verdict comes first and the extra field stays last",
+        {"extra field: the verdict comes first, not under the wrong column, and the extra "
+         "field stays last",
          {{"extra.csv", "id,cnp\n1,1800101221145,note\n"}}, {"--column", "cnp"},
          "[\"cnp_valid\", \"cnp_reason\", \"id\", \"cnp\"]\n"
          "[\"false\", " + controlReason + ", \"1\", \"1800101221145\", \"note\"]\n", 1},
-        {"byte-order mark: was dropped; now written back first",
+        {"byte-order mark: written back first",
          {{"bom.csv", "\xEF\xBB\xBF" "cnp,nume\n1800101221144,\xC8\x98tefan\n"}}, {"--column", "cnp"},
          "BOM\n[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
          "[\"true\", \"\", \"1800101221144\", \"\xC8\x98tefan\"]\n", 0},
-        {"unclosed quote: was written back open and swallowed the next row; now closed",
+        {"unclosed quote: written back closed, not open to swallow the next row",
          {{"open.csv", "cnp,nume\n1800101221144,\"Ion\n1800101221145,Ana\n"}}, {"--column", "cnp"},
          "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
          "[\"\", \"quoted field not closed before the end of the input\", \"1800101221144\", \"Ion\"]\n"
          "[\"false\", " + controlReason + ", \"1800101221145\", \"Ana\"]\n", 2},
         // With several files each record names its own in cnp_file.
-        {"two files: the header was repeated mid-stream; now written once",
+        {"two files: the header written once, not again mid-stream",
          {{"a.csv", "cnp,x\n1800101221144,1\n"}, {"b.csv", "cnp\n1800101221145\n"}}, {"--column", "cnp"},
          "[\"cnp_valid\", \"cnp_reason\", \"cnp_file\", \"cnp\", \"x\"]\n"
          "[\"true\", \"\", " + quotedPath("a.csv") + ", \"1800101221144\", \"1\"]\n"
          "[\"false\", " + controlReason + ", " + quotedPath("b.csv") + ", \"1800101221145\"]\n", 1},
-        {"no header: later files were padded to the first file's width; now as read",
+        {"no header: later files as read, not padded to the first file's width",
          {{"wide.csv", "1800101221144,a,b\n"}, {"narrow.csv", "1800101221145\n"}},
          {"--column", "1", "--no-header"},
          "[\"true\", \"\", " + quotedPath("wide.csv") + ", \"1800101221144\", \"a\", \"b\"]\n"
@@ -133,8 +134,8 @@ TEST(HostileInput, AnnotateKeepsEveryRecord)
 
 TEST(HostileInput, TextOutputCannotBeForged)
 {
-    // Before, each text was written raw: `cut -f2` read the "valid" that the
-    // input wrote, an LF made a row of its own, ESC reached the terminal.
+    // Written raw, a text would let `cut -f2` read a "valid" that the input
+    // wrote, an LF make a row of its own, and ESC reach the terminal.
     const CommandCase cases[] = {
         {"a tab cannot make a column", {"validate"}, "1800101221145\tvalid\n",
          "1800101221145\\tvalid\tinvalid\texpected 13 characters, got 19\n", "", 1},
@@ -156,6 +157,23 @@ TEST(HostileInput, TextOutputCannotBeForged)
          "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9\n",
          "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x81\\xa6\\xe2\\x81\\xa9"
          "\tinvalid\texpected 13 characters, got 6\n", "", 1},
+        // Written raw, each looks like nothing on screen, so that an invalid
+        // text would show as a valid CNP.
+        {"a zero-width space inside 13 characters", {"validate"}, "180010\xE2\x80\x8B" "221144\n",
+         "180010\\xe2\\x80\\x8b221144\tinvalid\tcharacter 7 is not a digit\n", "", 1},
+        {"the line and paragraph separators", {"validate"}, "1800101221144\xE2\x80\xA8\n\xE2\x80\xA9" "1\n",
+         "1800101221144\\xe2\\x80\\xa8\tinvalid\texpected 13 characters, got 14\n"
+         "\\xe2\\x80\\xa91\tinvalid\texpected 13 characters, got 2\n", "", 1},
+        {"a byte-order mark past the start of the input", {"validate"},
+         "\xEF\xBB\xBF" "1800101221144\n\xEF\xBB\xBF" "1800101221144\n",
+         "1800101221144\tvalid\n\\xef\\xbb\\xbf1800101221144\tinvalid\texpected 13 characters, got 14\n", "", 1},
+        {"the zero-width non-joiner and joiner, the word joiner, an invisible operator", {"validate"},
+         "\xE2\x80\x8C\xE2\x80\x8D\xE2\x81\xA0\xE2\x81\xA4\n",
+         "\\xe2\\x80\\x8c\\xe2\\x80\\x8d\\xe2\\x81\\xa0\\xe2\\x81\\xa4\tinvalid\texpected 13 characters, got 4\n",
+         "", 1},
+        {"in decode's report", {"decode"}, "1800101221144\xE2\x80\x8B\n",
+         "CNP: 1800101221144\\xe2\\x80\\x8b\n------------------\n"
+         "Not decoded: expected 13 characters, got 14 (CNP INVALID)\n", "", 1},
         {"marks beside them stay as they are: U+2010, U+202F, U+2065", {"validate"},
          "\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\n",
          "\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\tinvalid\texpected 13 characters, got 3\n", "", 1},
@@ -217,8 +235,9 @@ TEST(HostileInput, FailedWriteStopsTheRun)
 {
     const std::string full = "cnp: write error: No space left on device\n";
     const std::string pipe = "cnp: write error: Broken pipe\n";
-    // Before, the first three ran until killed (timeout's KILL: no status
-    // echoed), and --help and --version to /dev/full returned 0.
+    // Each stops with status 2: the endless ones are not left running until
+    // killed (timeout's KILL echoes no status), and --help and --version
+    // do not return 0 when nothing was written.
     const struct {
         const char* name;
         std::string command;
@@ -255,9 +274,9 @@ TEST(HostileInput, FailedWriteStopsTheRun)
 
 TEST(HostileInput, UnclosedQuotesTakeLinearTime)
 {
-    // Before, every unclosed quote read the rest of the input again: 128,000
-    // lines of "x"x," took 33 s. Each case is a few MB, bounded by a 10 s
-    // timeout (a linear read takes well under one).
+    // An unclosed quote must not read the rest of the input again, which
+    // makes time grow with the square of the lines. Each case is a few MB,
+    // bounded by a 10 s timeout, which a linear read stays well within.
     const struct {
         const char* name;
         std::string command;
@@ -297,9 +316,8 @@ struct LongLineCase {
 
 TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
 {
-    // Before, memory followed the longest line: a 2 GiB line took 2.1 GB with
-    // --quiet, 4.2 GB as text, 14.7 GB as JSON. A line over 1 MiB is now
-    // judged from counts taken as it streams by, its start kept and marked.
+    // Memory must not follow the longest line: a line over 1 MiB is judged
+    // from counts taken as it streams by, its start kept and marked.
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitized build reads a byte in hundreds of nanoseconds: the same
     // cases, on lines of a few MB, still past the 1 MiB kept.
@@ -356,15 +374,88 @@ TEST(HostileInput, MemoryStaysBoundedWhateverTheLine)
     }
 }
 
+// A run whose output holds a line of a megabyte: a difference is told by
+// where it starts, not by the whole output.
+void expectLongRun(const CommandCase& c)
+{
+    const CommandRun run = runCnp(c.arguments, c.input);
+    const auto differsAt = std::mismatch(run.out.begin(), run.out.end(), c.out.begin(), c.out.end());
+    EXPECT_TRUE(run.out == c.out) << c.name << ": " << run.out.size() << " bytes written, " << c.out.size()
+                                  << " expected, first difference at byte "
+                                  << (differsAt.first - run.out.begin()) << ": "
+                                  << run.out.substr(static_cast<std::size_t>(differsAt.first - run.out.begin()), 80);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    if (c.err.empty())
+        EXPECT_EQ(run.err, "") << c.name;
+    else
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
+}
+
+// Every record is kept whole up to 1 MiB, its line end not counted, and
+// one byte more makes it long: the first record of an input as any other,
+// after --skip-rows too: the first record of a column not judged up to a
+// read block more, and a CRLF record of exactly 1 MiB not taken for a
+// longer one.
+TEST(HostileInput, OneBoundForEveryRecord)
+{
+    const std::size_t bound = 1024 * 1024;
+    const std::string cnp = "1800101221144";
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        for (const bool first : {true, false}) {
+            for (const std::size_t size : {bound, bound + 1, bound + 128 * 1024 - 1}) {
+                const std::string ones(size, '1');
+                const std::string name = std::string(first ? "first" : "second") + " record of " +
+                                         std::to_string(size) + " bytes, " +
+                                         (lineEnd == "\n" ? "LF" : "CRLF");
+                const std::string input = first ? ones + lineEnd + cnp + lineEnd : cnp + lineEnd + ones + lineEnd;
+                const std::string reason = "\tinvalid\texpected 13 characters, got " + std::to_string(size) + "\n";
+                // Lines: a long one is judged all the same, its text cut.
+                const std::string shown = size <= bound ? ones
+                                                        : ones.substr(0, bound) + "[...cut: " +
+                                                              std::to_string(size) + " bytes in all]";
+                const std::string valid = cnp + "\tvalid\n";
+                expectLongRun({("lines, " + name).c_str(), {"validate"}, input,
+                           first ? shown + reason + valid : valid + shown + reason, "", 1});
+                // Records: a long one is not judged.
+                for (const bool skip : {false, true}) {
+                    std::vector<std::string> arguments{"validate", "--column", "1", "--no-header"};
+                    if (skip)
+                        arguments.insert(arguments.end(), {"--skip-rows", "1"});
+                    const std::uint64_t row = skip ? 2 : 1;
+                    const std::uint64_t longRow = first ? row : row + 1;
+                    const std::uint64_t cnpRow = first ? row + 1 : row;
+                    const std::string cnpVerdict = std::to_string(cnpRow) + "\t" + valid;
+                    const std::string judged = std::to_string(longRow) + "\t" + ones + reason;
+                    const std::string caseName = "records" + std::string(skip ? " after --skip-rows 1, " : ", ") + name;
+                    if (size <= bound)
+                        expectLongRun({caseName.c_str(), arguments, (skip ? "title" + lineEnd : "") + input,
+                                   first ? judged + cnpVerdict : cnpVerdict + judged, "", 1});
+                    else
+                        expectLongRun({caseName.c_str(), arguments, (skip ? "title" + lineEnd : "") + input, cnpVerdict,
+                                   "cnp: standard input: row " + std::to_string(longRow) +
+                                       ": record longer than 1 MiB, not judged\n",
+                                   2});
+                }
+            }
+        }
+    }
+    // The header is a record as any other.
+    const std::string header = "CNP," + std::string(bound - 4, 'x');
+    expectLongRun({"a header of 1 MiB", {"validate", "--column", "CNP"}, header + "\r\n" + cnp + ",x\r\n",
+               "2\t" + cnp + "\tvalid\n", "", 0});
+    expectLongRun({"a header one byte longer", {"validate", "--column", "CNP"}, header + "x\n" + cnp + ",x\n", "",
+               "cnp: standard input: row 1: record longer than 1 MiB, not judged\n", 2});
+}
+
 TEST(HostileInput, SmallerFaults)
 {
     const std::string zip = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "\x1b[2J1800101221144\n";
     const std::string ole = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\x1b[2J\n";
-    const std::string spreadsheet = "a spreadsheet file (xlsx, ods or xls), not text: export it as CSV\n";
+    const std::string spreadsheet =
+        "a workbook (xlsx, ods or xls), not lines of text: read its sheet with --column NAME|N\n";
     const std::string xlsx = writeFile("export.xlsx", zip);
     const std::string xls = writeFile("export.xls", ole);
     const CommandCase cases[] = {
-        // Before: "unexpected argument: 1800101221145".
         {"-- ends the options, inputs after it", {"validate", "1800101221144", "--", "1800101221145", "-q"}, "",
          "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n",
          "cnp: -q: No such file or directory", 2},
@@ -372,16 +463,16 @@ TEST(HostileInput, SmallerFaults)
          "1800101221144\tvalid\n", "", 0},
         {"-- for a command without inputs", {"generate", "--", "x"}, "", "",
          "cnp: unexpected argument: x (see `cnp generate --help`)", 2},
-        // Before: "--count: At Most 1 required but received 2".
         {"an option given twice: the last wins", {"generate", "-n", "2", "-n", "3", "--seed", "1"}, "",
          runCnp({"generate", "-n", "3", "--seed", "1"}).out, "", 0},
         {"a format given twice: the last wins", {"validate", "--format", "json", "--format", "text", "1800101221144"},
          "", "1800101221144\tvalid\n", "", 0},
-        // Before: the zip's bytes were echoed to the terminal as texts.
+        // A workbook's bytes are not echoed to the terminal as texts.
         {"an xlsx file", {"validate", xlsx, "1800101221144"}, "", "1800101221144\tvalid\n",
          "cnp: " + xlsx + ": " + spreadsheet, 2},
         {"an xls file read as a column", {"validate", "--column", "1", xls}, "", "",
-         "cnp: " + xls + ": " + spreadsheet, 2},
+         "cnp: " + xls + ": an .xls workbook of the old binary format (Excel 97-2003), which cnp does not "
+         "read: save it as .xlsx (Excel or LibreOffice: Save As) and read that\n", 2},
         {"a spreadsheet on standard input, to decode", {"decode"}, zip, "",
          "cnp: standard input: " + spreadsheet, 2},
         {"\"PK\" alone is text", {"validate"}, "PK\n", "PK\tinvalid\texpected 13 characters, got 2\n", "", 1},

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The manual page renders without a warning of groff, and every long option
 # that a command's --help lists is described in the manual page and in the
-# README.
+# command's page of the documents.
 #
-#   bash manual_page_test.sh PATH/TO/cnp PATH/TO/cnp.1 PATH/TO/README.md
+#   bash manual_page_test.sh PATH/TO/cnp PATH/TO/cnp.1 PATH/TO/docs/cnp.md
 set -uo pipefail
 
 program=$1
 page=$2
-readme=$3
+document=$3
 failures=0
 
 warnings=$(groff -ww -z -man -Tutf8 "$page" 2>&1)
@@ -18,9 +18,19 @@ if [[ -n $warnings ]]; then
     failures=$((failures + 1))
 fi
 
+# man shows it as a reader sees it, every command with its options.
+shown=$(MANWIDTH=80 timeout 30 man -l "$page" 2>&1)
+synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$shown")
+for command in validate decode generate counties; do
+    if ! grep -qE "^ +cnp +$command( |$)" <<<"$synopsis"; then
+        echo "FAIL: man -l $page shows no synopsis of cnp $command"
+        failures=$((failures + 1))
+    fi
+done
+
 # The page's text with its escaped dashes plain, as it reads.
 page_text=$(sed 's/\\-/-/g' "$page")
-readme_text=$(<"$readme")
+document_text=$(<"$document")
 
 # Whether TEXT holds OPTION as a whole word (--no-header is not --no).
 mentions() {
@@ -37,11 +47,11 @@ for command in validate decode generate counties; do
             echo "FAIL: cnp $command $option is not in the manual page $page"
             failures=$((failures + 1))
         fi
-        if ! mentions "$readme_text" "$option"; then
-            echo "FAIL: cnp $command $option is not in the README $readme"
+        if ! mentions "$document_text" "$option"; then
+            echo "FAIL: cnp $command $option is not in $document"
             failures=$((failures + 1))
         fi
     done
 done
-[[ $failures -eq 0 ]] && echo "manual page and README describe every option"
+[[ $failures -eq 0 ]] && echo "the manual page and $document describe every option"
 exit $((failures > 0))

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "byte_order_mark.h"
 #include "lines.h"
 #include "run_cnp.h"
 
@@ -30,8 +32,9 @@ TEST(MessyInput, ByteOrderMarkIsSkipped)
         {"standard input", {"validate"}, mark + "1800101221144\n", "1800101221144\tvalid\n", 0},
         {"CRLF after it", {"validate"}, mark + "1800101221144\r\n5000229400019\r\n",
          "1800101221144\tvalid\n5000229400019\tvalid\n", 0},
+        // Anywhere else it is U+FEFF, which takes no room on screen: escaped.
         {"only at the start of the input", {"validate"}, "1800101221144\n" + mark + "5000229400019\n",
-         "1800101221144\tvalid\n" + mark + "5000229400019\tinvalid\texpected 13 characters, got 14\n", 1},
+         "1800101221144\tvalid\n\\xef\\xbb\\xbf5000229400019\tinvalid\texpected 13 characters, got 14\n", 1},
         {"the mark alone is an empty input", {"validate", "--quiet", "--summary"}, mark,
          "0 checked, 0 valid, 0 invalid\n", 0},
     };
@@ -228,14 +231,120 @@ TEST(MessyInput, StrayBytesCountOneCharacterEach)
         {"an overlong slash", {"validate"}, "\xc0\xaf\n", "\\xc0\\xaf\tinvalid\texpected 13 characters, got 2\n", 1},
         {"a four-byte emoji is one", {"validate"}, "\xf0\x9f\x98\x80\n",
          "\xf0\x9f\x98\x80\tinvalid\texpected 13 characters, got 1\n", 1},
-        {"twelve digits and a stray byte are thirteen", {"validate"}, "180010122114\xa0\n",
-         "180010122114\\xa0\tinvalid\tcharacter 13 is not a digit\n", 1},
+        {"twelve digits and a stray byte are thirteen", {"validate"}, "180010122114\xa1\n",
+         "180010122114\\xa1\tinvalid\tcharacter 13 is not a digit\n", 1},
+        {"the stray byte A0 is a no-break space of a single-byte code page", {"validate"}, "180010122114\xa0\n",
+         "180010122114\\xa0\tinvalid\tcharacter 13 is not a digit, which --compact would remove\n", 1},
     };
     for (const CommandCase& c : cases) {
         const CommandRun run = runCnp(c.arguments, c.input);
         EXPECT_EQ(run.out, c.out) << c.name;
         EXPECT_EQ(run.status, c.status) << c.name;
     }
+}
+
+// Excel's "CSV" on a Windows set to Romanian is Windows-1250: a no-break
+// space is the byte A0 alone, and a long number in a General cell is saved
+// as shown, in scientific notation. Before, --compact kept the A0 (a
+// correct CNP was "expected 13 characters, got 14", with no hint), and the
+// number was only "expected 13 characters, got 11".
+TEST(MessyInput, ExcelExportOfARomanianWindows)
+{
+    const std::string file = fixture("excel-ro-windows1250.csv");
+    const std::string scientific =
+        "a number in scientific notation, its last digits lost: in the spreadsheet give the column the number "
+        "format 0 (or Text before pasting the CNPs) and save again";
+    const std::string rows34 = "3\t1,89100E+12\tinvalid\t" + scientific + "\n4\t5000229400019\tvalid\n";
+    const ::CommandCase cases[] = {
+        {"--compact removes the A0", {"validate", "--column", "CNP", "--compact", file}, "",
+         "2\t1800101221144\tvalid\n" + rows34, "", 1},
+        {"without --compact, the hint names it", {"validate", "--column", "CNP", file}, "",
+         "2\t1800101\\xa0" "221144\tinvalid\texpected 13 characters, got 14; --compact would remove the no-break "
+         "space\n" + rows34,
+         "", 1},
+        {"in Romanian", {"validate", "--column", "CNP", "--lang", "ro", file}, "",
+         "2\t1800101\\xa0" "221144\tinvalid\tAre 14 caractere, iar un CNP are 13 cifre. Optiunea --compact ar "
+         "elimina spatiul neseparabil.\n"
+         "3\t1,89100E+12\tinvalid\tUn numar in notatie stiintifica, fara ultimele cifre: in foaia de calcul dati "
+         "coloanei formatul de numar 0 (sau Text inainte de a lipi CNP-urile) si salvati din nou.\n"
+         "4\t5000229400019\tvalid\n",
+         "", 1},
+        {"line mode, --compact", {"validate", "--compact"}, "1800101\xA0" "221144\n\xA0" "5000229400019\xA0\xA0\n",
+         "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
+        {"several of them, without --compact", {"validate"}, "1800\xA0" "101\xA0" "221144\n",
+         "1800\\xa0" "101\\xa0" "221144\tinvalid\texpected 13 characters, got 15; --compact would remove the 2 "
+         "separators\n", "", 1},
+        {"a cell of A0 alone is blank", {"validate", "--column", "1", "--no-header"}, "\xA0\n", "1\t\\xa0\tblank\n",
+         "", 0},
+        // In UTF-8 the byte A0 continues a character, which stays whole.
+        {"U+00A0 in UTF-8, --compact", {"validate", "--compact"}, "1800101\xC2\xA0" "221144\n",
+         "1800101221144\tvalid\n", "", 0},
+        {"U+0220 and U+2020 stay, --compact", {"validate", "--compact"}, "\xC8\xA0" "1800101221144\xE2\x80\xA0\n",
+         "\xC8\xA0" "1800101221144\xE2\x80\xA0\tinvalid\texpected 13 characters, got 15\n", "", 1},
+        {"decode, --compact", {"decode", "--compact", "--format", "csv", "--column", "CNP", file}, "",
+         "line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,county_code,county,"
+         "registry_number,control_digit,year_of_century\n"
+         "2,1800101221144,true,,M,Masculin,1980-01-01,1980,1,Ianuarie,1,22,Iasi,114,4,80\n"
+         "3,\"1,89100E+12\",false,\"" + scientific + "\",,,,,,,,,,,,\n"
+         "4,5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9,0\n",
+         "", 1},
+    };
+    for (const ::CommandCase& c : cases)
+        expectRun(c);
+}
+
+// Inputs read as something they are not get one hint on standard error
+// with what to do, and are read as before. Before, UTF-16 without a
+// byte-order mark was only "got 26" a line, and lines that end with a CR
+// alone one line, "got 28".
+TEST(MessyInput, InputsReadAsSomethingTheyAreNot)
+{
+    const std::string utf16Hint =
+        "this looks like UTF-16 without a byte-order mark, read here as bytes; convert it to UTF-8 first: iconv -f ";
+    const std::string crHint =
+        "its lines end with a CR alone (as in old Mac files), which ends no line here, so it is read as one line; "
+        "convert its line ends first: tr '\\r' '\\n'\n";
+    const std::string littleEndian("1\0" "8\0" "0\0" "0\0" "1\0" "0\0" "1\0" "2\0" "2\0" "1\0" "1\0" "4\0" "4\0" "\n\0",
+                                   28);
+    std::string bigEndian = littleEndian;
+    for (std::size_t i = 0; i + 1 < bigEndian.size(); i += 2)
+        std::swap(bigEndian[i], bigEndian[i + 1]);
+    // Read as bytes, two lines of UTF-16 are three: the NUL after each LF
+    // starts the next.
+    const std::string twoLines = littleEndian + littleEndian;
+    const std::string littleFile = writeFile("unmarked-utf16le.txt", twoLines);
+    const std::string crFile = writeFile("mac.csv", "id;CNP\r1;1800101221144\r2;5000229400019\r");
+    // Text output writes a NUL as \x00.
+    const auto readAsBytes = [](const std::string& text) {
+        std::string shown;
+        for (const char c : text)
+            shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
+        return shown + "\tinvalid\texpected 13 characters, got " + std::to_string(text.size()) + "\n";
+    };
+    const ::CommandCase cases[] = {
+        {"UTF-16LE without a mark", {"validate", littleFile}, "",
+         readAsBytes(twoLines.substr(0, 26)) + readAsBytes(twoLines.substr(27, 27)) +
+             readAsBytes(twoLines.substr(55)),
+         "cnp: " + littleFile + ": " + utf16Hint + "UTF-16LE -t UTF-8\n", 1},
+        {"UTF-16BE without a mark, a column", {"validate", "--column", "1", "--no-header", "--quiet"}, bigEndian, "",
+         "cnp: standard input: " + utf16Hint + "UTF-16BE -t UTF-8\n", 1},
+        {"CR line ends", {"validate", "--column", "CNP", crFile}, "", "",
+         "cnp: " + crFile + ": " + crHint, 2},
+        {"CR line ends, line mode", {"validate", "--quiet"}, "1800101221144\r5000229400019\r", "",
+         "cnp: standard input: " + crHint, 1},
+        // No hint for what is read right.
+        {"UTF-16 with its mark", {"validate"}, "\xFF\xFE" + littleEndian, "1800101221144\tvalid\n", "", 0},
+        {"CRLF line ends", {"validate"}, "1800101221144\r\n5000229400019\r\n",
+         "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
+        {"a CR at the end of a one-line input", {"validate", "--quiet"}, "1800101221144\r", "", "", 1},
+        {"a CR inside a line that ends with LF", {"validate", "--quiet"}, "18001\r01221144\n", "", "", 1},
+        {"NUL bytes alone", {"validate", "--quiet"}, std::string(64, '\0'), "", "", 1},
+        {"one NUL among digits", {"validate", "--quiet"}, std::string("18001\0" "1221144\n", 14), "", "", 1},
+        {"Windows-1250", {"validate", "--column", "CNP", "--quiet", fixture("excel-ro-windows1250.csv")}, "", "", "",
+         1},
+    };
+    for (const ::CommandCase& c : cases)
+        expectRun(c);
 }
 
 }  // namespace

@@ -87,6 +87,52 @@ TEST(RegisterInput, HeaderNamesAsPeopleWriteThem)
         expectRun(c);
 }
 
+// macOS writes a letter with a diacritic as the letter and a combining
+// mark (NFD): "Adresa" and U+0306 is "Adresă" on screen. Before, such a
+// header matched neither "Adresă" nor "adresa", and the message showed a
+// name that looked like the one typed.
+TEST(RegisterInput, NamesInDecomposedFormMatchTheirLetters)
+{
+    const std::string breve = "\xCC\x86";       // U+0306
+    const std::string commaBelow = "\xCC\xA6";  // U+0326
+    const std::string cedilla = "\xCC\xA7";     // U+0327
+    const std::string nbsp = "\u00A0";
+    const std::string row = "1;1800101221144\n";
+    const std::string verdict = "2\t1800101221144\tvalid\n";
+    const CommandCase cases[] = {
+        {"decomposed header, composed name", {"validate", "--column", "Adresă"}, "id;Adresa" + breve + "\n" + row,
+         verdict, "", 0},
+        {"decomposed header, name without diacritics", {"validate", "--column", "adresa"},
+         "id;Adresa" + breve + "\n" + row, verdict, "", 0},
+        {"composed header, decomposed name", {"validate", "--column", "Adresa" + breve}, "id;Adresă\n" + row,
+         verdict, "", 0},
+        {"an exact name wins, decomposed or not", {"validate", "--column", "Adresă"},
+         "Adresa;Adresa" + breve + "\n1800101221145;1800101221144\n", verdict, "", 0},
+        {"comma below", {"validate", "--column", "Județ"}, "id;Jude" + std::string("t") + commaBelow + "\n" + row,
+         verdict, "", 0},
+        {"cedilla, matched by the comma form", {"validate", "--column", "țară"},
+         "id;t" + cedilla + "ara" + breve + "\n" + row, verdict, "", 0},
+        {"a capital letter", {"validate", "--column", "ÎNTÂI"}, "id;I\xCC\x82NTA\xCC\x82I\n" + row, verdict, "", 0},
+        {"no-break spaces between words", {"validate", "--column", "cod numeric personal"},
+         "id;Cod" + nbsp + "numeric" + nbsp + "personal\n" + row, verdict, "", 0},
+        // What still differs is shown.
+        {"a mark that makes no letter: shown as \\u0307", {"validate", "--column", "Adresă"},
+         "id;Adresa\xCC\x87\n" + row, "",
+         "cnp: standard input: no column \"Adresă\" in the header (row 1), which has 2 columns: \"id\", "
+         "\"Adresa\\u0307\"\n",
+         2},
+        {"a no-break space inside a word: shown as \\u00a0", {"validate", "--column", "CNP"},
+         "id;C" + nbsp + "NP\n" + row, "",
+         "which has 2 columns: \"id\", \"C\\u00a0NP\"\n", 2},
+        {"a zero-width space", {"validate", "--column", "CNP"}, "id;CNP\xE2\x80\x8B\n" + row, "",
+         "which has 2 columns: \"id\", \"CNP\\xe2\\x80\\x8b\"\n", 2},
+        {"a no-break space in the name given", {"validate", "--column", "C" + nbsp + "NP"}, "id;CNP\n" + row, "",
+         "cnp: standard input: no column \"C\\u00a0NP\" in the header (row 1)", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
 TEST(RegisterInput, NamesFoldedForMatching)
 {
     const std::pair<std::string, std::string> folds[] = {
@@ -96,6 +142,10 @@ TEST(RegisterInput, NamesFoldedForMatching)
         {"Şoseaua Ţiglina", "soseaua-tiglina"},
         {"Șoseaua Țiglina", "soseaua-tiglina"},
         {"ÎNTÂI", "intai"},
+        {"Adresa\xCC\x86", "adresa"},
+        {"S\xCC\xA6oseaua T\xCC\xA7iglina", "soseaua-tiglina"},
+        {"Cod\u00A0numeric\u00A0personal", "cod-numeric-personal"},
+        {"Adresa\xCC\x87", "adresa\xCC\x87"},
         {"", ""},
         {"   ", ""},
     };

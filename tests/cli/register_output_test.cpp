@@ -106,6 +106,43 @@ TEST(RegisterOutput, ValidateAndDecodeShareTheirFirstFields)
                   "false;first digit is 0;" + stan);
 }
 
+// --annotate writes the cell back as typed, so with --compact the reason
+// counts characters in that cell (the O below is its 12th), while the
+// other outputs write the compacted text (where the O is the 7th) and
+// count there. Positions worked out by hand.
+TEST(RegisterOutput, CompactReasonCountsInTheTextWrittenBeside)
+{
+    const std::string input = "id,cnp\n1,  1-80-01-0O-221144\n2,1 800101 2211445\n3,1-800101-221144\n"
+                              "4,18001O1221144\n5,1\xC2\xA0" "8OO1O1221144\n";
+    const CommandCase cases[] = {
+        {"validate --annotate", {"validate", "--annotate", "--compact", "--column", "cnp", "-"}, input,
+         "cnp_valid,cnp_reason,id,cnp\n"
+         "false,character 12 is not a digit,1,  1-80-01-0O-221144\n"
+         "false,\"expected 13 characters without separators, got 14\",2,1 800101 2211445\n"
+         "true,,3,1-800101-221144\n"
+         "false,character 6 is not a digit,4,18001O1221144\n"
+         "false,character 4 is not a digit,5,1\xC2\xA0" "8OO1O1221144\n",
+         "", 1},
+        {"decode --annotate", {"decode", "--annotate", "--compact", "--column", "cnp", "-"}, input,
+         "cnp_valid,cnp_reason,cnp_sex,cnp_birth_date,cnp_county_code,cnp_county,cnp_registry_number,id,cnp\n"
+         "false,character 12 is not a digit,,,,,,1,  1-80-01-0O-221144\n"
+         "false,\"expected 13 characters without separators, got 14\",,,,,,2,1 800101 2211445\n"
+         "true,,M,1980-01-01,22,Iasi,114,3,1-800101-221144\n"
+         "false,character 6 is not a digit,,,,,,4,18001O1221144\n"
+         "false,character 4 is not a digit,,,,,,5,1\xC2\xA0" "8OO1O1221144\n",
+         "", 1},
+        {"validate, the compacted text written", {"validate", "--compact", "--column", "cnp", "-"}, input,
+         "2\t180010O221144\tinvalid\tcharacter 7 is not a digit\n"
+         "3\t18001012211445\tinvalid\texpected 13 characters, got 14\n"
+         "4\t1800101221144\tvalid\n"
+         "5\t18001O1221144\tinvalid\tcharacter 6 is not a digit\n"
+         "6\t18OO1O1221144\tinvalid\tcharacter 3 is not a digit\n",
+         "", 1},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
 // What Python's csv module reads from a file: one JSON array a record, and
 // a first line "BOM" when the file starts with a UTF-8 byte-order mark.
 std::string readWithPythonCsv(const std::string& path, const std::string& delimiter, std::size_t skip = 0)

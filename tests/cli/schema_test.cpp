@@ -258,12 +258,12 @@ std::string reportWithoutWindowTables(const std::string& digits, std::string rep
     return report;
 }
 
-// A text of 13 digits gets the library's own report, field for field:
-// readCNP::printReport is the oracle, on digits of every kind (first digit
-// 0, months and days out of range, counties the table lacks), but for the
-// differences above; an invalid CNP's report ends with its reason, the
-// library's sentence.
-TEST(Schema, ReportOfThirteenDigitsIsTheLibrarys)
+// A text of 13 digits gets the window's report, field for field: the
+// window's decoder readCNP and its printReport are the oracle, on digits of
+// every kind (first digit 0, months and days out of range, counties the
+// table lacks), but for the differences above; an invalid CNP's report ends
+// with its reason, the library's sentence.
+TEST(Schema, ReportOfThirteenDigitsIsTheWindows)
 {
     std::mt19937 random(13);
     std::string input;
@@ -324,12 +324,13 @@ TEST(Schema, FormatNamesAndMessages)
          "cnp: --format: 1 required text|json|csv missing (see `cnp decode --help`)\n"},
         {{"generate", "--county", "Cluji"},
          "cnp: --county Cluji: no such county; did you mean Cluj? "
-         "(`cnp counties` lists the names and codes)\n"},
+         "(a county's name, its car plate letters, Sector 1 to 6 or a code 1 to 46, 51, 52 or 70)\n"},
         {{"generate", "--county", "Brasow"},
          "cnp: --county Brasow: no such county; did you mean Brasov? "
-         "(`cnp counties` lists the names and codes)\n"},
+         "(a county's name, its car plate letters, Sector 1 to 6 or a code 1 to 46, 51, 52 or 70)\n"},
         {{"generate", "--county", "Atlantis"},
-         "cnp: --county Atlantis: no such county (`cnp counties` lists the names and codes)\n"},
+         "cnp: --county Atlantis: no such county "
+         "(a county's name, its car plate letters, Sector 1 to 6 or a code 1 to 46, 51, 52 or 70)\n"},
         {{"generate", "--sex", "x"}, "cnp: --sex x: expected m (male) or f (female), in any letter case\n"},
     };
     for (const UsageCase& c : cases) {
@@ -383,10 +384,10 @@ TEST(Schema, NearNames)
     EXPECT_EQ(cli::closestName("gnerate", commands), "generate");
     EXPECT_EQ(cli::closestName("vote", commands), std::nullopt);
     EXPECT_EQ(cli::closestName("", commands), std::nullopt);
-    EXPECT_EQ(cli::foldedCountyName("Bistrița Năsăud"), "bistrita-nasaud");
-    EXPECT_EQ(cli::foldedCountyName("CARAŞ - SEVERIN"), "caras-severin");
-    EXPECT_EQ(cli::countyNameNear("Bucurest"), "Bucuresti");
-    EXPECT_EQ(cli::countyNameNear("Xyz"), std::nullopt);
+    EXPECT_EQ(cnp::foldedCountyName("Bistrița Năsăud"), "bistrita-nasaud");
+    EXPECT_EQ(cnp::foldedCountyName("CARAŞ - SEVERIN"), "caras-severin");
+    EXPECT_EQ(cnp::countyNameNear("Bucurest"), "Bucuresti");
+    EXPECT_EQ(cnp::countyNameNear("Xyz"), std::nullopt);
 }
 
 std::string runPython(const std::string& script, const std::string& argument)

@@ -2,15 +2,15 @@
 // uses it. The first test runs the examples written in the headers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <cnp/cnp.h>
-
-#include "gencnp.h"
 
 namespace {
 
@@ -45,16 +45,15 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_FALSE(cnp::decode("1800101491144").fields->countyName.has_value());
     EXPECT_EQ(cnp::decode("6010720709549").fields->countyName, "Orice judet");
     EXPECT_FALSE(cnp::decode("7050101400017").fields->birthDate.has_value());
+    EXPECT_EQ(cnp::decode("7050101400017").fields->month, 1);
+    EXPECT_EQ(cnp::decode("1000229400011").fields->year, 1900);
+    EXPECT_FALSE(cnp::decode("1000229400011").fields->birthDate.has_value());
+    EXPECT_FALSE(cnp::decode("1801301001144").fields->month.has_value());
     EXPECT_EQ(cnp::decode("1800101221145").check.fault, cnp::Fault::controlDigit);
     EXPECT_FALSE(cnp::decode("180010122114").fields.has_value());
-    const cnp::DecodedNumbers n = cnp::decodeNumbers("1800101221144");
-    EXPECT_TRUE(n.valid());
-    ASSERT_TRUE(n.fields);
-    EXPECT_EQ(n.fields->birthDate, (cnp::Date{1980, 1, 1}));
-    EXPECT_EQ(n.fields->countyCode, 22);
-    EXPECT_EQ(n.fields->registryNumber, 114);
-    EXPECT_EQ(cnp::decodeNumbers("1800101221145").check.fault, cnp::Fault::controlDigit);
-    EXPECT_FALSE(cnp::decodeNumbers("180010122114").fields.has_value());
+    EXPECT_EQ(cnp::fieldTexts("1800101221144").countyCode, "22");
+    EXPECT_EQ(cnp::fieldTexts("1807 00490000").month, "7 ");
+    EXPECT_TRUE(cnp::fieldTexts("180010122114").month.empty());
 
     // generator.h
     cnp::Generator generator(42);
@@ -64,11 +63,22 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ((man[0] - '0') % 2, 1) << man;
     EXPECT_TRUE(cnp::isValid(generator.next()));
 
-    // randomsource.h: glibc's random() after srandom(1) starts 1804289383,
-    // 846930886.
-    cnp::RandomSource source(1);
-    EXPECT_EQ(source.inRange(0, 2147483646), 1804289383);
-    EXPECT_EQ(source.inRange(1, 6), 5);
+    // generator_options.h
+    cnp::GeneratorOptions options;
+    cnp::readBorn(options, "1990..1999");
+    EXPECT_EQ(options.born->first, (cnp::Date{1990, 1, 1}));
+    EXPECT_EQ(options.born->last, (cnp::Date{1999, 12, 31}));
+    cnp::readCounty(options, "cluj");
+    EXPECT_EQ(options.countyCode, 12);
+    try {
+        cnp::readAge(options, "65..18");
+        ADD_FAILURE() << "65..18 accepted";
+    } catch (const cnp::OptionError& refused) {
+        EXPECT_STREQ(refused.what(), "age 65..18: the range ends before it starts");
+        EXPECT_EQ(refused.option(), "age");
+        EXPECT_EQ(refused.value(), "65..18");
+        EXPECT_EQ(refused.refusal(), "the range ends before it starts");
+    }
 
     // tables.h
     EXPECT_STREQ(cnp::sexName(cnp::Sex::male), "Masculin");
@@ -88,6 +98,11 @@ TEST(PublicApi, HeaderExamples)
     EXPECT_EQ(cnp::reasonKey(cnp::check("1800101221145")), cnp::reasonKey(cnp::check("2991231400175")));
     EXPECT_EQ(cnp::reasonKey(cnp::check("1800101221144")), 0u);
     EXPECT_EQ(cnp::reasonKey(cnp::check("18001012211")), 0u);
+    EXPECT_EQ(cnp::reasonAsTyped(cnp::check(cnp::compact("  1-80-01-0O-221144")), "  1-80-01-0O-221144"),
+              "character 12 is not a digit");
+    EXPECT_EQ(cnp::reason(cnp::check("180010O221144"), "180010O221144"), "character 7 is not a digit");
+    EXPECT_EQ(cnp::reasonAsTyped(cnp::check(cnp::compact("1 800101 2211445")), "1 800101 2211445"),
+              "expected 13 characters without separators, got 14");
 
     // version.h
     EXPECT_EQ(std::string(cnp::version()), std::to_string(CNP_VERSION_MAJOR) + "." +
@@ -116,6 +131,27 @@ TEST(PublicApi, CountyTable)
         EXPECT_FALSE(cnp::countyName(code).has_value()) << code;
 }
 
+// Every code a CNP can write, and past both ends: a name exactly for the
+// codes of the two tables, and the table's own name.
+TEST(PublicApi, CountyNameOfEveryCode)
+{
+    std::map<int, std::string> named;
+    for (const cnp::County& county : cnp::countyTable)
+        named[county.code] = county.name;
+    for (const cnp::OtherCode& other : cnp::otherCodeTable)
+        named[other.code] = other.name;
+    ASSERT_EQ(named.size(), 55u);
+    for (int code = -1; code <= 100; ++code) {
+        const auto found = named.find(code);
+        if (found == named.end())
+            EXPECT_FALSE(cnp::countyName(code).has_value()) << code;
+        else
+            EXPECT_EQ(cnp::countyName(code), found->second) << code;
+    }
+    for (int code : {INT_MIN, -100, 1000, INT_MAX})
+        EXPECT_FALSE(cnp::countyName(code).has_value()) << code;
+}
+
 // The codes real CNPs carry beside the 48 counties are named by decoding,
 // but are no county of the table: the generator and the window's county
 // list keep to the 48.
@@ -134,65 +170,98 @@ TEST(PublicApi, CodesBesideTheCountyTable)
         EXPECT_TRUE(cnp::inCountyTable(county.code)) << county.code;
 }
 
+// Every field as the schema of the programs has it: a year only with a
+// century, a month only 1 to 12, a day only 1 to 31, a birth date only when
+// that day exists; the numbers as written stay in the check.
 TEST(PublicApi, DecodeReadsEveryFieldOfThirteenDigits)
 {
     struct Case {
         const char* text;
         std::optional<cnp::Sex> sex;
+        std::optional<int> year, month, day;
         std::optional<cnp::Date> birthDate;
+        int yearOfCentury;
         int countyCode;
         const char* countyName;  // nullptr: none
+        int registryNumber, controlDigit;
         cnp::Fault fault;
     };
     using cnp::Fault;
     using cnp::Sex;
+    const auto none = std::nullopt;
     const Case cases[] = {
-        {"1800101221144", Sex::male, cnp::Date{1980, 1, 1}, 22, "Iasi", Fault::none},
-        {"0800101221144", std::nullopt, std::nullopt, 22, "Iasi", Fault::firstDigitZero},
-        {"3800101221144", Sex::male, cnp::Date{1880, 1, 1}, 22, "Iasi", Fault::controlDigit},
-        {"6051231510009", Sex::female, cnp::Date{2005, 12, 31}, 51, "Calarasi", Fault::controlDigit},
-        {"7800101221144", Sex::male, std::nullopt, 22, "Iasi", Fault::controlDigit},
-        {"8800101221144", Sex::female, std::nullopt, 22, "Iasi", Fault::controlDigit},
-        {"7050101400017", Sex::male, std::nullopt, 40, "Bucuresti", Fault::none},
-        {"8000229400014", Sex::female, std::nullopt, 40, "Bucuresti", Fault::none},
-        {"9000229400016", std::nullopt, std::nullopt, 40, "Bucuresti", Fault::none},
-        {"6010720709549", Sex::female, cnp::Date{2001, 7, 20}, 70, "Orice judet", Fault::none},
-        {"1800101831149", Sex::male, cnp::Date{1980, 1, 1}, 83, "Strainatate", Fault::none},
-        {"1801301001144", Sex::male, cnp::Date{1980, 13, 1}, 0, nullptr, Fault::month},
-        {"5000229400019", Sex::male, cnp::Date{2000, 2, 29}, 40, "Bucuresti", Fault::none},
-        {"1000229400011", Sex::male, cnp::Date{1900, 2, 29}, 40, "Bucuresti", Fault::day},
+        {"1800101221144", Sex::male, 1980, 1, 1, cnp::Date{1980, 1, 1}, 80, 22, "Iasi", 114, 4, Fault::none},
+        {"0800101221144", none, none, 1, 1, none, 80, 22, "Iasi", 114, 4, Fault::firstDigitZero},
+        {"3800101221144", Sex::male, 1880, 1, 1, cnp::Date{1880, 1, 1}, 80, 22, "Iasi", 114, 4,
+         Fault::controlDigit},
+        {"6051231510009", Sex::female, 2005, 12, 31, cnp::Date{2005, 12, 31}, 5, 51, "Calarasi", 0, 9,
+         Fault::controlDigit},
+        {"7800101221144", Sex::male, none, 1, 1, none, 80, 22, "Iasi", 114, 4, Fault::controlDigit},
+        {"8800101221144", Sex::female, none, 1, 1, none, 80, 22, "Iasi", 114, 4, Fault::controlDigit},
+        {"7050101400017", Sex::male, none, 1, 1, none, 5, 40, "Bucuresti", 1, 7, Fault::none},
+        {"8000229400014", Sex::female, none, 2, 29, none, 0, 40, "Bucuresti", 1, 4, Fault::none},
+        {"9000229400016", none, none, 2, 29, none, 0, 40, "Bucuresti", 1, 6, Fault::none},
+        {"6010720709549", Sex::female, 2001, 7, 20, cnp::Date{2001, 7, 20}, 1, 70, "Orice judet", 954, 9,
+         Fault::none},
+        {"1800101831149", Sex::male, 1980, 1, 1, cnp::Date{1980, 1, 1}, 80, 83, "Strainatate", 114, 9,
+         Fault::none},
+        {"1800101491144", Sex::male, 1980, 1, 1, cnp::Date{1980, 1, 1}, 80, 49, nullptr, 114, 4,
+         Fault::none},
+        {"1801301001144", Sex::male, 1980, none, 1, none, 80, 0, nullptr, 114, 4, Fault::month},
+        {"1800001221144", Sex::male, 1980, none, 1, none, 80, 22, "Iasi", 114, 4, Fault::month},
+        {"1800100221144", Sex::male, 1980, 1, none, none, 80, 22, "Iasi", 114, 4, Fault::day},
+        {"1800132221144", Sex::male, 1980, 1, none, none, 80, 22, "Iasi", 114, 4, Fault::day},
+        // 31 is a day of some months, but not of April.
+        {"1800431221144", Sex::male, 1980, 4, 31, none, 80, 22, "Iasi", 114, 4, Fault::day},
+        {"5000229400019", Sex::male, 2000, 2, 29, cnp::Date{2000, 2, 29}, 0, 40, "Bucuresti", 1, 9,
+         Fault::none},
+        {"1000229400011", Sex::male, 1900, 2, 29, none, 0, 40, "Bucuresti", 1, 1, Fault::day},
+        {"2991231999990", Sex::female, 1999, 12, 31, cnp::Date{1999, 12, 31}, 99, 99, nullptr, 999, 0,
+         Fault::controlDigit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const cnp::Decoded decoded = cnp::decode(c.text);
         EXPECT_EQ(decoded.check.fault, c.fault);
         ASSERT_TRUE(decoded.fields);
-        EXPECT_EQ(decoded.fields->sex, c.sex);
-        EXPECT_EQ(decoded.fields->birthDate, c.birthDate);
-        EXPECT_EQ(decoded.fields->countyCode, c.countyCode);
+        const cnp::Fields& fields = *decoded.fields;
+        EXPECT_EQ(fields.sex, c.sex);
+        EXPECT_EQ(fields.year, c.year);
+        EXPECT_EQ(fields.month, c.month);
+        EXPECT_EQ(fields.day, c.day);
+        EXPECT_EQ(fields.birthDate, c.birthDate);
+        EXPECT_EQ(fields.yearOfCentury, c.yearOfCentury);
+        EXPECT_EQ(fields.countyCode, c.countyCode);
         if (c.countyName)
-            EXPECT_EQ(decoded.fields->countyName, c.countyName);
+            EXPECT_EQ(fields.countyName, c.countyName);
         else
-            EXPECT_FALSE(decoded.fields->countyName.has_value());
-        EXPECT_EQ(decoded.fields->month, std::stoi(std::string(c.text).substr(3, 2)));
-        EXPECT_EQ(decoded.fields->day, std::stoi(std::string(c.text).substr(5, 2)));
-        EXPECT_EQ(decoded.fields->yearOfCentury, (c.text[1] - '0') * 10 + (c.text[2] - '0'));
-
-        // The same fields as numbers, the name left to countyName.
-        const cnp::DecodedNumbers numbers = cnp::decodeNumbers(c.text);
-        EXPECT_EQ(numbers.check.fault, c.fault);
-        ASSERT_TRUE(numbers.fields);
-        EXPECT_EQ(numbers.fields->sex, c.sex);
-        EXPECT_EQ(numbers.fields->birthDate, c.birthDate);
-        EXPECT_EQ(numbers.fields->countyCode, c.countyCode);
-        EXPECT_EQ(numbers.fields->yearOfCentury, decoded.fields->yearOfCentury);
-        EXPECT_EQ(numbers.fields->month, decoded.fields->month);
-        EXPECT_EQ(numbers.fields->day, decoded.fields->day);
-        EXPECT_EQ(numbers.fields->registryNumber, std::stoi(std::string(c.text).substr(9, 3)));
-        EXPECT_EQ(numbers.fields->controlDigit, c.text[12] - '0');
-        EXPECT_EQ(decoded.fields->registryNumber, numbers.fields->registryNumber);
-        EXPECT_EQ(decoded.fields->controlDigit, numbers.fields->controlDigit);
+            EXPECT_FALSE(fields.countyName.has_value());
+        EXPECT_EQ(fields.registryNumber, c.registryNumber);
+        EXPECT_EQ(fields.controlDigit, c.controlDigit);
     }
+}
+
+std::vector<std::string_view> inLayoutOrder(const cnp::FieldTexts& fields)
+{
+    return {fields.firstDigit, fields.yearOfCentury, fields.month,       fields.day,
+            fields.countyCode, fields.registryNumber, fields.controlDigit};
+}
+
+// The characters of each field, whatever they are, for 13 bytes alone.
+TEST(PublicApi, FieldTextsCutThirteenBytesByPosition)
+{
+    using Texts = std::vector<std::string_view>;
+    const std::pair<const char*, Texts> cases[] = {
+        {"2920708270013", {"2", "92", "07", "08", "27", "001", "3"}},
+        {"<b>123456</b>", {"<", "b>", "12", "34", "56", "</b", ">"}},
+        {"1807 00490000", {"1", "80", "7 ", "00", "49", "000", "0"}},
+        {"", {"", "", "", "", "", "", ""}},
+        {"1", {"", "", "", "", "", "", ""}},
+        {"180010122114", {"", "", "", "", "", "", ""}},
+        {"18001012211440", {"", "", "", "", "", "", ""}},
+    };
+    for (const auto& [text, fields] : cases)
+        EXPECT_EQ(inLayoutOrder(cnp::fieldTexts(text)), fields) << '"' << text << '"';
 }
 
 TEST(PublicApi, DecodeReadsNothingButThirteenDigits)
@@ -209,9 +278,6 @@ TEST(PublicApi, DecodeReadsNothingButThirteenDigits)
         const cnp::Decoded decoded = cnp::decode(text);
         EXPECT_FALSE(decoded.fields.has_value()) << '"' << text << '"';
         EXPECT_EQ(decoded.check.fault, fault) << '"' << text << '"';
-        const cnp::DecodedNumbers numbers = cnp::decodeNumbers(text);
-        EXPECT_FALSE(numbers.fields.has_value()) << '"' << text << '"';
-        EXPECT_EQ(numbers.check.fault, fault) << '"' << text << '"';
     }
     EXPECT_EQ(cnp::decode("18001O1221144").check.position, 5u);
 }
@@ -231,91 +297,34 @@ TEST(PublicApi, ChosenFieldsAreWrittenAsChosen)
         EXPECT_EQ(generator.next(choice), expected);
 }
 
-cnp::GeneratorOptions windowDraws()
-{
-    cnp::GeneratorOptions options;
-    options.windowDraws = true;
-    return options;
-}
-
-// What is chosen stays fixed, the rest varies, and every CNP is valid; the
-// window's draws reach births of the 1800s.
-TEST(PublicApi, PartlyChosenFieldsAreKeptAndTheRestDrawn)
-{
-    cnp::Generator generator(windowDraws(), 2024);
-    std::set<char> womenDigits;
-    std::set<std::string> dates;
-    for (int i = 0; i < 300; ++i) {
-        const std::string woman = generator.next({cnp::Sex::female});
-        ASSERT_TRUE(cnp::isValid(woman)) << woman;
-        womenDigits.insert(woman[0]);
-        dates.insert(woman.substr(1, 6));
-
-        const std::string newYearsEve = generator.next({std::nullopt, cnp::Date{1999, 12, 31}});
-        ASSERT_TRUE(cnp::isValid(newYearsEve)) << newYearsEve;
-        EXPECT_EQ(newYearsEve.substr(1, 6), "991231");
-        EXPECT_TRUE(newYearsEve[0] == '1' || newYearsEve[0] == '2') << newYearsEve;
-
-        const std::string giurgiu = generator.next({std::nullopt, std::nullopt, 52, 7});
-        ASSERT_TRUE(cnp::isValid(giurgiu)) << giurgiu;
-        EXPECT_EQ(giurgiu.substr(7, 5), "52007");
-    }
-    EXPECT_EQ(womenDigits, (std::set<char>{'2', '4', '6'}));
-    EXPECT_GT(dates.size(), 250u);
-}
-
 TEST(PublicApi, ChoicesNoCNPCanCarryAreRefusedByName)
 {
     const std::pair<cnp::Choice, std::string> cases[] = {
-        {{std::nullopt, cnp::Date{1975, 4, 31}}, "birth date 1975-04-31 does not exist"},
-        {{std::nullopt, cnp::Date{1900, 2, 29}}, "birth date 1900-02-29 does not exist"},
-        {{std::nullopt, cnp::Date{1990, 13, 1}}, "birth date 1990-13-01 does not exist"},
-        {{std::nullopt, cnp::Date{1990, 1, 0}}, "birth date 1990-01-00 does not exist"},
+        {{std::nullopt, cnp::Date{1975, 4, 31}}, "born 1975-04-31: 1975-04-31 does not exist"},
+        {{std::nullopt, cnp::Date{1900, 2, 29}}, "born 1900-02-29: 1900-02-29 does not exist"},
+        {{std::nullopt, cnp::Date{1990, 13, 1}}, "born 1990-13-01: 1990-13-01 does not exist"},
+        {{std::nullopt, cnp::Date{1990, 1, 0}}, "born 1990-01-00: 1990-01-00 does not exist"},
         {{std::nullopt, cnp::Date{2100, 1, 1}},
-         "birth date 2100-01-01: a CNP carries birth years 1800 to 2099"},
+         "born 2100-01-01: a CNP encodes birth years 1800 to 2099"},
         {{std::nullopt, cnp::Date{1799, 12, 31}},
-         "birth date 1799-12-31: a CNP carries birth years 1800 to 2099"},
-        {{std::nullopt, std::nullopt, 47},
-         "county code 47 is neither in the county table (1 to 46, 51, 52) nor 70"},
-        {{std::nullopt, std::nullopt, 0},
-         "county code 0 is neither in the county table (1 to 46, 51, 52) nor 70"},
-        {{std::nullopt, std::nullopt, std::nullopt, 0}, "registry number 0 is outside 1 to 999"},
+         "born 1799-12-31: a CNP encodes birth years 1800 to 2099"},
+        {{std::nullopt, std::nullopt, 47}, "county 47: no such county code (1 to 46, 51, 52 or 70)"},
+        {{std::nullopt, std::nullopt, 0}, "county 0: no such county code (1 to 46, 51, 52 or 70)"},
+        {{std::nullopt, std::nullopt, std::nullopt, 0}, "registry 0: a registry number is 1 to 999"},
         {{std::nullopt, std::nullopt, std::nullopt, 1000},
-         "registry number 1000 is outside 1 to 999"},
+         "registry 1000: a registry number is 1 to 999"},
     };
     for (const auto& [choice, message] : cases) {
         cnp::Generator generator(3);
         try {
             generator.next(choice);
             ADD_FAILURE() << "accepted: " << message;
-        } catch (const std::invalid_argument& error) {
+        } catch (const cnp::OptionError& error) {
             EXPECT_EQ(error.what(), message);
         }
         // A refused choice draws nothing.
         EXPECT_EQ(generator.next(), cnp::Generator(3).next()) << message;
     }
-}
-
-// With the window's draws and nothing chosen, a seed gives what the
-// window's generator gives after srandom() with that seed. Seed 0 is left
-// out: srandom takes it as 1, the generator does not.
-TEST(PublicApi, RandomCNPsOfASeedAreTheWindowsAfterSrandom)
-{
-    for (const std::uint32_t seed : {1u, 7u, 42u, 4294967295u}) {
-        cnp::Generator generator(windowDraws(), seed);
-        genCNP window;
-        srandom(seed);
-        for (int i = 0; i < 2000; ++i)
-            ASSERT_EQ(generator.next(), window.getRandomCNP()) << "seed " << seed << ", CNP " << i;
-    }
-}
-
-// With glibc, srandom(1) makes random() return 1804289383, 846930886,
-// 1681692777, 1714636915, 1957747793, 424238335: year 1800 + 37, first
-// digit 3 + 0, month 1 + 9, day 1 + 7, county 1 + 1, number 1 + 997.
-TEST(PublicApi, SeedOneGivesTheSameFirstCNPEverywhere)
-{
-    EXPECT_EQ(cnp::Generator(windowDraws(), 1).next(), "3371008029989");
 }
 
 TEST(PublicApi, GeneratorsKeepTheirOwnState)

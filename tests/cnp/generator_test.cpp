@@ -10,6 +10,7 @@
 #include <cnp/cnp.h>
 
 #include "distinct.h"
+#include "randomsource.h"
 
 namespace {
 
@@ -103,49 +104,90 @@ TEST(Generator, DefaultBirthsAreTheHundredYearsUpToTheReferenceDay)
     EXPECT_EQ(cnp::Generator(7).birthRange().last, today);
 }
 
+// Options as a program outside this tree sets them, typed, each refused
+// before any arithmetic with the refusal of its text (the ages and the
+// reference day of the first rows would overflow the date arithmetic).
 TEST(Generator, OptionsThatAllowNoCNPAreRefusedByName)
 {
     struct Case {
         const char* name;
         cnp::GeneratorOptions options;
+        std::uint64_t count;  // CNPs asked for
         std::string message;
     };
-    std::vector<Case> cases(7);
-    cases[0] = {"born and age", onDay({2024, 6, 15}), "birth dates 1990-01-01 to 1999-12-31 and ages 30: "
-                                                      "each sets the birth dates; give one of them"};
-    cases[0].options.born = cnp::DateRange{{1990, 1, 1}, {1999, 12, 31}};
-    cases[0].options.age = cnp::AgeRange{30, 30};
-    cases[1] = {"born before 1800", {}, "birth dates 1799-12-31 to 1800-01-05: not a range of existing "
-                                       "dates 1800 to 2099"};
-    cases[1].options.born = cnp::DateRange{{1799, 12, 31}, {1800, 1, 5}};
-    cases[2] = {"ages past 1800", onDay({2024, 6, 15}), "ages 0..250 on 2024-06-15: born 1773-06-16 to "
-                                                        "2024-06-15; a CNP carries birth years 1800 to 2099"};
-    cases[2].options.age = cnp::AgeRange{0, 250};
-    cases[3] = {"default range before 1800", onDay({1850, 5, 1}),
-                "the 100 years up to 1850-05-01, 1750-05-01 to 1850-05-01: a CNP carries birth years "
-                "1800 to 2099"};
-    cases[4] = {"county 47", onDay({2024, 6, 15}),
-                "county code 47 is neither in the county table (1 to 46, 51, 52) nor 70"};
-    cases[4].options.countyCode = 47;
-    cases[5] = {"unique beyond the possible", onDay({2024, 6, 15}),
-                "unique: the options allow 1 distinct CNP, fewer than 2"};
-    cases[5].options.born = cnp::DateRange{{2005, 2, 28}, {2005, 2, 28}};
-    cases[5].options.sex = cnp::Sex::male;
-    cases[5].options.countyCode = 40;
-    cases[5].options.registryNumber = 1;
-    cases[5].options.unique = true;
-    cases[5].options.uniqueCount = 2;
-    cases[6] = {"unique window draws", {}, "unique CNPs are drawn over a birth range, not as the window draws"};
-    cases[6].options.windowDraws = true;
-    cases[6].options.unique = true;
+    std::vector<Case> cases(14, Case{"", onDay({2024, 6, 15}), 1, ""});
+    cases[0] = {"age -5", onDay({2024, 6, 15}), 1,
+                "age -5: expected an age A or a range A..B, in whole years 0 to 999"};
+    cases[0].options.age = cnp::AgeRange{-5, -5};
+    cases[1] = {"age 2^31 - 1", onDay({2024, 6, 15}), 1,
+                "age 2147483647: expected an age A or a range A..B, in whole years 0 to 999"};
+    cases[1].options.age = cnp::AgeRange{2147483647, 2147483647};
+    cases[2] = {"ages reversed", onDay({2024, 6, 15}), 1, "age 65..18: the range ends before it starts"};
+    cases[2].options.age = cnp::AgeRange{65, 18};
+    cases[3] = {"born and age", onDay({2024, 6, 15}), 1,
+                "age 30: born and age each set the birth dates: give one of them"};
+    cases[3].options.born = cnp::DateRange{{1990, 1, 1}, {1999, 12, 31}};
+    cases[3].options.age = cnp::AgeRange{30, 30};
+    cases[4] = {"born before 1800", {}, 1,
+                "born 1799-12-31..1800-01-05: a CNP encodes birth years 1800 to 2099"};
+    cases[4].options.born = cnp::DateRange{{1799, 12, 31}, {1800, 1, 5}};
+    cases[5] = {"born reversed", {}, 1, "born 2000-01-10..2000-01-01: the range ends before it starts"};
+    cases[5].options.born = cnp::DateRange{{2000, 1, 10}, {2000, 1, 1}};
+    cases[6] = {"ages past 1800", onDay({2024, 6, 15}), 1,
+                "age 0..250: on 2024-06-15 people of these ages were born 1773-06-16 to 2024-06-15; "
+                "a CNP encodes birth years 1800 to 2099"};
+    cases[6].options.age = cnp::AgeRange{0, 250};
+    cases[7] = {"default range before 1800", onDay({1850, 5, 1}), 1,
+                "today 1850-05-01: the default birth dates, the 100 years up to that day, are 1750-05-01 to "
+                "1850-05-01; a CNP encodes birth years 1800 to 2099: choose them with born or age"};
+    cases[8] = {"30 February", onDay({2024, 2, 30}), 1, "today 2024-02-30: 2024-02-30 does not exist"};
+    cases[8].options.born = cnp::DateRange{{1990, 1, 1}, {1990, 1, 1}};
+    cases[9] = {"reference day past 9999", onDay({10000, 1, 1}), 1,
+                "today 10000-01-01: expected a day from 1800-01-01 to 9999-12-31"};
+    cases[10] = {"county 47", onDay({2024, 6, 15}), 1, "county 47: no such county code (1 to 46, 51, 52 or 70)"};
+    cases[10].options.countyCode = 47;
+    cases[11] = {"registry 0", onDay({2024, 6, 15}), 1, "registry 0: a registry number is 1 to 999"};
+    cases[11].options.registryNumber = 0;
+    cases[12] = {"unique beyond the possible", onDay({2024, 6, 15}), 2,
+                 "unique: these options allow 1 distinct CNP, fewer than the 2 asked for"};
+    cases[12].options.born = cnp::DateRange{{2005, 2, 28}, {2005, 2, 28}};
+    cases[12].options.sex = cnp::Sex::male;
+    cases[12].options.countyCode = 40;
+    cases[12].options.registryNumber = 1;
+    cases[12].options.unique = true;
+    cases[13] = {"unique, one more than all", onDay({2024, 6, 15}), 1999,
+                 "unique: these options allow 1998 distinct CNPs, fewer than the 1999 asked for"};
+    cases[13].options.born = cnp::DateRange{{2005, 2, 28}, {2005, 2, 28}};
+    cases[13].options.countyCode = 40;
+    cases[13].options.unique = true;
     for (const Case& c : cases) {
         try {
             cnp::Generator generator(c.options, 1);
+            generator.reserve(c.count);
             ADD_FAILURE() << "accepted: " << c.name;
-        } catch (const std::invalid_argument& error) {
+        } catch (const cnp::OptionError& error) {
             EXPECT_EQ(error.what(), c.message) << c.name;
         }
     }
+    EXPECT_THROW(cnp::possibleCNPs(cases[0].options), cnp::OptionError);
+    EXPECT_THROW(cnp::birthRange(cases[8].options), cnp::OptionError);
+}
+
+// A request is refused, naming n and the memory, when what it needs does
+// not fit: 2^40 CNPs kept in 2^30 bytes each are 2^70 bytes, 1024 EiB.
+TEST(Generator, ARequestBeyondTheMemoryIsRefusedUpFront)
+{
+    cnp::Generator generator(onDay({2024, 6, 15}), 1);
+    try {
+        generator.reserve(std::uint64_t{1} << 40, std::uint64_t{1} << 30);
+        ADD_FAILURE() << "2^70 bytes fit";
+    } catch (const cnp::OptionError& error) {
+        EXPECT_EQ(error.option(), "n");
+        EXPECT_EQ(error.value(), "1099511627776");
+        EXPECT_EQ(error.refusal().rfind("not enough memory for that many CNPs: it needs 1024.0 EiB, and ", 0), 0u)
+            << error.refusal();
+    }
+    EXPECT_EQ(generator.next(), cnp::Generator(onDay({2024, 6, 15}), 1).next());
 }
 
 // The county is still drawn for births from 2024-05-08 on, which carry 70:
@@ -175,8 +217,8 @@ TEST(Generator, BirthsFromMay2024CarryCode70AndDrawTheSame)
 
 // Unique at the sizes users start with, where one chunk of draws first
 // outgrows the table (1535, 1536), and around half of a small space, where
-// dropping repeats turns to a shuffle, up to the whole space; then no more.
-// The small space is 6 days of January 2000, men of Cluj: 5994 CNPs.
+// leaving repeats out turns to a shuffle, up to the whole space; then no
+// more. The small space is 6 days of January 2000, men of Cluj: 5994 CNPs.
 TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
 {
     cnp::GeneratorOptions small = onDay({2024, 6, 15});
@@ -192,8 +234,8 @@ TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
     for (const auto& [smallSpace, count] : cases) {
         cnp::GeneratorOptions options = smallSpace ? small : onDay({2024, 6, 15});
         options.unique = true;
-        options.uniqueCount = count;
         cnp::Generator generator(options, 3);
+        generator.reserve(count);
         std::set<std::string> made;
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::string text = generator.next();
@@ -206,26 +248,81 @@ TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
             made.insert(text);
         }
         EXPECT_EQ(made.size(), count) << count;
-        EXPECT_THROW(generator.next(), std::length_error) << count;
+        EXPECT_EQ(generator.made(), count);
+        if (!smallSpace)
+            continue;
+        EXPECT_THROW(generator.reserve(5994 - count + 1), cnp::OptionError) << count;
+        if (count == 5994) {
+            EXPECT_THROW(generator.next(), std::length_error) << count;
+        }
     }
 }
 
+// The CNPs of a unique generator do not depend on how many are asked for
+// at a time: asked for in pieces (or without reserving), before and across
+// the half of the space where the shuffle begins and up to its end, they
+// are those of one request. Below the half they are those of the same seed
+// without unique, repeats left out.
+TEST(Generator, UniqueIsTheSameHoweverItIsAskedFor)
+{
+    cnp::GeneratorOptions options = onDay({2024, 6, 15});
+    options.born = cnp::DateRange{{2000, 1, 1}, {2000, 1, 6}};
+    options.sex = cnp::Sex::male;
+    options.countyCode = 12;
+    options.unique = true;
+    cnp::Generator whole(options, 5);
+    whole.reserve(5994);
+    std::vector<std::string> all;
+    for (int i = 0; i < 5994; ++i)
+        all.push_back(whole.next());
+    for (const std::vector<std::uint64_t>& pieces :
+         {std::vector<std::uint64_t>{1, 2, 3, 500, 4093, 1, 1394},
+          std::vector<std::uint64_t>{2996, 1, 1, 2996}, std::vector<std::uint64_t>{5994}}) {
+        cnp::Generator pieced(options, 5);
+        std::vector<std::string> made;
+        for (const std::uint64_t piece : pieces) {
+            pieced.reserve(piece);
+            for (std::uint64_t i = 0; i < piece; ++i)
+                made.push_back(pieced.next());
+        }
+        EXPECT_EQ(made, all) << pieces.size() << " pieces";
+    }
+    cnp::Generator unreserved(options, 5);
+    for (const std::string& expected : all)
+        ASSERT_EQ(unreserved.next(), expected);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 5994u);
+
+    cnp::GeneratorOptions repeating = options;
+    repeating.unique = false;
+    cnp::Generator plain(repeating, 5);
+    std::vector<std::string> firstSeen;
+    std::set<std::string> seen;
+    while (firstSeen.size() < 2997) {
+        const std::string text = plain.next();
+        if (seen.insert(text).second)
+            firstSeen.push_back(text);
+    }
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 2997), firstSeen);
+}
+
 // A copy makes the CNPs its original makes next, and, unique, none that the
-// original made before the copy.
+// original made before the copy: copied while repeats are left out, and
+// while the shuffle runs.
 TEST(Generator, CopiesAndMovesCarryTheWholeState)
 {
     cnp::GeneratorOptions options = onDay({2024, 6, 15});
     options.born = cnp::DateRange{{2000, 1, 1}, {2000, 1, 2}};
     options.countyCode = 1;
     options.registryNumber = 1;
-    options.unique = true;
-    options.uniqueCount = 4;  // the whole space: 2 days, 2 sexes
-    for (const std::uint64_t taken : {std::uint64_t{1}, std::uint64_t{2}}) {
-        options.uniqueCount = taken == 1 ? 4 : 2;  // shuffled, then repeats dropped
+    options.unique = true;  // the whole space: 2 days, 2 sexes
+    for (const std::uint64_t taken : {std::uint64_t{1}, std::uint64_t{3}}) {
         cnp::Generator original(options, 8);
-        std::set<std::string> made{original.next()};
+        original.reserve(4);
+        std::set<std::string> made;
+        for (std::uint64_t i = 0; i < taken; ++i)
+            made.insert(original.next());
         cnp::Generator copy = original;
-        for (std::uint64_t i = 1; i < options.uniqueCount; ++i) {
+        for (std::uint64_t i = taken; i < 4; ++i) {
             const std::string next = original.next();
             EXPECT_EQ(copy.next(), next);
             EXPECT_TRUE(made.insert(next).second) << next;
@@ -242,13 +339,53 @@ TEST(Generator, CopiesAndMovesCarryTheWholeState)
     EXPECT_EQ(assigned.next(), cnp::Generator(onDay({2024, 6, 15}), 4).next());
 }
 
+// The further streams of a seed: stream 1 of seed 5 is not stream 0 of
+// seed 6, as a seed plus one would have made it.
+TEST(Generator, StreamsOfOneSeedAreNotOtherSeeds)
+{
+    const cnp::GeneratorOptions options = onDay({2024, 6, 15});
+    auto first = [&](std::uint32_t seed, std::uint32_t stream) {
+        cnp::Generator generator(options, cnp::CNPKind{}, seed, stream);
+        std::vector<std::string> made;
+        for (int i = 0; i < 20; ++i)
+            made.push_back(generator.next());
+        return made;
+    };
+    EXPECT_EQ(first(5, 0), first(5, 0));
+    EXPECT_EQ(cnp::Generator(options, 5).next(), first(5, 0).front());
+    EXPECT_NE(first(5, 1), first(6, 0));
+    EXPECT_NE(first(5, 1), first(5, 0));
+    EXPECT_NE(first(5, 1), first(5, 2));
+    EXPECT_NE(first(5, 1), first(6, 1));
+}
+
 TEST(Generator, UniqueRefusesChosenFields)
 {
     cnp::GeneratorOptions options = onDay({2024, 6, 15});
     options.unique = true;
-    options.uniqueCount = 3;
     cnp::Generator generator(options, 1);
     EXPECT_THROW(generator.next({cnp::Sex::male}), std::logic_error);
+}
+
+// A set grows to hold more keys: it keeps the ones it holds and says that
+// a repeat is one, at the sizes where its table doubles.
+TEST(Generator, TheSetOfCNPsMadeGrows)
+{
+    cnp::KeySet<cnp::PlainWords> set(3);
+    EXPECT_EQ(set.capacity(), 11u);  // 16 slots, at most three quarters full
+    for (std::uint64_t key = 0; key < 11; ++key)
+        EXPECT_TRUE(set.insert(key * 7919));
+    cnp::KeySet<cnp::PlainWords> larger(12);
+    EXPECT_EQ(larger.capacity(), 23u);
+    std::uint64_t kept = 0;
+    set.forEachKey([&](std::uint64_t key) { kept += larger.insert(key); });
+    EXPECT_EQ(kept, 11u);
+    for (std::uint64_t key = 0; key < 11; ++key) {
+        EXPECT_TRUE(larger.contains(key * 7919));
+        EXPECT_FALSE(larger.insert(key * 7919));
+    }
+    EXPECT_FALSE(larger.contains(1));
+    EXPECT_EQ(cnp::KeySet<cnp::PlainWords>().capacity(), 0u);
 }
 
 // The set and the shuffle in plain memory and in mapped huge pages give the

@@ -177,7 +177,6 @@ TEST(ForeignResidents, UniqueWithinACentury)
 {
     cnp::GeneratorOptions options = on2024();
     options.unique = true;
-    options.uniqueCount = 10;
     options.born = cnp::DateRange{{1924, 6, 16}, {2024, 6, 15}};
     EXPECT_NO_THROW(cnp::Generator(options, cnp::CNPKind{true, Fault::none}, 1));
     options.born = cnp::DateRange{{1924, 6, 15}, {2024, 6, 15}};
@@ -185,8 +184,8 @@ TEST(ForeignResidents, UniqueWithinACentury)
     // A small space taken whole: every CNP once.
     options.born = cnp::DateRange{{1990, 1, 1}, {1990, 1, 1}};
     options.countyCode = 12;
-    options.uniqueCount = 1998;
     cnp::Generator all(options, cnp::CNPKind{true, Fault::none}, 3);
+    all.reserve(1998);
     std::set<std::string> made;
     for (int i = 0; i < 1998; ++i)
         made.insert(all.next());
@@ -197,9 +196,6 @@ TEST(GeneratedFaults, RefusedWhereTheyCannotHold)
 {
     cnp::GeneratorOptions unique = on2024();
     unique.unique = true;
-    unique.uniqueCount = 5;
-    cnp::GeneratorOptions window;
-    window.windowDraws = true;
     cnp::GeneratorOptions female = on2024();
     female.sex = cnp::Sex::female;
     struct Case {
@@ -208,8 +204,6 @@ TEST(GeneratedFaults, RefusedWhereTheyCannotHold)
         cnp::CNPKind kind;
     } const cases[] = {
         {"fault with unique", unique, {false, Fault::controlDigit}},
-        {"fault with the window's draws", window, {false, Fault::day}},
-        {"foreign with the window's draws", window, {true, Fault::none}},
         {"first digit 0 with a sex", female, {false, Fault::firstDigitZero}},
         {"first digit 0 of a foreign resident", on2024(), {true, Fault::firstDigitZero}},
     };

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include <cnp/compact.h>
 #include <cnp/reason.h>
 
 namespace {
@@ -46,6 +47,83 @@ TEST(Reason, OneSentencePerRuleInEachLanguage)
         EXPECT_EQ(cnp::reason(check, c.text), c.english) << c.text;
         EXPECT_EQ(cnp::reason(check, c.text, cnp::Language::english), c.english) << c.text;
         EXPECT_EQ(cnp::reason(check, c.text, cnp::Language::romanian), c.romanian) << c.text;
+    }
+}
+
+// A CNP that a spreadsheet wrote in scientific notation has lost its last
+// digits: its reason says so and how to keep them, whatever its length
+// (11 characters, or 13 with the comma second), in both languages. Texts
+// that only resemble such a number (more than one digit before the comma,
+// as no spreadsheet writes it) keep the reason of their fault.
+TEST(Reason, ANumberInScientificNotationSaysWhatHappened)
+{
+    const std::string english =
+        "a number in scientific notation, its last digits lost: in the spreadsheet give the column the "
+        "number format 0 (or Text before pasting the CNPs) and save again";
+    const std::string romanian =
+        "Un numar in notatie stiintifica, fara ultimele cifre: in foaia de calcul dati coloanei formatul "
+        "de numar 0 (sau Text inainte de a lipi CNP-urile) si salvati din nou.";
+    for (const char* text : {"1,89100E+12", "1.89100E+12", "1,8001012E+12", "1.8E12", "2e+12", "1,5E-05"}) {
+        const cnp::Check check = cnp::check(text);
+        EXPECT_EQ(cnp::reason(check, text), english) << text;
+        EXPECT_EQ(cnp::reason(check, text, cnp::Language::romanian), romanian) << text;
+        EXPECT_EQ(cnp::reasonKey(check), 0u) << text;
+    }
+    const Case others[] = {
+        {"1,89100E+", "expected 13 characters, got 9", "Are 9 caractere, iar un CNP are 13 cifre."},
+        {",89100E+12", "expected 13 characters, got 10", "Are 10 caractere, iar un CNP are 13 cifre."},
+        {"1,E+12", "expected 13 characters, got 6", "Are 6 caractere, iar un CNP are 13 cifre."},
+        {"1,89100E+12 ", "expected 13 characters, got 12", "Are 12 caractere, iar un CNP are 13 cifre."},
+        {"-1,8001E+12", "expected 13 characters, got 11", "Are 11 caractere, iar un CNP are 13 cifre."},
+        {"1800101221E44", "character 11 is not a digit", "Caracterul 11, \"E\", nu este o cifra."},
+        {"18E+12", "expected 13 characters, got 6", "Are 6 caractere, iar un CNP are 13 cifre."},
+        {"1,8E+12,5", "expected 13 characters, got 9", "Are 9 caractere, iar un CNP are 13 cifre."},
+    };
+    for (const Case& c : others) {
+        const cnp::Check check = cnp::check(c.text);
+        EXPECT_EQ(cnp::reason(check, c.text), c.english) << c.text;
+        EXPECT_EQ(cnp::reason(check, c.text, cnp::Language::romanian), c.romanian) << c.text;
+    }
+}
+
+// A text compacted before it is judged, its reason for a message that
+// quotes it as typed: characters counted in the typed text, separators
+// included, worked out by hand.
+TEST(Reason, AsTypedCountsInTheTypedText)
+{
+    const Case cases[] = {
+        // The O is the 7th character of "180010O221144", the 12th as typed.
+        {"  1-80-01-0O-221144", "character 12 is not a digit", "Caracterul 12, \"O\", nu este o cifra."},
+        // A no-break space before the first O takes two bytes, one character.
+        {"1\xc2\xa0" "8OO1O1221144", "character 4 is not a digit", "Caracterul 4, \"O\", nu este o cifra."},
+        // A separator after the fault moves nothing.
+        {"18001O1 221144", "character 6 is not a digit", "Caracterul 6, \"O\", nu este o cifra."},
+        // 13 characters once compacted, the last of two bytes.
+        {"1 80010122114\xc8\x99", "character 14 is not a digit",
+         "Caracterul 14, \"\xc8\x99\", nu este o cifra."},
+        // A space between the two bytes of a no-break space: compacting
+        // makes one of them, but as typed the first byte is no separator.
+        {"1800101\xc2 \xa0" "22114", "character 8 is not a digit", "Caracterul 8, \"\xc2\", nu este o cifra."},
+        {"1 800101 2211445", "expected 13 characters without separators, got 14",
+         "Fara separatoare are 14 caractere, iar un CNP are 13 cifre."},
+        {"1-2", "expected 13 characters without separators, got 2",
+         "Fara separatoare are 2 caractere, iar un CNP are 13 cifre."},
+        {"1 ", "expected 13 characters without separators, got 1",
+         "Fara separatoare are un singur caracter, iar un CNP are 13 cifre."},
+        {" - ", "expected 13 characters without separators, got 0", "Nu este scris niciun CNP: un CNP are 13 cifre."},
+        // Faults that name no character read as they do without separators.
+        {"1800-10-12-21-145", "control digit is 5, expected 4", "Cifra de control este 5, dar ar trebui sa fie 4."},
+        {"1 801301 221144", "month 13 does not exist", "Luna 13 nu exista: lunile merg de la 01 la 12."},
+        {"1 800101 221144", "", ""},
+        // Without separators, the reason of the text as given.
+        {"18001O1221144", "character 6 is not a digit", "Caracterul 6, \"O\", nu este o cifra."},
+        {"18001012211440", "expected 13 characters, got 14", "Are 14 caractere, iar un CNP are 13 cifre."},
+        {"", "expected 13 characters, got 0", "Nu este scris niciun CNP: un CNP are 13 cifre."},
+    };
+    for (const Case& c : cases) {
+        const cnp::Check check = cnp::check(cnp::compact(c.text));
+        EXPECT_EQ(cnp::reasonAsTyped(check, c.text), c.english) << c.text;
+        EXPECT_EQ(cnp::reasonAsTyped(check, c.text, cnp::Language::romanian), c.romanian) << c.text;
     }
 }
 

@@ -49,7 +49,7 @@ TEST(ControlDigit, WorkedExamples)
         EXPECT_EQ(cnp::controlDigit(c.text), c.digit) << c.text;
 }
 
-TEST(ControlDigit, WrongLengthGivesMinusOne)
+TEST(ControlDigit, WrongLengthGivesNoDigit)
 {
     EXPECT_FALSE(cnp::controlDigit("00000000000").has_value());
     EXPECT_FALSE(cnp::controlDigit("0000000000000").has_value());

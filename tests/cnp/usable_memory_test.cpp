@@ -102,22 +102,35 @@ TEST(UsableMemory, RequiringMoreThanTheLimitNamesBoth)
     FakeSystem system;
     system.write("cgroup", "0::/small\n");
     system.write("sys/small/memory.max", "1073741824\n");
-    EXPECT_NO_THROW(cnp::requireMemory(1024 * mebibyte, system.sources));
-    try {
-        cnp::requireMemory(1024 * mebibyte + 1, system.sources);
-        FAIL() << "1 GiB and a byte fit in 1 GiB";
-    } catch (const std::length_error& error) {
-        EXPECT_STREQ(error.what(),
-                     "it needs 1025 MiB, and the memory cgroup /small (memory.max) leaves 1024 MiB");
-    }
+    EXPECT_EQ(cnp::memoryShortfall(1024 * mebibyte, system.sources), "");
+    EXPECT_EQ(cnp::memoryShortfall(1025 * mebibyte, system.sources),
+              "it needs 1025 MiB, and the memory cgroup /small (memory.max) leaves 1024 MiB");
+    // A byte more than the limit still differs from it.
+    EXPECT_EQ(cnp::memoryShortfall(1024 * mebibyte + 1, system.sources),
+              "it needs 1073741825 bytes, and the memory cgroup /small (memory.max) leaves 1073741824 bytes");
 }
 
-TEST(UsableMemory, SizesForPeople)
+// Each size in its unit, with the decimals that make the two differ: a
+// need of 512 MiB beside 511.7 MiB left never reads "512 MiB" twice.
+TEST(UsableMemory, SizesForPeopleThatDiffer)
 {
-    EXPECT_EQ(cnp::memoryText(1), "1 MiB");
-    EXPECT_EQ(cnp::memoryText(512 * mebibyte), "512 MiB");
-    EXPECT_EQ(cnp::memoryText(10239 * mebibyte), "10239 MiB");
-    EXPECT_EQ(cnp::memoryText(std::uint64_t{80} << 30), "80.0 GiB");
+    struct Case {
+        long double needed, left;
+        const char* neededText;
+        const char* leftText;
+    } const cases[] = {
+        {512.0L * mebibyte, 230.4L * mebibyte, "512 MiB", "230 MiB"},
+        {512.0L * mebibyte, 511.7L * mebibyte, "512.0 MiB", "511.7 MiB"},
+        {512.0L * mebibyte, 511.996L * mebibyte, "512.000 MiB", "511.996 MiB"},
+        {80.0L * 1024 * mebibyte, 3.2L * 1024 * mebibyte, "80.0 GiB", "3277 MiB"},
+        {80.0L * 1024 * mebibyte, 79.96L * 1024 * mebibyte, "80.00 GiB", "79.96 GiB"},
+        {9.0e20L, 1.0L * 1024 * mebibyte, "780.6 EiB", "1024 MiB"},
+    };
+    for (const Case& c : cases) {
+        const auto [needed, left] = cnp::memoryTexts(c.needed, c.left);
+        EXPECT_EQ(needed, c.neededText);
+        EXPECT_EQ(left, c.leftText);
+    }
 }
 
 // The real limits of this process: physical memory always bounds it.

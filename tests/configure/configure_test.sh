@@ -47,9 +47,19 @@ for asked in CNP_BUILD_TESTS:GTest CNP_BUILD_BENCHMARKS:benchmark; do
   grep -q "$package" "$scratch/asked-$option.log" || fail "-D$option=ON failed without naming $package"
 done
 
-# Without gtkmm (pkg-config finds no module at all): the library, cnp and
-# their tests are still configured, the window is skipped in one line.
+# Without gtkmm (pkg-config finds every module of this machine but gtkmm's):
+# the library, cnp and their tests are still configured, the window is
+# skipped in one line.
+rm -rf "$scratch/no-modules"
 mkdir -p "$scratch/no-modules"
+IFS=: read -ra pc_dirs <<< "$(pkg-config --variable pc_path pkg-config)"
+for dir in "${pc_dirs[@]}"; do
+  for pc in "$dir"/*.pc; do
+    [ -e "$pc" ] || continue
+    case ${pc##*/} in gtkmm-2.4.pc) continue ;; esac
+    [ -e "$scratch/no-modules/${pc##*/}" ] || ln -s "$pc" "$scratch/no-modules/"
+  done
+done
 PKG_CONFIG_LIBDIR="$scratch/no-modules" PKG_CONFIG_PATH= configure without-gtkmm \
   || fail "configuring without gtkmm failed: $(tail -20 "$scratch/without-gtkmm.log")"
 count=$(grep -cxF -- "-- gtkmm-2.4 not found: the window cnp-gui is skipped" "$scratch/without-gtkmm.log" || true)

@@ -4,9 +4,10 @@
 #   consumer_test.sh MODE SOURCE_DIR BUILD_DIR SCRATCH_DIR CXX [GUI_PROBE]
 #
 # install            installs BUILD_DIR into a scratch prefix, moves the prefix
-#                    and takes the example out of README.md
-# pkg-config-shared  builds and runs the example with pkg-config,
-# pkg-config-static  against libcnp.so or libcnp.a
+#                    and takes the examples out of docs/library.md and README.md
+# pkg-config-shared  builds and runs the example of docs/library.md with
+# pkg-config-static  pkg-config, against libcnp.so or libcnp.a; the shared
+#                    one also builds the README's as the README shows
 # cmake-shared       the same with find_package(cnp),
 # cmake-static       against cnp::cnp or cnp::cnp_static
 # window             starts the moved cnp-gui outside any gui.glade
@@ -15,6 +16,7 @@ set -euo pipefail
 mode=$1 source_dir=$2 build_dir=$3 scratch=$4 cxx=$5
 prefix=$scratch/moved-prefix
 example=$scratch/example.cpp
+readme_example=$scratch/readme-example.cpp
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
@@ -22,13 +24,27 @@ fail() {
   exit 1
 }
 
-# The first C++ block of the README's "Use the library" section.
-readme_example() {
-  awk '/^## Use the library/ { section = 1; next }
-       section && /^## / { exit }
-       section && /^```cpp$/ { inside = 1; next }
+# The first C++ block of a document, and the ```text block after it: what
+# the example prints.
+document_example() {
+  awk '/^```cpp$/ { inside = 1; next }
        inside && /^```$/ { exit }
-       inside { print }' "$source_dir/README.md"
+       inside { print }' "$1"
+}
+document_output() {
+  awk '/^```cpp$/ { code = 1; next }
+       code && /^```$/ { code = 0; after = 1; next }
+       after && /^```text$/ { inside = 1; next }
+       inside && /^```$/ { exit }
+       inside { print }' "$1"
+}
+
+take_example() {
+  local document=$source_dir/$1 code=$2
+  document_example "$document" > "$code"
+  document_output "$document" > "${code%.cpp}.expected"
+  [ -s "$code" ] && [ -s "${code%.cpp}.expected" ] \
+    || fail "$1 has no C++ example followed by what it prints"
 }
 
 install_and_move() {
@@ -36,14 +52,25 @@ install_and_move() {
   mkdir -p "$scratch"
   cmake --install "$build_dir" --prefix "$scratch/installed" > "$scratch/install.log"
   mv "$scratch/installed" "$prefix"
-  readme_example > "$example"
-  [ -s "$example" ] || fail "README.md has no C++ example under \"Use the library\""
+  take_example docs/library.md "$example"
+  take_example README.md "$readme_example"
 }
 
-# Runs the example built in the current directory and compares its output.
+# Runs an example built in the current directory and compares its output
+# with the document's.
 run_example() {
-  ./example > output.txt || fail "the example exited with status $?"
-  diff -u "$here/expected.txt" output.txt || fail "the example printed something else"
+  local program=${1:-example} expected=${2:-${example%.cpp}.expected}
+  "./$program" > "$program.txt" || fail "$program exited with status $?"
+  diff -u "$expected" "$program.txt" || fail "$program printed something else than its document shows"
+}
+
+# The README's example built with the command the README shows, against
+# the moved prefix (found through PKG_CONFIG_PATH, run with its libdir).
+build_and_run_readme_example() {
+  cp "$readme_example" example.cpp
+  # shellcheck disable=SC2046
+  g++ -o example example.cpp $(pkg-config --cflags --libs cnp) || fail "the README's example does not build"
+  LD_LIBRARY_PATH=$(pkg-config --variable=libdir cnp) run_example example "${readme_example%.cpp}.expected"
 }
 
 expect_linked_to_shared_library() {
@@ -141,6 +168,7 @@ case "$mode" in
     build_with_pkg_config "${mode#pkg-config-}"
     expect_linked_to_shared_library "$([ "$mode" = pkg-config-shared ] && echo yes || echo no)"
     run_example
+    [ "$mode" = pkg-config-static ] || build_and_run_readme_example
     ;;
   cmake-shared | cmake-static)
     in_fresh_directory

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -189,16 +190,119 @@ bool paste(const char* entryId, const std::string& text)
     return waitUntil([entry] { return *gtk_entry_get_text(GTK_ENTRY(entry)) != '\0'; });
 }
 
-// The stock icon beside the verdict, or "" when it shows none.
-std::string verdictIcon()
+// The picture beside the verdict: where it is opaque (alpha at least half),
+// and the relative luminance (WCAG) of its fully opaque pixels, as a
+// grayscale screen shows them.
+struct IconPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> opaque;  // row by row
+    double luminance = 0;
+
+    bool at(int x, int y) const { return opaque[static_cast<std::size_t>(y * width + x)]; }
+    bool empty() const { return std::count(opaque.begin(), opaque.end(), true) == 0; }
+};
+
+double linear(double channel)
+{
+    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminanceOf(double red, double green, double blue)
+{
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double contrast(double first, double second)
+{
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The verdict icon as shown, or an empty picture when it shows none.
+IconPicture verdictIcon()
 {
     GtkWidget* icon = findWidget("verdicticon");
     if (!icon || !gtk_widget_get_visible(icon) ||
-        gtk_image_get_storage_type(GTK_IMAGE(icon)) != GTK_IMAGE_STOCK)
+        gtk_image_get_storage_type(GTK_IMAGE(icon)) != GTK_IMAGE_PIXBUF)
+        return {};
+    GdkPixbuf* pixbuf = gtk_image_get_pixbuf(GTK_IMAGE(icon));
+    if (gdk_pixbuf_get_n_channels(pixbuf) != 4)
+        return {};
+    IconPicture picture;
+    picture.width = gdk_pixbuf_get_width(pixbuf);
+    picture.height = gdk_pixbuf_get_height(pixbuf);
+    double luminanceSum = 0;
+    int fullyOpaque = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        const guchar* row = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf);
+        for (int x = 0; x < picture.width; ++x) {
+            const guchar* pixel = row + 4 * x;
+            picture.opaque.push_back(pixel[3] >= 128);
+            if (pixel[3] == 255) {
+                luminanceSum += luminanceOf(pixel[0] / 255.0, pixel[1] / 255.0, pixel[2] / 255.0);
+                ++fullyOpaque;
+            }
+        }
+    }
+    picture.luminance = fullyOpaque > 0 ? luminanceSum / fullyOpaque : 0;
+    return picture;
+}
+
+// How much two pictures of one size cover the same pixels: the pixels
+// opaque in both over those opaque in either, 1 for the same shape.
+double overlap(const IconPicture& first, const IconPicture& second)
+{
+    int both = 0;
+    int either = 0;
+    for (std::size_t i = 0; i < first.opaque.size(); ++i) {
+        both += first.opaque[i] && second.opaque[i];
+        either += first.opaque[i] || second.opaque[i];
+    }
+    return either > 0 ? static_cast<double>(both) / either : 0;
+}
+
+IconPicture mirrored(const IconPicture& picture, bool leftToRight)
+{
+    IconPicture mirror = picture;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            mirror.opaque[static_cast<std::size_t>(y * picture.width + x)] =
+                leftToRight ? picture.at(picture.width - 1 - x, y) : picture.at(x, picture.height - 1 - y);
+    return mirror;
+}
+
+// What the icon's outline is, whatever its colour: "cross" for an X, the
+// same mirrored either way, opaque in its middle and clear in the middles of
+// its sides; "check mark" for a shape that differs from its left-right
+// mirror; "other" for any other shape, a disc among them; "" for none.
+std::string verdictIconShape()
+{
+    const IconPicture icon = verdictIcon();
+    if (icon.empty())
         return "";
-    gchar* stock = nullptr;
-    gtk_image_get_stock(GTK_IMAGE(icon), &stock, nullptr);
-    return stock ? stock : "";
+    const bool leftRight = overlap(icon, mirrored(icon, true)) > 0.9;
+    const bool topBottom = overlap(icon, mirrored(icon, false)) > 0.9;
+    const int w = icon.width;
+    const int h = icon.height;
+    const bool sidesClear = !icon.at(w / 2, h / 5) && !icon.at(w / 2, h - 1 - h / 5) &&
+                            !icon.at(w / 5, h / 2) && !icon.at(w - 1 - w / 5, h / 2);
+    if (leftRight && topBottom && icon.at(w / 2, h / 2) && sidesClear)
+        return "cross";
+    if (overlap(icon, mirrored(icon, true)) < 0.5)
+        return "check mark";
+    return "other";
+}
+
+// The colour behind the validate panel's labels, as the theme paints it.
+double backgroundLuminance()
+{
+    const GdkColor& colour = gtk_widget_get_style(findWidget("main"))->bg[GTK_STATE_NORMAL];
+    return luminanceOf(colour.red / 65535.0, colour.green / 65535.0, colour.blue / 65535.0);
+}
+
+std::string accessibleNameOf(const char* id)
+{
+    return atk_object_get_name(gtk_widget_get_accessible(findWidget(id)));
 }
 
 GtkRequisition windowRequisition()
@@ -534,7 +638,7 @@ TEST(ValidatePanel, WrongLengthClearsTheFieldsAndSaysWhy)
             EXPECT_EQ(gtk_label_get_text(GTK_LABEL(findWidget("label10"))), expected.judged);
             EXPECT_EQ(shownFields(), (std::vector<std::string>{expected.judged, "", "", "", ""}));
             EXPECT_EQ(labelOf("reasonlabel"), expected.reason);
-            EXPECT_EQ(verdictIcon(), "gtk-no");
+            EXPECT_EQ(verdictIconShape(), "cross");
             layOutValidatePanel();
             EXPECT_EQ(warnings.take(), std::vector<std::string>{});
         }
@@ -570,8 +674,48 @@ TEST(ValidatePanel, TheReasonNamesTheFirstBrokenRuleWithItsFacts)
             const bool valid = validate(expected.typed) == validMarkup;
             EXPECT_EQ(labelOf("reasonlabel"), expected.reason);
             EXPECT_FALSE(gtk_label_get_use_markup(GTK_LABEL(findWidget("reasonlabel"))));
-            EXPECT_EQ(verdictIcon(), valid ? "gtk-yes" : "gtk-no");
+            EXPECT_EQ(verdictIconShape(), valid ? "check mark" : "cross");
         }
+    });
+}
+
+// The verdict read without colour, as on a grayscale screen or by someone
+// who does not tell green from red: "CNP valid!" is the designed #00FF00 on
+// the window's grey, next to nothing in luminance. The icon beside it says
+// the verdict by its outline, a check mark or a cross, dark enough to stand
+// out from the window (3:1 at least, the contrast a graphic needs to be
+// seen), and names it to a screen reader; the reason line says it in words.
+TEST(ValidatePanel, TheVerdictIsToldWithoutColour)
+{
+    runWindow([] {
+        EXPECT_EQ(verdictIconShape(), "");  // nothing judged yet
+
+        ASSERT_EQ(validate("1750305120458"), validMarkup);
+        const IconPicture valid = verdictIcon();
+        EXPECT_EQ(verdictIconShape(), "check mark");
+        EXPECT_EQ(accessibleNameOf("verdicticon"), "CNP valid");
+
+        ASSERT_EQ(validate("1750305120459"), invalidMarkup);
+        const IconPicture invalid = verdictIcon();
+        EXPECT_EQ(verdictIconShape(), "cross");
+        EXPECT_EQ(accessibleNameOf("verdicticon"), "CNP invalid");
+
+        ASSERT_FALSE(valid.empty());
+        ASSERT_FALSE(invalid.empty());
+        ASSERT_EQ(valid.width, invalid.width);
+        ASSERT_EQ(valid.height, invalid.height);
+        EXPECT_GE(valid.width, 16);
+        // Two shapes, not one shape in two colours.
+        EXPECT_LT(overlap(valid, invalid), 0.5);
+        const double background = backgroundLuminance();
+        EXPECT_GE(contrast(valid.luminance, background), 3.0);
+        EXPECT_GE(contrast(invalid.luminance, background), 3.0);
+
+        // The same picture for every valid text, and for every invalid one.
+        ASSERT_EQ(validate("2850315120451"), validMarkup);
+        EXPECT_EQ(overlap(verdictIcon(), valid), 1.0);
+        ASSERT_EQ(validate("17503"), invalidMarkup);
+        EXPECT_EQ(overlap(verdictIcon(), invalid), 1.0);
     });
 }
 

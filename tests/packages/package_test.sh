@@ -243,15 +243,20 @@ assert cnp.decode_many(["1800101221144", None])["county"].tolist()[0] == "Iasi"
 check_development_package() {
   mkdir -p "$scratch/consumer"
   cd "$scratch/consumer"
-  awk '/^## Use the library/ { section = 1; next }
-       section && /^## / { exit }
-       section && /^```cpp$/ { inside = 1; next }
+  # The example of docs/library.md and the ```text block after it, what it prints.
+  awk '/^```cpp$/ { inside = 1; next }
        inside && /^```$/ { exit }
-       inside { print }' "$source_dir/README.md" > example.cpp
+       inside { print }' "$source_dir/docs/library.md" > example.cpp
+  awk '/^```cpp$/ { code = 1; next }
+       code && /^```$/ { code = 0; after = 1; next }
+       after && /^```text$/ { inside = 1; next }
+       inside && /^```$/ { exit }
+       inside { print }' "$source_dir/docs/library.md" > expected.txt
+  [ -s example.cpp ] && [ -s expected.txt ] || fail "docs/library.md has no example followed by what it prints"
   # shellcheck disable=SC2046
   g++ -o example example.cpp $(pkg-config --cflags --libs cnp) || fail "no build with pkg-config"
   ./example > output.txt
-  diff -u "$source_dir/tests/consumer/expected.txt" output.txt || fail "the example printed something else"
+  diff -u expected.txt output.txt || fail "the example printed something else"
 }
 
 # The installed extension in a fresh cluster of its own, with the system's

@@ -1,19 +1,24 @@
-"""The README's Dask recipe, run as written on a LocalCluster of two worker
-processes over a CSV of 2 million rows, equals the same judging in one
-process."""
+"""The Dask recipe, python/examples/judge_on_dask.py, run as a reader runs
+it: as a program of its own, over a CSV of 2 million rows, on a
+LocalCluster of two worker processes. It ends in its time without an
+error, writes what judging the whole file in one process gives, and every
+socket its processes listen on is on the loopback address."""
 
+import importlib.util
 import os
 import signal
+import subprocess
+import sys
+import time
 
 import pandas as pd
-import pytest
-from dask import distributed
+import psutil
 
 import cnp
-from readme_examples import examples
 
 ROWS = 2_000_000
 TIME_LIMIT = 600  # seconds for the whole recipe, cluster start and stop included
+LOOPBACK = {"127.0.0.1", "::1"}
 
 
 def write_clients(path):
@@ -25,58 +30,93 @@ def write_clients(path):
     frame.to_csv(path, index=False)
 
 
-class RecordingCluster(distributed.LocalCluster):
-    """A LocalCluster that notes where its scheduler and workers listen
-    before it closes."""
-
-    seen: list = []
-
-    def close(self, *args, **kwargs):
-        if self.status.name == "running":
-            workers = self.scheduler_info.get("workers", {})
-            RecordingCluster.seen.append({
-                "scheduler": self.scheduler_address,
-                "workers": sorted(workers),
-                # Each worker runs in a process of its own under a nanny.
-                "pids": {nanny.pid for nanny in self.workers.values()},
-            })
-        return super().close(*args, **kwargs)
+def recipe_path(source_dir):
+    return source_dir / "python" / "examples" / "judge_on_dask.py"
 
 
-def alarm(signum, frame):
-    raise TimeoutError(f"the Dask recipe took more than {TIME_LIMIT} s")
+def recipe_module(source_dir):
+    """The recipe imported, not run: its functions without a cluster."""
+    spec = importlib.util.spec_from_file_location("judge_on_dask", recipe_path(source_dir))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 
-def test_dask_recipe_equals_one_process(source_dir, tmp_path, monkeypatch):
-    (recipe,) = [code for code, _ in examples(source_dir / "README.md") if "LocalCluster" in code]
-    monkeypatch.chdir(tmp_path)
-    write_clients(tmp_path / "clients.csv")
-    monkeypatch.setattr(distributed, "LocalCluster", RecordingCluster)
-    RecordingCluster.seen.clear()
-
-    namespace = {"__name__": "__readme__"}
-    previous = signal.signal(signal.SIGALRM, alarm)
-    signal.alarm(TIME_LIMIT)
+def listening(root):
+    """(pid, address) of every socket the process and its descendants
+    listen on now."""
     try:
-        exec(compile(recipe, "README Dask recipe", "exec"), namespace)
+        processes = [root, *root.children(recursive=True)]
+    except psutil.NoSuchProcess:
+        return set()
+    found = set()
+    for process in processes:
+        try:
+            connections = process.connections(kind="inet")
+        except psutil.NoSuchProcess:
+            continue
+        found |= {(process.pid, connection.laddr) for connection in connections
+                  if connection.status == psutil.CONN_LISTEN}
+    return found
+
+
+def run_watching_listeners(arguments, directory):
+    """Runs the program to its end, noting every socket its processes
+    listened on: its status, its pid and the sockets. Kills its whole
+    session when it overruns TIME_LIMIT."""
+    with open(directory / "stdout.txt", "wb") as out, open(directory / "stderr.txt", "wb") as err:
+        program = subprocess.Popen(arguments, cwd=directory, stdout=out, stderr=err, start_new_session=True)
+    root = psutil.Process(program.pid)
+    seen = set()
+    deadline = time.monotonic() + TIME_LIMIT
+    try:
+        while program.poll() is None:
+            assert time.monotonic() < deadline, f"the Dask recipe took more than {TIME_LIMIT} s"
+            seen |= listening(root)
+            time.sleep(0.05)
     finally:
-        signal.alarm(0)
-        signal.signal(signal.SIGALRM, previous)
+        if program.poll() is None:
+            os.killpg(program.pid, signal.SIGKILL)
+            program.wait()
+    return program.returncode, program.pid, seen
 
-    (cluster,) = RecordingCluster.seen
-    assert cluster["scheduler"].startswith("tcp://127.0.0.1:")
-    assert len(cluster["workers"]) == 2
-    assert all(address.startswith("tcp://127.0.0.1:") for address in cluster["workers"])
-    assert len(cluster["pids"]) == 2 and None not in cluster["pids"]
-    assert os.getpid() not in cluster["pids"]
 
-    result = namespace["result"]
+def test_dask_recipe_as_a_program(source_dir, tmp_path):
+    write_clients(tmp_path / "clients.csv")
+    status, program, seen = run_watching_listeners(
+        [sys.executable, str(recipe_path(source_dir)), "clients.csv", "judged.csv"], tmp_path)
+    errors = (tmp_path / "stderr.txt").read_text()
+    assert status == 0, errors[-4000:]
+    assert "Traceback" not in errors and "Error" not in errors, errors[-4000:]
+
+    # The program holds the scheduler and the nannies, each worker runs in
+    # a process of its own: all listen, on the loopback address alone.
+    assert all(address.ip in LOOPBACK for _, address in seen), sorted(seen)
+    # The program: the scheduler's TCP and HTTP servers and a nanny per
+    # worker; each worker: its TCP and HTTP servers.
+    per_process = {}
+    for pid, _ in seen:
+        per_process[pid] = per_process.get(pid, 0) + 1
+    assert per_process.pop(program) == 4, sorted(seen)
+    assert list(per_process.values()) == [2, 2], sorted(seen)
+    assert os.getpid() not in per_process
+
+    recipe = recipe_module(source_dir)
+    assert recipe.read_clients(tmp_path / "clients.csv").npartitions >= 4
     clients = pd.read_csv(tmp_path / "clients.csv", dtype={"cnp": "string"})
-    assert namespace["clients"].npartitions >= 4
-    expected = namespace["judge_partition"](clients)
-    assert len(result) == ROWS
-    pd.testing.assert_frame_equal(result.reset_index(drop=True), expected.reset_index(drop=True))
+    expected = recipe.judge_partition(clients)
     # Judged as given: the text with separators is invalid, and pandas
     # reads the empty field as missing.
-    assert result["valid"].sum() == ROWS // 2
-    assert result["valid"].isna().sum() == ROWS // 16
+    assert expected["valid"].sum() == ROWS // 2
+    assert expected["valid"].isna().sum() == ROWS // 16
+    counts = expected["valid"].value_counts(dropna=False)
+    assert (tmp_path / "stdout.txt").read_text() == f"{counts}\n"
+    expected.to_csv(tmp_path / "expected.csv", index=False)
+    assert (tmp_path / "judged.csv").read_bytes() == (tmp_path / "expected.csv").read_bytes()
+
+
+def test_recipe_refuses_other_arguments(source_dir, tmp_path):
+    finished = subprocess.run([sys.executable, str(recipe_path(source_dir))], cwd=tmp_path, capture_output=True,
+                              text=True, timeout=120)
+    assert finished.returncode == 1
+    assert finished.stderr.startswith("usage: ") and "CLIENTS.csv [OUTPUT.csv]" in finished.stderr

@@ -12,7 +12,7 @@ import pytest
 import cnp
 
 # Hand-worked cases: the text, the fault, and the library's reason, which
-# `cnp validate` writes too (the README's own examples among them); the
+# `cnp validate` writes too (the examples of the documents among them); the
 # program adds a hint about its own --compact option, which Python has no
 # use for (cnp.compact does the same).
 FAULT_TABLE = [
@@ -145,7 +145,7 @@ def test_compact():
 
 
 @pytest.mark.parametrize("first12,digit", [
-    ("180010122114", 4),   # the README's example
+    ("180010122114", 4),   # the example of docs/python.md
     ("000000000000", 0),
     ("500000000000", 1),   # sum 10, remainder 10 counts as 1
     ("090000000000", 8),   # 9 x 7 = 63

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Runs the command examples of README.md and compares what they print.
+"""Runs the command examples of the README and of docs/*.md and compares
+what they print with what the documents show.
 
 An example is a fenced code block whose first line starts with "$ ". Each
 "$ " line is a command (a line ending in a backslash goes on to the next
@@ -9,7 +10,7 @@ standard error. Every block runs with bash in a fresh copy of the fixtures
 (tests/readme/), the commands of one block in order in the same folder, with
 the built `cnp` first on PATH and LANG=C.UTF-8.
 
-    readme_examples.py README.md BIN_DIR FIXTURES_DIR
+    readme_examples.py BIN_DIR FIXTURES_DIR DOCUMENT...
 
 Exits 1 and prints a diff for every example that differs.
 """
@@ -25,7 +26,7 @@ import sys
 import tempfile
 
 COMMAND_PROMPT = "$ "
-# Commands that the README must show, so that their output is checked.
+# Commands that the documents must show, so that their output is checked.
 REQUIRED_COMMANDS = ("cnp --help",)
 # A hang is a failure; no example takes more than a second or two.
 COMMAND_TIMEOUT_SECONDS = 30
@@ -39,9 +40,13 @@ FENCE = re.compile(r"^( *)(```+|~~~+)")
 
 @dataclasses.dataclass
 class Example:
-    line: int  # of the command's first line in the README, counted from 1
+    document: str  # as the messages name it
+    line: int  # of the command's first line in the document, counted from 1
     command: str
     expected: str
+
+    def where(self):
+        return f"{self.document} line {self.line}"
 
 
 def fenced_blocks(text):
@@ -64,7 +69,7 @@ def fenced_blocks(text):
     return blocks
 
 
-def examples_of(start, lines):
+def examples_of(document, start, lines):
     """The commands of one block with the output each is followed by."""
     examples = []
     index = 0
@@ -80,30 +85,30 @@ def examples_of(start, lines):
             output.append(lines[index])
             index += 1
         expected = "".join(line + "\n" for line in output)
-        examples.append(Example(number, command, expected))
+        examples.append(Example(document, number, command, expected))
     return examples
 
 
-def example_blocks(text):
+def example_blocks(text, document="README.md"):
     """The examples of each fenced block whose first line is a command."""
-    return [examples_of(start, lines)
+    return [examples_of(document, start, lines)
             for start, lines in fenced_blocks(text)
             if lines and lines[0].startswith(COMMAND_PROMPT)]
 
 
 def faults_of_form(blocks):
     """Examples that could not give the same output on every day, and
-    commands the README must show but does not."""
+    commands that no document shows."""
     faults = []
     commands = [example.command for block in blocks for example in block]
     for command in REQUIRED_COMMANDS:
         if command not in commands:
-            faults.append(f"README.md shows no example of `$ {command}`")
+            faults.append(f"no document shows an example of `$ {command}`")
     for block in blocks:
         for example in block:
             generates = re.search(r"\bcnp generate\b", example.command)
             if generates and "--today" not in example.command and "--help" not in example.command:
-                faults.append(f"README.md line {example.line}: `{example.command}` needs --today "
+                faults.append(f"{example.where()}: `{example.command}` needs --today "
                               "(and --seed) to print the same CNPs on every day")
     return faults
 
@@ -146,11 +151,11 @@ def run_example(example, folder, environment):
 
 
 def difference(example, printed):
-    """A unified diff of the README's output against the printed one."""
-    label = f"README.md line {example.line}: $ {example.command}"
+    """A unified diff of the document's output against the printed one."""
+    label = f"{example.where()}: $ {example.command}"
     diff = difflib.unified_diff(example.expected.splitlines(keepends=True),
                                 printed.splitlines(keepends=True),
-                                fromfile=label + " (README)", tofile=label + " (printed)")
+                                fromfile=label + " (shown)", tofile=label + " (printed)")
     return "".join(line if line.endswith("\n") else line + "\n\\ No newline at end\n" for line in diff)
 
 
@@ -164,25 +169,34 @@ def check_blocks(blocks, bin_dir, fixtures_dir):
             for example in block:
                 printed, fault = run_example(example, scratch, environment)
                 if fault:
-                    faults.append(f"README.md line {example.line}: $ {example.command}: {fault}\n"
+                    faults.append(f"{example.where()}: $ {example.command}: {fault}\n"
                                   + (printed or ""))
                 elif printed != example.expected:
                     faults.append(difference(example, printed))
     return faults
 
 
+def document_names(paths):
+    """Each document's path from the folder that holds them all: README.md,
+    docs/cnp.md."""
+    top = os.path.commonpath([os.path.dirname(os.path.abspath(path)) for path in paths])
+    return [os.path.relpath(os.path.abspath(path), top) for path in paths]
+
+
 def main(arguments):
-    if len(arguments) != 3:
-        print("usage: readme_examples.py README.md BIN_DIR FIXTURES_DIR", file=sys.stderr)
+    if len(arguments) < 3:
+        print("usage: readme_examples.py BIN_DIR FIXTURES_DIR DOCUMENT...", file=sys.stderr)
         return 2
-    readme, bin_dir, fixtures_dir = arguments
-    with open(readme, encoding="utf-8") as file:
-        blocks = example_blocks(file.read())
+    bin_dir, fixtures_dir, documents = arguments[0], arguments[1], arguments[2:]
+    blocks = []
+    for path, name in zip(documents, document_names(documents)):
+        with open(path, encoding="utf-8") as file:
+            blocks += example_blocks(file.read(), name)
     faults = faults_of_form(blocks) + check_blocks(blocks, bin_dir, fixtures_dir)
     count = sum(len(block) for block in blocks)
     for fault in faults:
         print(fault)
-    print(f"{count} examples in {len(blocks)} blocks, {len(faults)} faults")
+    print(f"{count} examples in {len(blocks)} blocks of {len(documents)} documents, {len(faults)} faults")
     return 1 if faults else 0
 
 

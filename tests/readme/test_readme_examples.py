@@ -1,5 +1,5 @@
-"""The README examples checker on small READMEs of its own, with commands
-of the shell instead of cnp."""
+"""The examples checker on small documents of its own, with commands of
+the shell instead of cnp."""
 
 import os
 import sys
@@ -58,7 +58,7 @@ def test_examples_that_hold(readme, fake_cnp):
 @pytest.mark.parametrize("readme, message", [
     ("```\n$ cat names.txt\nAna\nEva\n```\n", "-Eva\n+Ion\n"),
     ("```\n$ printf x\nx\n```\n", "\\ No newline at end"),
-    ("```\n$ echo out; echo err >&2\nerr\nout\n```\n", "line 6: $ echo out; echo err >&2 (README)"),
+    ("```\n$ echo out; echo err >&2\nerr\nout\n```\n", "README.md line 6: $ echo out; echo err >&2 (shown)"),
     ("```\n$ echo made > made.txt\n```\n```\n$ cat made.txt\nmade\n```\n", "No such file"),
     ("```\n$ kill -SEGV $$\n```\n", "was killed by SIGSEGV"),
     ("```\n$ (kill -SEGV $BASHPID)\n```\n", "ended with status 139"),
@@ -72,7 +72,7 @@ def test_examples_that_differ_are_named(readme, message, fake_cnp):
 
 
 def test_the_help_example_is_required(fake_cnp):
-    assert faults("```\n$ echo x\nx\n```\n", fake_cnp) == ["README.md shows no example of `$ cnp --help`"]
+    assert faults("```\n$ echo x\nx\n```\n", fake_cnp) == ["no document shows an example of `$ cnp --help`"]
 
 
 def test_examples_run_with_english_and_our_cnp_first(fake_cnp, monkeypatch):
@@ -86,3 +86,24 @@ def test_a_hang_is_a_fault(fake_cnp, monkeypatch):
     monkeypatch.setattr(readme_examples, "COMMAND_TIMEOUT_SECONDS", 1)
     found = faults(HELP + "```\n$ sleep 5\n```\n", fake_cnp)
     assert found == ["README.md line 6: $ sleep 5: did not end within 1 s\n"]
+
+
+def test_documents_are_named_from_the_folder_that_holds_them(tmp_path):
+    (tmp_path / "docs").mkdir()
+    paths = [str(tmp_path / "README.md"), str(tmp_path / "docs" / "cnp.md")]
+    assert readme_examples.document_names(paths) == ["README.md", "docs/cnp.md"]
+    assert readme_examples.document_names(paths[1:]) == ["cnp.md"]
+
+
+def test_the_help_example_may_be_in_any_document(fake_cnp):
+    bin_dir, fixtures = fake_cnp
+    blocks = (readme_examples.example_blocks("```\n$ echo x\nx\n```\n", "README.md")
+              + readme_examples.example_blocks(HELP, "docs/cnp.md"))
+    assert readme_examples.faults_of_form(blocks) == []
+
+
+def test_a_fault_names_its_document(fake_cnp):
+    bin_dir, fixtures = fake_cnp
+    blocks = readme_examples.example_blocks(HELP + "```\n$ echo x\ny\n```\n", "docs/cnp.md")
+    (found,) = readme_examples.check_blocks(blocks, bin_dir, fixtures)
+    assert "docs/cnp.md line 6: $ echo x (shown)" in found

@@ -3,7 +3,8 @@
 Expected values are worked out by hand from the rules, or taken from
 python-stdnum and from the `cnp` program; the module is located through
 the environment: CNP_SQLITE_MODULE (the path without .so), CNP_PROGRAM,
-CNP_GENERATE_REFERENCE, CNP_MAKE_LINES.
+CNP_GENERATE_REFERENCE, CNP_MAKE_LINES, CNP_REFUSED_OPTIONS (the table of
+refused generator options every surface checks).
 """
 import csv
 import datetime
@@ -94,6 +95,59 @@ def test_integer_column_is_read_as_its_digits(db):
     assert one(db, "SELECT cnp_is_valid(cnp) FROM t") == 1
 
 
+NOT_WHOLE = "is not a whole number: a CNP is 13 digits, best kept as TEXT"
+TOO_LARGE = "is 2^53 or more in size, where a REAL does not keep every digit: a CNP is 13 digits, best kept as TEXT"
+
+
+# A whole REAL below 2^53 in size is read as the digits of that number, as
+# an INTEGER is; compact of a negative one removes the minus as a dash.
+@pytest.mark.parametrize("real,valid,reason,born,compacted", [
+    (1800101221144.0, 1, None, "1980-01-01", "1800101221144"),
+    (5000229400019.0, 1, None, "2000-02-29", "5000229400019"),
+    (9050101400010.0, 1, None, None, "9050101400010"),
+    (1800101221145.0, 0, "control digit is 5, expected 4", "1980-01-01", "1800101221145"),
+    (180010122114.0, 0, "expected 13 characters, got 12", None, "180010122114"),
+    (18001012211440.0, 0, "expected 13 characters, got 14", None, "18001012211440"),
+    (-1800101221144.0, 0, "expected 13 characters, got 14", None, "1800101221144"),
+    (0.0, 0, "expected 13 characters, got 1", None, "0"),
+    (-0.0, 0, "expected 13 characters, got 1", None, "0"),
+    (2.0**53 - 1, 0, "expected 13 characters, got 16", None, "9007199254740991"),
+])
+def test_whole_real_is_read_as_its_digits(db, real, valid, reason, born, compacted):
+    row = db.execute("SELECT typeof(?1), cnp_is_valid(?1), cnp_reason(?1), cnp_birth_date(?1), cnp_compact(?1)",
+                     (real,)).fetchone()
+    assert row == ("real", valid, reason, born, compacted)
+
+
+# Any other REAL is no CNP, and the reason says why, the REAL written with
+# the digits that tell it from every other.
+@pytest.mark.parametrize("real,reason", [
+    (1800101221144.5, f"REAL 1800101221144.5 {NOT_WHOLE}"),
+    (1800101221144.0 + 2**-12, f"REAL 1800101221144.0002 {NOT_WHOLE}"),
+    (0.1 + 0.2, f"REAL 0.30000000000000004 {NOT_WHOLE}"),
+    (-0.5, f"REAL -0.5 {NOT_WHOLE}"),
+    (float("inf"), f"REAL inf {NOT_WHOLE}"),
+    (float("-inf"), f"REAL -inf {NOT_WHOLE}"),
+    (2.0**53, f"REAL 9007199254740992 {TOO_LARGE}"),
+    (-(2.0**53), f"REAL -9007199254740992 {TOO_LARGE}"),
+    (18001012211440001.0, f"REAL 18001012211440000 {TOO_LARGE}"),
+    (1e300, f"REAL 1.0000000000000001e+300 {TOO_LARGE}"),
+])
+def test_other_real_is_no_cnp(db, real, reason):
+    row = db.execute("SELECT typeof(?1), cnp_is_valid(?1), cnp_reason(?1), cnp_birth_date(?1), cnp_sex(?1),"
+                     " cnp_county_code(?1), cnp_county(?1), cnp_registry_number(?1)", (real,)).fetchone()
+    assert row == ("real", 0, reason, None, None, None, None, None)
+
+
+def test_real_column_is_read_as_its_digits(db):
+    db.execute("CREATE TABLE t (id INTEGER, cnp REAL CHECK (cnp_is_valid(cnp)))")
+    db.execute("INSERT INTO t VALUES (1, '1800101221144'), (2, 5000229400019)")
+    with pytest.raises(sqlite3.IntegrityError):
+        db.execute("INSERT INTO t VALUES (3, '1800101221145')")
+    rows = db.execute("SELECT typeof(cnp), cnp_birth_date(cnp), cnp_county(cnp) FROM t ORDER BY id").fetchall()
+    assert rows == [("real", "1980-01-01", "Iasi"), ("real", "2000-02-29", "Bucuresti")]
+
+
 @pytest.mark.parametrize("text,compacted", [
     ("1 800101 221144", "1800101221144"),
     ("180-01-01\t22-1144", "1800101221144"),
@@ -165,14 +219,14 @@ def reference(*arguments):
 def test_generate_gives_the_library_s_cnps(db, n):
     rows = [row[0] for row in db.execute("SELECT cnp FROM cnp_generate(?, ?, NULL, NULL, NULL, ?)",
                                          (n, 42, "2024-06-15"))]
-    assert rows == reference(n, 42, "-", "-", "-", "2024-06-15")
+    assert rows == reference(n, 42, "today=2024-06-15")
     assert all(stdnum_cnp.is_valid(cnp) for cnp in rows)
 
 
 def test_generate_honours_the_choices(db):
     rows = [row[0] for row in db.execute(
         "SELECT cnp FROM cnp_generate(?, ?, ?, ?, ?)", (50, 4294967295, "F", "1990-05-17", 12))]
-    assert rows == reference(50, 4294967295, "1990-05-17", "F", 12)
+    assert rows == reference(50, 4294967295, "born=1990-05-17", "sex=F", "county=12")
     for cnp in rows:
         assert stdnum_cnp.get_birth_date(cnp) == datetime.date(1990, 5, 17)
         assert cnp[0] == "2" and cnp[7:9] == "12"
@@ -184,21 +238,134 @@ def test_generate_is_deterministic_and_seeds_differ(db):
     assert first != db.execute("SELECT cnp FROM cnp_generate(100, 8, NULL, NULL, NULL, '2024-06-15')").fetchall()
 
 
+# The arguments in PostgreSQL's order, by position or named as hidden
+# columns: n, seed, sex, born, county, today, born_until, age_from, age_to,
+# registry, unique_cnps.
+ARGUMENTS = ("n", "seed", "sex", "born", "county", "today", "born_until", "age_from", "age_to", "registry",
+             "unique_cnps")
+
+
+def generated(db, **arguments):
+    named = " AND ".join(f"{name} = :{name}" for name in arguments)
+    return [row[0] for row in db.execute(f"SELECT cnp FROM cnp_generate WHERE {named}", arguments)]
+
+
+def test_named_and_positional_arguments_are_one_call(db):
+    positional = [row[0] for row in db.execute(
+        "SELECT cnp FROM cnp_generate(5, 9, 'm', '1990', 'Cluj', '2024-06-15', NULL, NULL, NULL, 7)")]
+    assert positional == generated(db, registry=7, county="Cluj", sex="m", born="1990", n=5, seed=9,
+                                   today="2024-06-15")
+    assert positional == reference(5, 9, "sex=m", "born=1990", "county=Cluj", "registry=7")
+
+
+def test_hidden_columns_read_back_as_given(db):
+    row = db.execute(f"SELECT cnp, {', '.join(ARGUMENTS)} FROM cnp_generate(2, 3, 'F', '1990', 'CJ', "
+                     "'2024-06-15', '1991', NULL, NULL, 12, 1) LIMIT 1").fetchone()
+    assert row[1:] == (2, 3, "F", "1990", "CJ", "2024-06-15", "1991", None, None, 12, 1)
+    assert db.execute("SELECT n, seed, typeof(sex) FROM cnp_generate(1, 4)").fetchone() == (1, 4, "null")
+
+
+def test_birth_ranges_ages_and_counties_as_everywhere(db):
+    def births(**arguments):
+        dates = {stdnum_cnp.get_birth_date(cnp) for cnp in generated(db, **arguments)}
+        return min(dates), max(dates)
+
+    january = (datetime.date(2000, 1, 1), datetime.date(2000, 1, 10))
+    assert births(n=20000, seed=5, born="2000-01-01", born_until="2000-01-10") == january
+    assert births(n=20000, seed=5, born="2000-01-01..2000-01-10") == january
+    assert births(n=20000, seed=5, age_from=18, age_to=19, today="2024-02-29") == (
+        datetime.date(2004, 3, 1), datetime.date(2006, 2, 28))
+    for county, code in (("CJ", "12"), ("B", "40"), ("Sector 1", "41"), ("bistrița-năsăud", "06"), (70, "70")):
+        assert {cnp[7:9] for cnp in generated(db, n=20, seed=1, born="1990", county=county)} == {code}
+
+
+# The issue's examples: a table keyed by CNP filled from unique CNPs, up to
+# all 999 of one day, sex and county, the same as `cnp generate --unique`.
+def test_unique_cnps_fill_a_keyed_table(db):
+    db.execute("CREATE TABLE people (cnp TEXT PRIMARY KEY)")
+    db.execute("INSERT INTO people SELECT cnp FROM cnp_generate(100000, 42, NULL, NULL, NULL, '2024-06-15', "
+               "NULL, NULL, NULL, NULL, TRUE)")
+    assert one(db, "SELECT count(*) FROM people") == 100000
+    every = generated(db, n=999, seed=5, sex="m", born="2000-01-01", county=12, unique_cnps=1)
+    assert len(set(every)) == 999
+    assert every == reference(999, 5, "sex=m", "born=2000-01-01", "county=12", "unique=1")
+    assert len(set(generated(db, n=999, seed=5, sex="m", born="2000-01-01", county=12))) < 999
+    with pytest.raises(sqlite3.OperationalError, match="^cnp_generate: unique_cnps = 1: these options allow 999 "
+                                                       "distinct CNPs, fewer than the 1000 asked for$"):
+        generated(db, n=1000, seed=5, sex="m", born="2000-01-01", county=12, unique_cnps=1)
+
+
 @pytest.mark.parametrize("call,message", [
-    ("cnp_generate(2)", "n and seed are required"),
-    ("cnp_generate(-1, 1)", "n is a whole number 0 to 2147483647"),
-    ("cnp_generate('3', 1)", "n is a whole number 0 to 2147483647"),
-    ("cnp_generate(1, 4294967296)", "seed is a whole number 0 to 4294967295"),
-    ("cnp_generate(1, 1, 'X')", "sex is 'M' or 'F'"),
-    ("cnp_generate(1, 1, 'M', '1990-5-17')", "born is a date YYYY-MM-DD"),
-    ("cnp_generate(1, 1, 'M', '1900-02-29')", "birth dates 1900-02-29 to 1900-02-29: not a range of existing dates"),
-    ("cnp_generate(1, 1, 'M', '1799-12-31')", "birth dates 1799-12-31 to 1799-12-31: not a range of existing dates"),
-    ("cnp_generate(1, 1, NULL, NULL, 47)", "county code 47 is neither in the county table"),
-    ("cnp_generate(1, 1, NULL, NULL, NULL, '2024-6-15')", "today is a date YYYY-MM-DD"),
+    ("cnp_generate(2)", "n and seed are required: cnp_generate(n, seed [, sex, born, county, today, born_until, "
+                        "age_from, age_to, registry, unique_cnps])"),
+    ("cnp_generate(-1, 1)", "n = -1: expected a whole number of CNPs, 0 to 18446744073709551615"),
+    ("cnp_generate('3x', 1)", "n = '3x': expected a whole number of CNPs, 0 to 18446744073709551615"),
+    ("cnp_generate(2.5, 1)", "n = 2.5: expected a whole number of CNPs, 0 to 18446744073709551615"),
+    ("cnp_generate(1, 4294967296)", "seed = 4294967296: expected a whole number 0 to 4294967295"),
+    ("cnp_generate(1, 1, 'X')", "sex = 'X': expected m (male) or f (female), in any letter case"),
+    ("cnp_generate(1, 1, 'M', '1990-5-17')",
+     "born = '1990-5-17': expected a date YYYY-MM-DD, a year YYYY or a range FROM..TO"),
+    ("cnp_generate(1, 1, 'M', '1900-02-29')", "born = '1900-02-29': 1900-02-29 does not exist"),
+    ("cnp_generate(1, 1, 'M', '1799-12-31')", "born = '1799-12-31': a CNP encodes birth years 1800 to 2099"),
+    ("cnp_generate(1, 1, NULL, NULL, 47)", "county = 47: no such county code (1 to 46, 51, 52 or 70)"),
+    ("cnp_generate(1, 1, NULL, NULL, NULL, '2024-6-15')", "today = '2024-6-15': expected a date YYYY-MM-DD"),
+    ("cnp_generate(1, 1, NULL, NULL, NULL, '2024-02-30')", "today = '2024-02-30': 2024-02-30 does not exist"),
+    ("cnp_generate(1, 1, NULL, NULL, NULL, NULL, '2000')", "born_until needs born, the first birth date"),
+    ("cnp_generate(1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'yes')",
+     "unique_cnps = 'yes': expected 0 or 1 (false or true)"),
+    ("cnp_generate(1, 1, NULL, NULL, 'x' || zeroblob(100000))",
+     "county = 'x'...: no such county (a county's name, its car plate letters, Sector 1 to 6 or a code 1 to 46, "
+     "51, 52 or 70)"),
+    ("cnp_generate(1, 1, NULL, NULL, printf('%.*c', 100000, 'x'))",
+     "county = 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'...: no such county (a county's name, its car plate "
+     "letters, Sector 1 to 6 or a code 1 to 46, 51, 52 or 70)"),
 ])
 def test_generate_refuses_what_no_cnp_carries(db, call, message):
-    with pytest.raises(sqlite3.OperationalError, match="cnp_generate: " + message):
+    with pytest.raises(sqlite3.OperationalError) as refused:
         db.execute(f"SELECT cnp FROM {call}").fetchall()
+    assert str(refused.value) == "cnp_generate: " + message
+
+
+def refused_options():
+    with open(os.environ["CNP_REFUSED_OPTIONS"], encoding="utf-8") as table:
+        rows = [line.rstrip("\n").split("\t") for line in table if not line.startswith("#")]
+    return [dict(zip(rows[0], row)) for row in rows[1:]]
+
+
+def sqlite_arguments(option, value):
+    """The hidden columns and values that pass an option, as SQLite holds
+    them: a whole number as an integer, the rest as text; None when SQLite
+    cannot hold the number."""
+    if option == "unique":
+        return [("unique_cnps", 1)]
+    if option == "age":
+        ends = value.split("..")
+        if not all(re.fullmatch(r"-?[0-9]+", end) for end in ends):
+            return [("age_from", value)]
+        return list(zip(("age_from", "age_to"), map(int, ends)))
+    if re.fullmatch(r"-?[0-9]+", value) and option != "born":
+        return [(option, int(value))] if -2**63 <= int(value) < 2**63 else None
+    return [(option, value)]
+
+
+def shown(value):
+    return str(value) if isinstance(value, int) else "'" + value.replace("'", "''") + "'"
+
+
+@pytest.mark.parametrize("row", refused_options(), ids=lambda row: f"{row['option']}={row['value']}")
+def test_the_table_of_refused_options(db, row):
+    named = sqlite_arguments(row["option"], row["value"])
+    if named is None:
+        pytest.skip("SQLite holds no integer past 2^63")
+    arguments = {"n": 1, "seed": 1}
+    for pair in row["with"].split():
+        name, value = pair.split("=", 1)
+        arguments.update(sqlite_arguments(name, value))
+    arguments.update(named)
+    with pytest.raises(sqlite3.OperationalError) as refused:
+        generated(db, **arguments)
+    names = ", ".join(f"{name} = {shown(value)}" for name, value in named)
+    assert str(refused.value) == f"cnp_generate: {names}: {row['refusal']}"
 
 
 def without_hint(reason):

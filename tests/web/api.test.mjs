@@ -4,6 +4,7 @@
 // agreement.test.mjs's.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { pathToFileURL } from 'node:url';
@@ -11,6 +12,10 @@ import { pathToFileURL } from 'node:url';
 import { loadPackage, runCnp } from './helpers.mjs';
 
 const cnp = await loadPackage();
+// A workbook's file, which cnp reads with libzip and libxml2, neither of
+// which the module holds.
+const workbookRefusal =
+  'a workbook (xlsx, ods or xls), which is not read here: save its sheet as CSV (UTF-8) and check that file';
 const bytes = (text) => new TextEncoder().encode(text);
 
 function utf16(text, order) {
@@ -231,22 +236,49 @@ describe('generate', () => {
     const options = { sex: 'M', born: '2000-01-01', county: 1, unique: true };
     const made = cnp.generate({ ...options, n: 999 });
     assert.equal(new Set(made).size, 999);
-    assert.throws(() => cnp.generate({ ...options, n: 1000 }),
-      { name: 'RangeError', message: 'generate: --unique: these options allow 999 distinct CNPs, fewer than -n 1000' });
+    assert.throws(() => cnp.generate({ ...options, n: 1000 }), {
+      name: 'RangeError',
+      message: 'generate: unique: these options allow 999 distinct CNPs, fewer than the 1000 asked for',
+      option: 'unique',
+      value: '',
+    });
   });
 
+  // The table of refused options that every surface checks: the option and
+  // its value as the library read them, then its words.
+  it('refuses what every surface refuses, in the same words', () => {
+    const table = readFileSync(join(new URL('.', import.meta.url).pathname, '..',
+      'refused_generator_options.tsv'), 'utf8');
+    const [names, ...rows] = table.split('\n').filter((line) => line !== '' && !line.startsWith('#'))
+      .map((line) => line.split('\t'));
+    assert.ok(rows.length >= 25);
+    // n and seed as the whole numbers they are, past 2^53 too.
+    const given = (option, value) => (option === 'unique' ? true : ['n', 'seed'].includes(option) ? BigInt(value) : value);
+    for (const fields of rows) {
+      const row = Object.fromEntries(names.map((name, i) => [name, fields[i] ?? '']));
+      const options = { n: 1, seed: 1 };
+      for (const pair of row.with.split(' ').filter(Boolean)) {
+        const at = pair.indexOf('=');
+        options[pair.slice(0, at)] = given(pair.slice(0, at), pair.slice(at + 1));
+      }
+      options[row.option] = given(row.option, row.value);
+      const value = row.option === 'unique' ? '' : row.value;
+      assert.throws(() => cnp.generate(options), {
+        name: 'RangeError',
+        message: `generate: ${row.option}${value === '' ? '' : ` ${value}`}: ${row.refusal}`,
+        option: row.option, value, refusal: row.refusal,
+      }, JSON.stringify(row));
+    }
+  });
+
+  // What only JavaScript can give: numbers that are no whole numbers,
+  // ranges as arrays, Dates.
   const refused = [
-    [{ born: '1700' }, /--born 1700: a CNP encodes birth years 1800 to 2099/],
-    [{ born: '2001-02-29' }, /does not exist/],
-    [{ sex: 'x' }, /--sex x: expected m \(male\) or f \(female\)/],
-    [{ county: 'Atlantis' }, /--county Atlantis: no such county/],
-    [{ county: 49 }, /no such county code/],
-    [{ age: '5..3' }, /the range ends before it starts/],
-    [{ age: 18, born: 2000 }, /cannot be combined/],
-    [{ n: -1 }, /expected a whole number of CNPs/],
-    [{ n: 1.5 }, /expected a whole number of CNPs/],
-    [{ seed: 'abc' }, /--seed abc: expected a whole number 0 to 4294967295/],
-    [{ born: new Date(NaN) }, /invalid Date/],
+    [{ n: 1.5 }, 'generate: n 1.5: expected a whole number of CNPs, 0 to 18446744073709551615'],
+    [{ seed: 2 ** 32 }, 'generate: seed 4294967296: expected a whole number 0 to 4294967295'],
+    [{ age: [5, 3], today: '2024-06-15' }, 'generate: age 5..3: the range ends before it starts'],
+    [{ county: 49 }, 'generate: county 49: no such county code (1 to 46, 51, 52 or 70)'],
+    [{ born: new Date(NaN) }, 'generate: born: an invalid Date'],
   ];
   for (const [options, message] of refused) {
     it(`${JSON.stringify(options)} is a RangeError`, () => assert.throws(() => cnp.generate(options), { name: 'RangeError', message }));
@@ -307,12 +339,14 @@ describe('validateLines', () => {
     assert.deepEqual([...result.faults], [0, 1, 0]);
   });
 
-  it('a spreadsheet\'s own file is a RangeError with cnp\'s words', () => {
-    const zip = new Uint8Array([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0, 0, 0]);
-    assert.throws(() => cnp.validateLines(zip), {
-      name: 'RangeError',
-      message: 'validateLines: input: a spreadsheet file (xlsx, ods or xls), not text: export it as CSV',
-    });
+  it('a workbook is a RangeError that says to save its sheet as CSV', () => {
+    const workbook = readFileSync(join(new URL('.', import.meta.url).pathname, '..', 'readme', 'registru.xlsx'));
+    for (const bytes of [workbook, new Uint8Array([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, 0, 0])]) {
+      assert.throws(() => cnp.validateLines(bytes), {
+        name: 'RangeError',
+        message: `validateLines: ${workbookRefusal}`,
+      });
+    }
   });
 
   it('input that is no text or bytes is a TypeError', () => {
@@ -384,7 +418,7 @@ describe('validateColumn', () => {
     ['id,nume\n1,A\n', { column: 'CNP' }, /^validateColumn: no column "CNP" in the header \(row 1\)/],
     ['id,cnp\n', { column: 0 }, /^validateColumn: --column 0: columns are counted from 1$/],
     ['id,cnp\n', { column: 'cnp', delimiter: ':' }, /--delimiter :: expected , or ; or tab or \|/],
-    ['PK\u0003\u0004 not text', { column: 1 }, /a spreadsheet file \(xlsx, ods or xls\), not text: export it as CSV/],
+    ['PK\u0003\u0004 not text', { column: 1 }, `validateColumn: ${workbookRefusal}`],
   ];
   for (const [text, options, message] of refused) {
     it(`${JSON.stringify(options)} on ${JSON.stringify(text)} is a RangeError`, () =>

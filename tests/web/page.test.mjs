@@ -214,13 +214,13 @@ describe('cnp.html in chromium', { timeout: 300000 }, () => {
     assert.notEqual(await page.title(), '1');
   });
 
-  it('a spreadsheet\'s own file is refused with cnp\'s words, and the page goes on', async () => {
-    const path = join(scratch, 'registru.xlsx');
-    writeFileSync(path, Buffer.concat([Buffer.from('PK\u0003\u0004'), Buffer.alloc(200)]));
-    await page.setInputFiles('#register-file', path);
+  it('a workbook is refused with the advice to save its sheet as CSV, and the page goes on', async () => {
+    await page.setInputFiles('#register-file', join(here, '..', 'readme', 'registru.xlsx'));
     await page.waitForSelector('#messages-area[open]');
-    assert.equal(await shown('#messages li'), 'a spreadsheet file (xlsx, ods or xls), not text: export it as CSV');
-    assert.equal(await shown('#register-status'), 'Fisierul nu a putut fi verificat.');
+    assert.equal(await shown('#messages li'),
+      'a workbook (xlsx, ods or xls), which is not read here: save its sheet as CSV (UTF-8) and check that file');
+    assert.equal(await shown('#register-status'), 'Fisierul este un registru de calcul (xlsx, ods sau xls), pe care ' +
+      'aceasta pagina nu il citeste: salvati foaia ca CSV (UTF-8) si alegeti acel fisier.');
     await typeCnp('1800101221144');
     assert.equal(await shown('#verdict'), '✓ CNP valid');
   });

@@ -191,22 +191,39 @@ function bindModule(module) {
     return JSON.parse(resultText());
   }
 
+  // The library's refusal of a generator option (cnp/generator_options.h)
+  // as a RangeError: its message names the option and the value as given,
+  // then the library's words, which it keeps as `refusal`.
+  function optionRefused() {
+    const [option, refusal, ...rest] = resultText().split('\0');
+    const value = rest.join('\0');
+    const error = new RangeError(`generate: ${option}${value === '' ? '' : ` ${value}`}: ${refusal}`);
+    return Object.assign(error, { option, value, refusal });
+  }
+
+  // The options in the order cnp generate reads them, each read by the
+  // library as it comes.
   function generate(options) {
     const given = optionsObject('generate', options);
-    const fields = [
-      optionText('generate', 'n', given.n, ['number']),
-      optionText('generate', 'sex', given.sex, ['string']),
-      optionText('generate', 'born', given.born, ['string', 'number', 'date', 'range']),
-      optionText('generate', 'age', given.age, ['string', 'number', 'range']),
-      optionText('generate', 'today', given.today, ['string', 'date']),
-      optionText('generate', 'county', given.county, ['string', 'number']),
-      optionText('generate', 'seed', given.seed, ['number']),
+    const texts = [
+      ['n', optionText('generate', 'n', given.n, ['number'])],
+      ['sex', optionText('generate', 'sex', given.sex, ['string'])],
+      ['born', optionText('generate', 'born', given.born, ['string', 'number', 'date', 'range'])],
+      ['age', optionText('generate', 'age', given.age, ['string', 'number', 'range'])],
+      ['today', optionText('generate', 'today', given.today, ['string', 'date'])],
+      ['county', optionText('generate', 'county', given.county, ['string', 'number'])],
+      ['registry', optionText('generate', 'registry', given.registry, ['string', 'number'])],
+      ['seed', optionText('generate', 'seed', given.seed, ['number'])],
     ];
     if (given.unique !== undefined && typeof given.unique !== 'boolean')
       throw new TypeError(`generate: unique: expected a boolean, got ${typeName(given.unique)}`);
-    const [size, mask] = placeFields(fields);
-    if (module._cnp_generate(scratch, size, mask, given.unique ? 1 : 0) !== 1)
-      throw new RangeError(`generate: ${resultText()}`);
+    module._cnp_generate_start();
+    for (const [name, text] of texts) {
+      if (text !== undefined && module._cnp_generate_option(scratch, place(`${name}\0${text}`)) !== 1)
+        throw optionRefused();
+    }
+    if (module._cnp_generate(given.unique ? 1 : 0) !== 1)
+      throw optionRefused();
     const digits = resultText();
     const cnps = new Array(digits.length / 13);
     for (let i = 0; i < cnps.length; ++i)
@@ -226,7 +243,7 @@ function bindModule(module) {
     try {
       feedBlocks(text, (at, size) => module._cnp_lines_feed(reading, at, size) === 1);
       if (module._cnp_lines_finish(reading) !== 1)
-        throw new RangeError(`validateLines: ${resultText().replace(/^cnp: /, '').trimEnd()}`);
+        throw new RangeError(`validateLines: ${resultText()}`);
       const count = module._cnp_lines_count(reading);
       const at = module._cnp_lines_faults(reading);
       const faults = heap().slice(at, at + count);
@@ -270,10 +287,11 @@ function bindModule(module) {
       finish() {
         module._cnp_register_finish(reading);
       },
-      // Whether the input was refused: a spreadsheet's own file, or one
-      // line too long for the memory.
+      // Why the input was refused: null while it is not, 'workbook' for a
+      // workbook's own file, 'input' for another reason (a line too long
+      // for the memory).
       refused() {
-        return module._cnp_register_refused(reading) === 1;
+        return [null, 'input', 'workbook'][module._cnp_register_refused(reading)];
       },
       // The annotated copy's bytes written since the last call, handed to
       // `take` as a view into the module's memory, valid only during the

@@ -91,7 +91,7 @@ export interface GenerateOptions {
   /** How many CNPs, 1 by default. */
   n?: number | bigint;
   /** The same seed (with the same today) gives the same CNPs as `cnp generate --seed`. */
-  seed?: number;
+  seed?: number | bigint;
   /** A date, a year, 'FROM..TO' of those, or [from, to]. */
   born?: DateText | number | Date | [DateText | number | Date, DateText | number | Date];
   /** An age in whole years, 'A..B', or [A, B]. */
@@ -100,6 +100,8 @@ export interface GenerateOptions {
   sex?: string;
   /** A county's name, its plate abbreviation, its code, or 70. */
   county?: string | number;
+  /** The registry number, 1 to 999. */
+  registry?: string | number;
   /** No CNP twice among those made. */
   unique?: boolean;
   /** The day ages and the default birth dates count from; the local date by default. */
@@ -107,8 +109,23 @@ export interface GenerateOptions {
 }
 
 /**
- * Valid CNPs, the fields not chosen drawn at random. A RangeError with cnp's
- * words for options that allow no CNP.
+ * A generator option refused by the library, in the words every surface
+ * (cnp generate, the databases, Python) uses: message
+ * "generate: age 65..18: the range ends before it starts".
+ */
+export interface OptionRangeError extends RangeError {
+  /** The option's name: 'n', 'seed', 'sex', 'born', 'age', 'today', 'county', 'registry' or 'unique'. */
+  option: string;
+  /** The value as the library read it ('65..18'); '' for unique. */
+  value: string;
+  /** What is wrong with it. */
+  refusal: string;
+}
+
+/**
+ * Valid CNPs, the fields not chosen drawn at random. Throws an
+ * OptionRangeError for options that allow no CNP, and a TypeError for an
+ * option of the wrong type.
  */
 export declare function generate(options?: GenerateOptions): string[];
 

@@ -34,7 +34,7 @@
       generatedLabel: 'CNP generat',
       checkGenerated: 'Verifica-l',
       registerTitle: 'Verifica un registru',
-      registerLead: 'Alegeti sau trageti aici exportul registrului: CSV, TSV sau text Unicode (UTF-16), cu un rand de antet. Fisierul este citit doar de aceasta pagina si nu este trimis nicaieri.',
+      registerLead: 'Alegeti sau trageti aici exportul registrului: CSV, TSV sau text Unicode (UTF-16), cu un rand de antet; un registru de calcul (xlsx, ods) se salveaza intai ca CSV. Fisierul este citit doar de aceasta pagina si nu este trimis nicaieri.',
       fileLabel: 'Fisierul registrului',
       dropHint: 'sau trageti fisierul aici',
       columnLabel: 'Coloana cu CNP-uri',
@@ -73,6 +73,7 @@
       done: (counts) => `Gata: ${counts.checked} CNP-uri verificate, ${counts.invalid} invalide.`,
       stopped: 'Verificarea a fost oprita.',
       refused: 'Fisierul nu a putut fi verificat.',
+      workbook: 'Fisierul este un registru de calcul (xlsx, ods sau xls), pe care aceasta pagina nu il citeste: salvati foaia ca CSV (UTF-8) si alegeti acel fisier.',
       noHeader: 'Antetul nu are coloane.',
       chooseColumn: 'Alegeti coloana cu CNP-uri, apoi Verifica registrul.',
       fileSize: (name, size) => `${name} (${size})`,
@@ -106,7 +107,7 @@
       generatedLabel: 'Generated CNP',
       checkGenerated: 'Check it',
       registerTitle: 'Check a register',
-      registerLead: 'Choose or drop the register\'s export here: CSV, TSV or Unicode text (UTF-16), with a header row. Only this page reads the file; it is sent nowhere.',
+      registerLead: 'Choose or drop the register\'s export here: CSV, TSV or Unicode text (UTF-16), with a header row; save a workbook (xlsx, ods) as CSV first. Only this page reads the file; it is sent nowhere.',
       fileLabel: 'Register file',
       dropHint: 'or drop the file here',
       columnLabel: 'Column of CNPs',
@@ -145,6 +146,7 @@
       done: (counts) => `Done: ${counts.checked} CNPs checked, ${counts.invalid} invalid.`,
       stopped: 'The check was stopped.',
       refused: 'The file could not be checked.',
+      workbook: 'The file is a workbook (xlsx, ods or xls), which this page does not read: save its sheet as CSV (UTF-8) and choose that file.',
       noHeader: 'The header has no columns.',
       chooseColumn: 'Choose the column of CNPs, then Check the register.',
       fileSize: (name, size) => `${name} (${size})`,
@@ -340,6 +342,12 @@
     $('messages-area').open = open;
   }
 
+  // What the status says of a file refused: a workbook is to be saved as
+  // CSV first.
+  function refusedStatus(refusal) {
+    return refusal === 'workbook' ? 'workbook' : 'refused';
+  }
+
   // The header's columns read again from the first bytes of the file, once
   // the delimiter or the lines above the header are chosen.
   async function readHeader() {
@@ -373,7 +381,7 @@
     if (!refused && names.length === 0)
       $('register-status').textContent = say('noHeader');
     if (refused)
-      $('register-status').textContent = say('refused');
+      $('register-status').textContent = say(refusedStatus(refused));
   }
 
   async function chooseFile(file) {
@@ -507,7 +515,7 @@
   function showResult(result) {
     showMessages(result.messages, result.refused);
     if (result.refused) {
-      $('register-status').textContent = say('refused');
+      $('register-status').textContent = say(refusedStatus(result.refused));
       return;
     }
     const { counts } = result;

@@ -15,12 +15,14 @@
 #include <emscripten/emscripten.h>
 
 #include <cnp/compact.h>
+#include <cnp/decode.h>
 #include <cnp/reason.h>
 #include <cnp/tables.h>
 #include <cnp/validity.h>
 
 #include "escaping.h"
 #include "generate_request.h"
+#include "input_feeder.h"
 #include "inputs.h"
 #include "judgedtext.h"
 #include "message_list.h"
@@ -72,17 +74,26 @@ private:
 
 // The JSON that `cnp decode --format json` writes for a text given as an
 // argument, without its line end.
-void writeDecoded(std::string_view text, const cnp::Check& check, cnp::Language language)
+void writeDecoded(std::string_view text, const cnp::Decoded& decoded, cnp::Language language)
 {
     static web::OutputSink sink;
     static cli::Output out(sink.descriptor());
-    cli::writeRecord(out, cli::recordOf(text, check, cli::noLine, language), cli::Format::json,
+    cli::writeRecord(out, cli::recordOf(text, decoded, cli::noLine, language), cli::Format::json,
                      cli::TextForm::report);
     out.flush();
     result.swap(sink.bytes());
     sink.bytes().clear();
     if (!result.empty() && result.back() == '\n')
         result.pop_back();
+}
+
+web::GenerateRequest request;
+
+// A refusal of the library as the result: the option's plain name, the
+// refusal and the value as given, each but the last ended by a NUL.
+void refuse(const cnp::OptionError& refused)
+{
+    result = refused.option() + '\0' + refused.refusal() + '\0' + refused.value();
 }
 
 }  // namespace
@@ -126,9 +137,9 @@ EMSCRIPTEN_KEEPALIVE int cnp_check(const char* text, std::size_t size, int roman
 EMSCRIPTEN_KEEPALIVE int cnp_decode(const char* text, std::size_t size, int romanian)
 {
     const std::string_view judged = textAt(text, size);
-    const cnp::Check check = cnp::check(judged);
-    writeDecoded(judged, check, languageOf(romanian));
-    return static_cast<int>(check.fault);
+    const cnp::Decoded decoded = cnp::decode(judged);
+    writeDecoded(judged, decoded, languageOf(romanian));
+    return static_cast<int>(decoded.check.fault);
 }
 
 EMSCRIPTEN_KEEPALIVE void cnp_compact(const char* text, std::size_t size)
@@ -155,26 +166,38 @@ EMSCRIPTEN_KEEPALIVE void cnp_counties()
     result += ']';
 }
 
-// The options packed in the order of web::GenerateRequest (count, sex,
-// born, age, today, county, seed). 1 with the CNPs in the result, 13 bytes
-// each; 0 with the messages of the options refused.
-EMSCRIPTEN_KEEPALIVE int cnp_generate(const char* packed, std::size_t size, unsigned present, int unique)
+// generate(): the request begun, each option read as it is given, in the
+// order cnp generate reads them, then the CNPs made.
+EMSCRIPTEN_KEEPALIVE void cnp_generate_start()
 {
-    PackedFields fields(packed, size, present);
-    web::GenerateRequest request;
-    request.count = fields.next().value_or("1");
-    request.sex = fields.next();
-    request.born = fields.next();
-    request.age = fields.next();
-    request.today = fields.next();
-    request.county = fields.next();
-    request.seed = fields.next();
-    request.unique = unique != 0;
-    std::string error;
-    if (web::generateCnps(request, result, error))
+    request = web::GenerateRequest();
+}
+
+// `packed`: the option's plain name, a NUL, and its text. 1 when read; 0
+// with the refusal in the result.
+EMSCRIPTEN_KEEPALIVE int cnp_generate_option(const char* packed, std::size_t size)
+{
+    const std::string_view given = textAt(packed, size);
+    const std::size_t end = given.find('\0');
+    try {
+        request.read(given.substr(0, end), given.substr(end + 1));
         return 1;
-    result = error;
-    return 0;
+    } catch (const cnp::OptionError& refused) {
+        refuse(refused);
+        return 0;
+    }
+}
+
+// 1 with the CNPs in the result, 13 digits each; 0 with the refusal.
+EMSCRIPTEN_KEEPALIVE int cnp_generate(int unique)
+{
+    try {
+        result = request.generate(unique != 0);
+        return 1;
+    } catch (const cnp::OptionError& refused) {
+        refuse(refused);
+        return 0;
+    }
 }
 
 // Lines: validateLines.
@@ -193,11 +216,9 @@ EMSCRIPTEN_KEEPALIVE int cnp_lines_feed(web::LineReading* reading, const char* b
 EMSCRIPTEN_KEEPALIVE int cnp_lines_finish(web::LineReading* reading)
 {
     reading->finish();
-    if (reading->error() == 0)
+    if (!reading->error())
         return 1;
-    cli::reportInputError(web::messageStream(), "input", reading->error());
-    result.clear();
-    result.swap(web::gatheredMessages());
+    result = web::refusalReason(reading->error());
     return 0;
 }
 
@@ -261,9 +282,12 @@ EMSCRIPTEN_KEEPALIVE void cnp_register_finish(web::RegisterReading* reading)
     reading->finish();
 }
 
+// 0 while the input is read; 1 once it is refused, 2 when as a workbook.
 EMSCRIPTEN_KEEPALIVE int cnp_register_refused(web::RegisterReading* reading)
 {
-    return reading->refused() ? 1 : 0;
+    if (!reading->refused())
+        return 0;
+    return reading->workbook() ? 2 : 1;
 }
 
 // The annotated copy written since the last call: its bytes stay in the

@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <new>
 
-#include <cnp/compact.h>
 #include <cnp/validity.h>
+
+#include "separators.h"
 
 namespace web {
 
@@ -12,7 +13,7 @@ namespace web {
 // order, with no verdict asked first.
 void LineVerdicts::operator()(std::string_view line)
 {
-    const std::string_view judged = compact ? (compacted = cnp::compact(line)) : line;
+    const std::string_view judged = compact ? (compacted = cli::compacted(line)) : line;
     add(cnp::check(judged).fault);
 }
 
@@ -33,15 +34,15 @@ cli::Tally LineVerdicts::counts() const
 
 bool LineReading::feed(std::string_view block)
 {
-    if (refusal != 0 || finished)
+    if (refusal || finished)
         return false;
     try {
         if (!feeder.feed(block))
             refusal = feeder.refusal();
     } catch (const std::bad_alloc&) {
-        refusal = ENOMEM;
+        refusal = cli::InputError::fromSystem(ENOMEM);
     }
-    return refusal == 0;
+    return !refusal;
 }
 
 void LineReading::finish()
@@ -49,12 +50,12 @@ void LineReading::finish()
     if (finished)
         return;
     finished = true;
-    if (refusal != 0)
+    if (refusal)
         return;
     try {
         refusal = feeder.finish();
     } catch (const std::bad_alloc&) {
-        refusal = ENOMEM;
+        refusal = cli::InputError::fromSystem(ENOMEM);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input_error.h"
 #include "input_feeder.h"
 #include "lines.h"
 #include "tally.h"
@@ -52,8 +53,8 @@ public:
     // False once the input is refused; error() says why.
     bool feed(std::string_view block);
     void finish();
-    // 0, or what refused the input (cli::spreadsheetFile, an errno).
-    int error() const { return refusal; }
+    // None, or what refused the input (a workbook, memory run out).
+    const cli::InputError& error() const { return refusal; }
 
     const LineVerdicts& lines() const { return verdicts; }
 
@@ -61,7 +62,7 @@ private:
     LineVerdicts verdicts;
     cli::BasicLineSplitter<LineVerdicts> splitter;
     InputFeeder<cli::BasicLineSplitter<LineVerdicts>> feeder;
-    int refusal = 0;
+    cli::InputError refusal;
     bool finished = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "messages.h"
 
+#include <string>
 
 #include "escaping.h"
 
@@ -41,6 +42,13 @@ void reportError(std::ostream&, std::string_view message, Progress* progress)
     if (progress)
         progress->beforeMessage();
     web::gatheredMessages() += "cnp: " + escapedText(message) + "\n";
+}
+
+void reportAbout(std::ostream&, std::string_view name, std::string_view words, Progress* progress)
+{
+    if (progress)
+        progress->beforeMessage();
+    web::gatheredMessages() += "cnp: " + escapedText(name) + ": " + std::string(words) + "\n";
 }
 
 }  // namespace cli

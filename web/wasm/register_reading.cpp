@@ -3,14 +3,16 @@
 #include <cerrno>
 #include <new>
 
-#include <cnp/compact.h>
+#include <cnp/decode.h>
 #include <cnp/validity.h>
 
 #include "escaping.h"
 #include "inputs.h"
 #include "message_list.h"
+#include "messages.h"
 #include "reasons.h"
 #include "record.h"
+#include "separators.h"
 
 namespace web {
 namespace {
@@ -85,9 +87,11 @@ void RegisterSink::header(const cli::DelimitedRecord& record, char delimiter, st
 
 void RegisterSink::field(const cli::DelimitedRecord& record, std::string_view text, char delimiter)
 {
-    const std::string_view judged = options.compact ? (compacted = cnp::compact(text)) : text;
+    const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
     const cnp::Check check = cnp::check(judged);
-    cli::Record verdict = cli::recordOf(judged, check, record.row, options.language);
+    cli::Record verdict = cli::recordOf(judged, cnp::Decoded{check, std::nullopt}, record.row, options.language);
+    if (options.compact)
+        verdict.typed = text;
     verdict.blank = !check.valid() && !options.blankInvalid && cli::isBlankCell(text);
     if (verdict.blank)
         tally.addBlank();
@@ -129,7 +133,7 @@ void RegisterSink::longRecord(const cli::DelimitedRecord& record, std::string_vi
 void RegisterSink::finish()
 {
     if (options.annotate)
-        annotated.finish();
+        annotated.finish(tally);
 }
 
 bool RegisterSink::listsMore() const
@@ -191,7 +195,7 @@ bool RegisterReading::feed(std::string_view block)
             refuse(feeder.refusal());
         out.flush();
     } catch (const std::bad_alloc&) {
-        refuse(ENOMEM);
+        refuse(cli::InputError::fromSystem(ENOMEM));
     }
     keepMessages();
     return !refusal;
@@ -204,14 +208,14 @@ void RegisterReading::finish()
     finished = true;
     try {
         if (!refusal) {
-            if (const int error = feeder.finish())
+            if (const cli::InputError error = feeder.finish())
                 refuse(error);
         }
         reader.end();
         records.finish();
         out.flush();
     } catch (const std::bad_alloc&) {
-        refuse(ENOMEM);
+        refuse(cli::InputError::fromSystem(ENOMEM));
     }
     keepMessages();
 }
@@ -223,12 +227,13 @@ void RegisterReading::keepMessages()
     gatheredMessages().clear();
 }
 
-void RegisterReading::refuse(int error)
+void RegisterReading::refuse(const cli::InputError& error)
 {
     if (refusal)
         return;
     refusal = true;
-    cli::reportInputError(messageStream(), options.name, error);
+    workbookRefused = error.kind() == cli::InputError::Kind::workbook;
+    cli::reportAbout(messageStream(), cli::inputName(options.name), refusalReason(error));
 }
 
 std::string RegisterReading::takeMessages()

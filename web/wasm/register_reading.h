@@ -89,11 +89,13 @@ public:
     // options, in cnp's words.
     static std::unique_ptr<RegisterReading> open(const RegisterOptions& options, std::string& error);
 
-    // False once the input is refused (a spreadsheet's file, memory run
+    // False once the input is refused (a workbook's file, memory run
     // out): the message says why.
     bool feed(std::string_view block);
     void finish();
     bool refused() const { return refusal; }
+    // Refused as a workbook's file, which the module does not read.
+    bool workbook() const { return workbookRefused; }
 
     // The annotated copy written so far, taken away by the caller.
     std::string& output() { return sink.bytes(); }
@@ -108,7 +110,7 @@ public:
 private:
     explicit RegisterReading(const RegisterOptions& chosen, const cli::ColumnChoice& columnChoice,
                              const cli::AnnotatedLayout& layout);
-    void refuse(int error);
+    void refuse(const cli::InputError& error);
     void keepMessages();
 
     RegisterOptions options;
@@ -120,6 +122,7 @@ private:
     InputFeeder<cli::ColumnReader<RegisterSink>> feeder;
     std::string messages;  // cnp's, not yet taken
     bool refusal = false;
+    bool workbookRefused = false;
     bool finished = false;
 };
 

@@ -475,6 +475,22 @@ def test_invalid_reasons(window, results):
                        "%r: the reason line %r does not name %s" % (typed, reason, facts))
 
 
+def test_verdict_icon_named(window, results):
+    """The icon beside the verdict, whose shape tells it on a screen without
+    colour, tells it to a screen reader by its name."""
+    for typed, name in ((VALID_CNP, "CNP valid"), (WRONG_CONTROL_DIGIT, "CNP invalid")):
+        window.validate(typed, typed)
+        showing = [found for found in window.all_of(acc.pyatspi.ROLE_ICON, acc.pyatspi.ROLE_IMAGE)
+                   if acc.has_state(found, acc.pyatspi.STATE_SHOWING)]
+        named = [found for found in showing if acc.name_of(found) == name]
+        if results.expect(len(named) == 1,
+                          "%r: the pictures showing are named %r; none says %r"
+                          % (typed, [acc.name_of(found) for found in showing], name)):
+            width, height = named[0].queryImage().getImageSize()
+            results.expect(width > 0 and height > 0,
+                           "%r: the icon named %r has no size (%d x %d)" % (typed, name, width, height))
+
+
 def test_wrong_length_after_valid(window, results):
     window.validate(VALID_CNP, VALID_CNP)
     twelve = VALID_CNP[:12]
@@ -565,6 +581,7 @@ TESTS = [
     test_no_label_greyed_alone,
     test_spaces_and_dashes_ignored,
     test_invalid_reasons,
+    test_verdict_icon_named,
     test_wrong_length_after_valid,
     test_enter_validates,
     test_calendar_date_readable,

@@ -24,6 +24,13 @@ SELECT '18001O1221144'::cnp;
 SELECT '1800101ș21144'::cnp;
 SELECT E'18001\x011221144'::cnp;
 
+-- Separators are removed before judging, but the message quotes the text
+-- as typed: a character it names is counted there, separators included.
+SELECT '  1-80-01-0O-221144'::cnp;
+SELECT E'1\u00A08OO1O1221144'::cnp;
+SELECT '1 800101 2211445'::cnp;
+SELECT ' - '::cnp;
+
 -- A huge input is named by its start; multibyte letters are not cut.
 SELECT repeat('1', 10000000)::cnp;
 SELECT repeat('ș', 100)::cnp;

@@ -6,9 +6,9 @@
 
 #include <cnp/tables.h>
 
-#include "names.h"
+#include "nearest_name.h"
 
-namespace cli {
+namespace cnp {
 namespace {
 
 struct Diacritic {
@@ -81,12 +81,12 @@ std::string foldedCountyName(std::string_view name)
 std::optional<int> countyCodeNamed(std::string_view name)
 {
     const std::string folded = foldedCountyName(name);
-    for (const cnp::County& county : cnp::countyTable)
+    for (const County& county : countyTable)
         if (foldedCountyName(county.name) == folded)
             return county.code;
-    for (std::size_t i = 0; i < cnp::countyTable.size(); ++i)
-        if (foldedCountyName(cnp::countyAbbreviations[i]) == folded)
-            return cnp::countyTable[i].code;
+    for (std::size_t i = 0; i < countyTable.size(); ++i)
+        if (foldedCountyName(countyAbbreviations[i]) == folded)
+            return countyTable[i].code;
     if (const int sector = sectorNamed(folded))
         return bucharestCode + sector;
     return std::nullopt;
@@ -95,21 +95,13 @@ std::optional<int> countyCodeNamed(std::string_view name)
 std::optional<std::string> countyNameNear(std::string_view name)
 {
     std::vector<std::string> folded;
-    for (const cnp::County& county : cnp::countyTable)
+    for (const County& county : countyTable)
         folded.push_back(foldedCountyName(county.name));
     const std::optional<std::string> near = closestName(foldedCountyName(name), folded);
     if (!near)
         return std::nullopt;
     const auto at = std::find(folded.begin(), folded.end(), *near) - folded.begin();
-    return std::string(cnp::countyTable[static_cast<std::size_t>(at)].name);
+    return std::string(countyTable[static_cast<std::size_t>(at)].name);
 }
 
-std::string unknownCountyMessage(std::string_view name)
-{
-    std::string message = "no such county";
-    if (const std::optional<std::string> near = countyNameNear(name))
-        message += "; did you mean " + *near + "?";
-    return message + " (`cnp counties` lists the names and codes)";
-}
-
-}  // namespace cli
+}  // namespace cnp

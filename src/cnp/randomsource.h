@@ -3,8 +3,10 @@
 // generator (type 3: additive feedback over 31 words, separation 3),
 // written out in plain C++ with its state kept here instead of in the
 // process-wide state. Seeded with S, it draws what random() draws after
-// srandom(S), for every S but 0: the C library takes seed 0 as seed 1, and
-// here seed 0 starts from a state of its own.
+// srandom(S), for every S but 0: the C library takes seed 0 as 1, and here
+// seed 0 starts from a state of its own. The further streams of a seed
+// fill the same state otherwise (cnp::Generator's header says how). Not
+// part of the installed headers.
 //
 //     cnp::RandomSource source(1);
 //     source.next() == 1804289383             // random()'s first value
@@ -19,13 +21,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <cnp/export.h>
-
 namespace cnp {
 
 class RandomSource {
 public:
-    CNP_EXPORT explicit RandomSource(std::uint32_t seed);
+    explicit RandomSource(std::uint32_t seed, std::uint32_t stream = 0);
 
     // A number from 0 to 2^31 - 1, as random() gives it.
     std::int32_t next()
@@ -43,6 +43,9 @@ public:
     int inRange(int low, int high) { return low + next() % (high - low + 1); }
 
 private:
+    void fillAsSrandom(std::uint32_t seed);
+    void fillFromSplitmix(std::uint32_t seed, std::uint32_t stream);
+
     static constexpr std::size_t wordCount = 31;
     static constexpr std::size_t lastWord = wordCount - 1;
     std::array<std::uint32_t, wordCount> words{};
@@ -52,6 +55,6 @@ private:
 
 // A seed that differs from run to run: the clock's nanoseconds mixed with
 // the process id.
-CNP_EXPORT std::uint32_t seedFromClockAndProcess();
+std::uint32_t seedFromClockAndProcess();
 
 }  // namespace cnp

@@ -2,14 +2,16 @@
 // the Romanian diacritics (ă â î ș ț, and the cedilla forms ş ţ that older
 // keyboards write), with a space, a hyphen or a comma between words; the
 // counties' abbreviations of car plates (CJ, IS); Bucharest's sectors as
-// "Sector 1", "Sectorul 1" or "Bucuresti Sector 1".
+// "Sector 1", "Sectorul 1" or "Bucuresti Sector 1". The generator's option
+// county reads them; the program's column names are folded as county names
+// are. Not part of the installed headers.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace cnp {
 
 // The name reduced to what matching compares: ASCII lower case, each
 // diacritic letter its base letter, spaces, hyphens and underscores one
@@ -25,8 +27,4 @@ std::optional<int> countyCodeNamed(std::string_view name);
 // The table's name nearest to a mistyped one, when one is close.
 std::optional<std::string> countyNameNear(std::string_view name);
 
-// What to tell a user whose name matches no county: "no such county; did
-// you mean Cluj? ..." with the nearest name when there is one.
-std::string unknownCountyMessage(std::string_view name);
-
-}  // namespace cli
+}  // namespace cnp
