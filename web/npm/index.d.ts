@@ -148,7 +148,8 @@ export interface LinesOptions {
 
 /**
  * Every line of a text (a string, or its bytes: UTF-8, or UTF-16 with its
- * byte-order mark) judged as `cnp validate` judges the lines of a file.
+ * byte-order mark) judged as `cnp validate` judges the lines of a file. A
+ * RangeError for a workbook's own file (xlsx, ods, xls).
  */
 export declare function validateLines(input: string | Uint8Array | ArrayBuffer, options?: LinesOptions): LinesResult;
 
@@ -201,6 +202,7 @@ export interface ColumnResult {
 /**
  * One column of a delimited file (CSV, TSV, UTF-16 text) judged as
  * `cnp validate --column` judges it. A RangeError with cnp's words for bad
- * options, a header without the column, or a spreadsheet's own file.
+ * options or a header without the column, and for a workbook's own file
+ * (xlsx, ods, xls), whose sheet is to be saved as CSV first.
  */
 export declare function validateColumn(input: string | Uint8Array | ArrayBuffer, options: ColumnOptions): ColumnResult;
