@@ -3,7 +3,7 @@
 #   cnp-tools   the programs cnp and cnp-gui with their manual pages,
 #               gui.glade, the desktop entry, the icon and the AppStream
 #               metainfo
-#   libcnp2     the shared library (libcnpN for major version N)
+#   libcnp3     the shared library (libcnpN for major version N)
 #   libcnp-dev  headers, libcnp.so, libcnp.a, cnp.pc and the CMake package
 #   postgresql-15-cnp  the PostgreSQL extension, where pg_config puts
 #               extensions (built where the server's headers are)

@@ -77,7 +77,7 @@ expect_linked_to_shared_library() {
   local needed
   needed=$(readelf -d example | grep NEEDED || true)
   if [ "$1" = yes ]; then
-    grep -q 'libcnp\.so\.2' <<< "$needed" || fail "not linked to libcnp.so.2: $needed"
+    grep -q 'libcnp\.so\.3' <<< "$needed" || fail "not linked to libcnp.so.3: $needed"
   else
     ! grep -q 'libcnp' <<< "$needed" || fail "linked to the shared library: $needed"
   fi
@@ -118,12 +118,12 @@ build_with_cmake() {
 
 # The package's version file turns down a request for another major version.
 expect_other_major_version_refused() {
-  if cmake -S . -B build-3.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=3.0 > version.log 2>&1; then
-    fail "find_package(cnp 3.0) accepted version 2"
+  if cmake -S . -B build-4.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=4.0 > version.log 2>&1; then
+    fail "find_package(cnp 4.0) accepted version 3"
   fi
-  grep -Eq 'cnpConfig.cmake, version: 2\.[0-9]+\.[0-9]+' version.log || fail "find_package(cnp 3.0) failed for another reason: $(cat version.log)"
-  if cmake -S . -B build-1.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=1.0 > version1.log 2>&1; then
-    fail "find_package(cnp 1.0) accepted version 2"
+  grep -Eq 'cnpConfig.cmake, version: 3\.[0-9]+\.[0-9]+' version.log || fail "find_package(cnp 4.0) failed for another reason: $(cat version.log)"
+  if cmake -S . -B build-2.0 -DCMAKE_PREFIX_PATH="$prefix" -DCNP_VERSION=2.0 > version2.log 2>&1; then
+    fail "find_package(cnp 2.0) accepted version 3"
   fi
 }
 

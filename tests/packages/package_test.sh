@@ -12,7 +12,7 @@ set -euo pipefail
 
 source_dir=$1 build_dir=$2 scratch=$3 probe=$4
 extension_packages=("${@:5}")
-packages=(cnp-tools libcnp2 libcnp-dev "${extension_packages[@]}")
+packages=(cnp-tools libcnp3 libcnp-dev "${extension_packages[@]}")
 # The Python module's package, where the build made the module.
 python_package=false
 if [ -f "$build_dir/python/cnp/__init__.py" ]; then
@@ -117,7 +117,7 @@ check_dependencies_resolvable() {
   local deb name
   for deb in "$scratch"/debs/*.deb; do
     for name in $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//' | tr -d ' '); do
-      case "$name" in libcnp2) continue ;; esac
+      case "$name" in libcnp3) continue ;; esac
       apt-cache show "$name" > /dev/null 2>&1 || fail "$(basename "$deb") depends on $name, which apt does not know"
     done
   done
@@ -133,18 +133,18 @@ check_packages() {
     /usr/share/metainfo/ro.cnp_tools.cnp_gui.metainfo.xml \
     /usr/share/doc/cnp-tools/copyright \
     depends:libgtkmm-2.4-1v5 depends:libc6 depends:libstdc++6
-  check_package_contents "$debs"/libcnp2_*.deb \
-    /usr/lib/libcnp.so.2 /usr/share/doc/libcnp2/copyright depends:libstdc++6
+  check_package_contents "$debs"/libcnp3_*.deb \
+    /usr/lib/libcnp.so.3 /usr/share/doc/libcnp3/copyright depends:libstdc++6
   local control
-  control=$(dpkg-deb --ctrl-tarfile "$debs"/libcnp2_*.deb | tar -t)
-  grep -qx './triggers' <<< "$control" || fail "libcnp2 has no ldconfig trigger"
+  control=$(dpkg-deb --ctrl-tarfile "$debs"/libcnp3_*.deb | tar -t)
+  grep -qx './triggers' <<< "$control" || fail "libcnp3 has no ldconfig trigger"
   ! grep -qE '^\./(postinst|postrm|preinst|prerm)$' <<< "$control" \
-    || fail "libcnp2 has maintainer scripts: $control"
+    || fail "libcnp3 has maintainer scripts: $control"
   check_package_contents "$debs"/libcnp-dev_*.deb \
     /usr/include/cnp/cnp.h /usr/lib/libcnp.so /usr/lib/libcnp.a \
     /usr/lib/pkgconfig/cnp.pc /usr/lib/cmake/cnp/cnpConfig.cmake \
     /usr/lib/cmake/cnp/cnpConfigVersion.cmake /usr/share/doc/libcnp-dev/copyright \
-    "depends:libcnp2 (= "
+    "depends:libcnp3 (= "
   local package control
   for package in "${extension_packages[@]}"; do
     case "$package" in
@@ -170,7 +170,7 @@ check_packages() {
       $site/__init__.py $site/__init__.pyi $site/_cnp.pyi $site/py.typed \
       "$(dpkg-deb -c "$debs"/python3-cnp_*.deb | awk '{ print substr($6, 2) }' | grep -x "$site/_cnp\.cpython-.*\.so")" \
       /usr/share/doc/python3-cnp/copyright \
-      "depends:libcnp2 (= " depends:python3-numpy depends:python3-pandas "depends:python3 (>= 3."
+      "depends:libcnp3 (= " depends:python3-numpy depends:python3-pandas "depends:python3 (>= 3."
   fi
   check_dependencies_resolvable
   check_descriptions
@@ -209,7 +209,9 @@ check_programs() {
   cd "$scratch/run"
   local version
   version=$(/usr/bin/cnp --version) || fail "cnp --version failed"
-  grep -q '2\.1\.0' <<< "$version" || fail "cnp --version printed: $version"
+  local project_version
+  project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+  [ "$version" = "cnp $project_version" ] || fail "cnp --version printed: $version, expected cnp $project_version"
   [ "$(/usr/bin/cnp validate 1800101221144)" = "$(printf '1800101221144\tvalid')" ] \
     || fail "the installed cnp does not validate 1800101221144"
 
