@@ -4,7 +4,10 @@
 # also shows they build without gtkmm; the Python module and the database
 # extensions, whose tests it would otherwise list, are left out), and the
 # WebAssembly package and page without WebAssembly SIMD where emscripten is
-# found, then runs their test suites there.
+# found, then runs their test suites there: of the web's, the package's
+# calls and its agreement with cnp, which the module without SIMD answers;
+# the browsers, the packed package and the documents' examples, which the
+# module does not change, run once, in the main build.
 # Usage: plain_paths_test.sh SOURCE-DIR SCRATCH-DIR
 set -euo pipefail
 source_dir=$1 scratch=$2
@@ -32,4 +35,4 @@ if $web; then
     || { echo "FAIL: CNP_SIMD=OFF did not keep SIMD out of the WebAssembly module"; exit 1; }
 fi
 ctest --test-dir "$scratch" -j2 --output-on-failure \
-      -E 'configure|consumer|packages|desktop|metainfo|licence|install|completion|library_'
+      -E 'configure|consumer|packages|desktop|metainfo|licence|install|completion|library_|web_page|web_packed|web_docs'
