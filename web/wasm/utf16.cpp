@@ -41,15 +41,6 @@ constexpr std::size_t convertedSize(std::size_t units)
 
 }  // namespace
 
-std::optional<Utf16Order> utf16OrderOf(std::string_view start)
-{
-    if (start.substr(0, 2) == "\xFF\xFE")
-        return Utf16Order::littleEndian;
-    if (start.substr(0, 2) == "\xFE\xFF")
-        return Utf16Order::bigEndian;
-    return std::nullopt;
-}
-
 Utf16Decoder::Utf16Decoder(Utf16Order order)
     : converter(reinterpret_cast<iconv_t>(
           static_cast<std::intptr_t>(cnp_utf16_open(order == Utf16Order::bigEndian)))),
