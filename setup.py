@@ -1,9 +1,9 @@
 """Builds the extension cnp._cnp for `pip install .`: the module's C++
 sources and libcnp's own, compiled into one shared object, so that the
-installed module needs no libcnp.so. The list of libcnp's sources is read
-from src/cnp/CMakeLists.txt, the one place that names them."""
+installed module needs no libcnp.so: every source of src/cnp, the
+library's folder. The version is the project's, read from VERSION as CMake
+reads it."""
 
-import re
 from pathlib import Path
 
 from setuptools import Extension, setup
@@ -12,9 +12,8 @@ HERE = Path(__file__).parent
 
 
 def project_version() -> str:
-    """The version of the project() call of the top CMakeLists.txt."""
-    cmake = (HERE / "CMakeLists.txt").read_text()
-    return re.search(r"project\(cnp-tools VERSION ([0-9.]+)", cmake).group(1)
+    """The project's version, the first line of VERSION."""
+    return (HERE / "VERSION").read_text().splitlines()[0].strip()
 
 
 def generated_headers() -> str:
@@ -32,9 +31,9 @@ def generated_headers() -> str:
 
 
 def library_sources() -> list[str]:
-    cmake = (HERE / "src/cnp/CMakeLists.txt").read_text()
-    listed = re.search(r"add_library\(cnp_objects OBJECT(.*?)\)", cmake, re.S).group(1).split()
-    return [f"src/cnp/{name}" for name in listed]
+    """libcnp's sources: the C++ files of src/cnp, all of which CMake
+    compiles into the library."""
+    return sorted(str(path.relative_to(HERE)) for path in (HERE / "src/cnp").glob("*.cpp"))
 
 
 extension = Extension(

@@ -1,5 +1,5 @@
-// The word-wise judge that cnp::check once was, kept as the peer that the
-// plain rule-by-rule judge of the library is measured against.
+// A word-wise judge of the CNP rules, the peer that the plain rule-by-rule
+// judge of the library is measured against.
 #pragma once
 
 #include <cstddef>

@@ -370,9 +370,9 @@ py::array_t<bool> isValidMany(py::handle values, py::tuple markers)
 // column is a view of it. Fresh memory costs a page fault per page on its
 // first write, and numpy asks the kernel for huge pages only for arrays of
 // 4 MiB and more, so thirteen columns of a million flags or 16-bit numbers
-// were faulted in 4 KiB at a time: thousands of faults a call, over a
-// quarter of its time on a virtual machine. One block of them all is faulted mostly in
-// huge pages. Every column keeps the whole block alive.
+// made one by one would be faulted in 4 KiB at a time, thousands of faults
+// a call. One block of them all is faulted mostly in huge pages. Every
+// column keeps the whole block alive.
 class ColumnBlock {
 public:
     // Room for `columns` columns of `rows` values whose sizes add up to
@@ -710,8 +710,8 @@ PYBIND11_MODULE(_cnp, m)
     m.doc() = "The compiled calls of the cnp module; use them through `import cnp`.";
 
     // Per-value calls through CPython's own calling convention (METH_O):
-    // pybind11's dispatch took about 120 ns of a 167 ns call to is_valid,
-    // the plain C API about 20 ns of 45 ns (bench figures in the README).
+    // pybind11's dispatch costs several times the work of a call to
+    // is_valid, the plain C API a fraction of it (docs/performance.md).
     if (PyModule_AddFunctions(m.ptr(), perValueMethods) != 0)
         throw py::error_already_set();
     m.def("check", &checkOf, py::arg("cnp"),

@@ -143,12 +143,22 @@ void writeDigitsOnly(Output& out, cnp::Generator& generator, std::uint64_t count
     }
 }
 
+// Each CNP decoded as decode writes it. CNPs of 13 characters are made in
+// place, as the text is; only those of the wrong length as strings.
 void writeRecords(Output& out, cnp::Generator& generator, std::uint64_t count, Format format,
-                  cnp::Language language)
+                  cnp::Language language, bool thirteenCharacters)
 {
     writeHeader(out, format);
+    char made[cnp::length];
+    std::string madeAsString;
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::string text = generator.next();
+        std::string_view text(made, cnp::length);
+        if (thirteenCharacters) {
+            generator.next(made);
+        } else {
+            madeAsString = generator.next();
+            text = madeAsString;
+        }
         writeRecord(out, recordOf(text, cnp::decode(text), noLine, language), format, TextForm::report);
     }
 }
@@ -182,7 +192,7 @@ int runGenerate(const GenerateOptions& options)
     cnp::Generator& generator = *made;
     Output out(STDOUT_FILENO);
     if (options.format != Format::text)
-        writeRecords(out, generator, count, options.format, options.language);
+        writeRecords(out, generator, count, options.format, options.language, kind.fault != cnp::Fault::length);
     else if (kind.fault == cnp::Fault::length)
         writeTexts(out, generator, count);
     else

@@ -132,30 +132,31 @@ bool judgeLines(const JudgeOptions& options, bool fields, const Streams& streams
 }
 
 // Counts the lines without writing a record: the verdict alone is judged;
-// the fault only of an invalid text, and only for the summary.
+// the fault only of an invalid text, and only for the summary. No record
+// is written, so the lines are not numbered.
 bool countLines(const JudgeOptions& options, bool summary, const Streams& streams, Tally& tally,
                 Progress& progress)
 {
     std::string compacted;
-    std::optional<std::string_view> input;
     auto count = Overloaded{
-        [&](std::string_view text, std::uint64_t) {
+        [&](std::string_view text) {
             const std::string_view judged = options.compact ? (compacted = cli::compacted(text)) : text;
-            if (cnp::detail::fastIsValid(judged))
+            const bool valid = cnp::detail::fastIsValid(judged);
+            if (!summary)
+                tally.addVerdict(valid);
+            else if (valid)
                 tally.addValid();
-            else if (summary)
-                tally.add(cnp::check(judged));
             else
-                tally.addInvalid();
+                tally.add(cnp::check(judged));
         },
-        [&](const LongLine& text, std::uint64_t line) {
+        [&](const LongLine& text) {
             if (isValidLong(text, options.compact))
                 tally.addValid();
             else
-                tally.add(recordOfLong(text, options.compact, compacted, line).check);
+                tally.add(recordOfLong(text, options.compact, compacted, noLine).check);
         },
     };
-    return forEachNumberedText(options.inputs, streams.input, count, *streams.errors, progress, input);
+    return forEachText(options.inputs, streams.input, count, *streams.errors, &progress);
 }
 
 // What the records of --column become: each judged cell written as the

@@ -35,11 +35,13 @@ struct Tally {
     std::array<std::uint64_t, faultKinds> byFault{};
 
     void addValid() { ++checked; }
-    // An invalid text whose fault nobody asks for (no --summary).
-    void addInvalid()
+    // A verdict whose fault nobody asks for (no --summary): counted without
+    // a branch, as valid and invalid texts of a list come in no order a
+    // processor could foresee.
+    void addVerdict(bool valid)
     {
         ++checked;
-        ++invalid;
+        invalid += !valid;
     }
     void addBlank()
     {

@@ -163,7 +163,7 @@ std::vector<Fields> pythonRecords(const std::string& path, char delimiter)
         "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
         "        print(json.dumps(row))\n";
     const std::string scriptPath = writeFile("read_csv.py", script);
-    const std::string command = "/usr/bin/python3 " + scriptPath + " " + path + " '" +
+    const std::string command = CNP_PYTHON " " + scriptPath + " " + path + " '" +
                                 std::string(1, delimiter) + "'";
     std::vector<Fields> records;
     const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -438,6 +438,85 @@ TEST(Columns, RecordLongerThanAReadBlock)
     EXPECT_EQ(run.status, 0);
     const CommandRun rows = runCnp({"validate", "--column", "cnp", path});
     EXPECT_NE(rows.out.find("\n20003\t5000229400019\tvalid\n"), std::string::npos);
+}
+
+TEST(Columns, SkipRowsKeepsTheSpreadsheetsRowNumbers)
+{
+    const std::string title = fixture("title-lines.csv");
+    const CommandCase cases[] = {
+        {"title lines skipped; a quote and delimiters in them are not read",
+         {"validate", "--column", "COD NUMERIC PERSONAL", "--skip-rows", "2", "--compact", title}, "",
+         "4\t1800101221144\tvalid\n"
+         "5\t2750305401235\tinvalid\tcontrol digit is 5, expected 1\n"
+         "6\t5000229400019\tvalid\n",
+         "", 1},
+        {"without --skip-rows the title is the header, and the row that names the column is shown",
+         {"validate", "--column", "cod numeric personal", title}, "", "",
+         "cnp: " + title + ": no column \"cod numeric personal\" in the header (row 1), which has 2 columns: "
+         "\"Raport \"clienți\", \" iunie 2024;;\"; row 3 names it: try --skip-rows 2\n",
+         2},
+        {"a given delimiter that is not the header's is named too",
+         {"validate", "--column", "cnp", "--delimiter", ","}, "Raport\nid;cnp\n1;1800101221144\n", "",
+         "cnp: standard input: no column \"cnp\" in the header (row 1), which has 1 column: \"Raport\"; row 2 "
+         "names it: try --skip-rows 1 --delimiter \";\"\n",
+         2},
+        {"rows far below are not looked at", {"validate", "--column", "cnp"},
+         "Raport\n" + std::string(10, '\n') + "id;cnp\n", "",
+         "cnp: standard input: no column \"cnp\" in the header (row 1), which has 1 column: \"Raport\"\n", 2},
+        {"--skip-rows 0 skips nothing", {"validate", "--column", "cnp", "--skip-rows", "0"},
+         "cnp\n1800101221144\n", "2\t1800101221144\tvalid\n", "", 0},
+        {"with --no-header, lines above the first data row",
+         {"validate", "--column", "1", "--no-header", "--skip-rows", "2"}, "Titlu\r\n\r\n1800101221144\r\n",
+         "3\t1800101221144\tvalid\n", "", 0},
+        {"a skipped line of any length, without a line end at the end of a block",
+         {"validate", "--column", "cnp", "--skip-rows", "1"}, std::string(300000, '"') + "\ncnp\n1800101221144\n",
+         "3\t1800101221144\tvalid\n", "", 0},
+        {"more lines skipped than the input has", {"validate", "--column", "cnp", "--skip-rows", "3"},
+         "a\nb", "", "cnp: standard input: --skip-rows 3 skips all 2 lines; nothing is left to read\n", 2},
+        {"an empty input", {"validate", "--column", "cnp", "--skip-rows", "3"}, "", "", "", 0},
+        {"not a number", {"validate", "--column", "cnp", "--skip-rows", "x"}, "", "",
+         "cnp: --skip-rows x: expected the number of lines above the header, 0 or more\n", 2},
+        {"a sign is not a number", {"validate", "--column", "cnp", "--skip-rows=+1"}, "", "",
+         "cnp: --skip-rows +1: expected the number of lines above the header, 0 or more\n", 2},
+        {"only with --column", {"validate", "--skip-rows", "1"}, "", "", "cnp: --skip-rows: only with --column\n", 2},
+        {"decode rows alike", {"decode", "--column", "cnp", "--skip-rows", "1", "--format", "csv"},
+         "Raport\ncnp\n1800101221144\n",
+         "line,cnp,valid,reason,sex,sex_text,birth_date,year,month,month_name,day,county_code,county,"
+         "registry_number,control_digit,year_of_century\n"
+         "3,1800101221144,true,,M,Masculin,1980-01-01,1980,1,Ianuarie,1,22,Iasi,114,4,80\n",
+         "", 0},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
+TEST(Columns, VerticalBarIsADelimiter)
+{
+    const std::string pipe = fixture("pipe-delimited.txt");
+    const std::string verdicts = "2\t1800101221144\tvalid\n3\t2750305401235\tinvalid\tcontrol digit is 5, expected 1\n";
+    const CommandCase cases[] = {
+        {"detected from the header", {"validate", "--column", "cnp", pipe}, "", verdicts, "", 1},
+        {"given", {"validate", "--column", "3", "--delimiter", "|", pipe}, "", verdicts, "", 1},
+        {"given to a comma file: one field", {"validate", "--column", "2", "--delimiter", "|"},
+         "a,b\n1,1800101221144\n", "", "with --delimiter \",\" it has 2 columns", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+
+    const CommandRun annotated = runCnp({"validate", "--column", "cnp", "--annotate", pipe});
+    EXPECT_EQ(annotated.out,
+              "cnp_valid|cnp_reason|id|nume|cnp\n"
+              "true||1|Pop, Ion|1800101221144\n"
+              "false|control digit is 5, expected 1|2|\"Ana | Maria\"|2750305401235\n");
+    const std::string path = writeFile("annotated_pipe.txt", annotated.out);
+    const std::string script =
+        "import csv, json, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+        "    print(json.dumps(list(csv.reader(f, delimiter='|'))))\n";
+    EXPECT_EQ(nlohmann::json::parse(pythonOutput(script, path)), nlohmann::json::parse(R"([
+        ["cnp_valid", "cnp_reason", "id", "nume", "cnp"],
+        ["true", "", "1", "Pop, Ion", "1800101221144"],
+        ["false", "control digit is 5, expected 1", "2", "Ana | Maria", "2750305401235"]])"));
 }
 
 }  // namespace

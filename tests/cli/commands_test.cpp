@@ -46,6 +46,9 @@ TEST(Commands, Validate)
         {"quiet prints nothing, status says invalid", {"validate", "--quiet"},
          "1800101221144\n1800101221145\n", "", "", 1},
         {"quiet, all valid", {"validate", "-q", "1800101221144"}, "", "", "", 0},
+        {"quiet, every line invalid", {"validate", "--quiet"}, "1800101221145\n\n180010122114\n", "", "", 1},
+        {"quiet, the last line valid after invalid ones", {"validate", "--quiet"},
+         "1800101221145\n1800101221144\n", "", "", 1},
         {"summary goes to standard error beside the verdicts", {"validate", "--summary"},
          "1800101221144\n1800101221145\n\n",
          "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n"
@@ -280,7 +283,7 @@ with open(sys.argv[1], encoding="latin-1", newline="") as lines:
         print("valid" if valid else "invalid")
 )");
     std::string verdicts;
-    FILE* python = popen(("/usr/bin/python3 " + script + " " + inputPath).c_str(), "r");
+    FILE* python = popen((CNP_PYTHON " " + script + " " + inputPath).c_str(), "r");
     char block[4096];
     for (std::size_t got; (got = fread(block, 1, sizeof block, python)) > 0;)
         verdicts.append(block, got);
@@ -336,6 +339,40 @@ TEST(Commands, ValidateAgreesWithTheDomain)
     EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), static_cast<long>(texts.size()));
     EXPECT_EQ(verdicts, expected);
     EXPECT_EQ(run.status, 1);
+}
+
+TEST(Commands, EndOfOptionsRepeatedOptionsAndWorkbooksAsText)
+{
+    const std::string zip = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "\x1b[2J1800101221144\n";
+    const std::string ole = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "\x1b[2J\n";
+    const std::string spreadsheet =
+        "a workbook (xlsx, ods or xls), not lines of text: read its sheet with --column NAME|N\n";
+    const std::string xlsx = writeFile("export.xlsx", zip);
+    const std::string xls = writeFile("export.xls", ole);
+    const CommandCase cases[] = {
+        {"-- ends the options, inputs after it", {"validate", "1800101221144", "--", "1800101221145", "-q"}, "",
+         "1800101221144\tvalid\n1800101221145\tinvalid\tcontrol digit is 5, expected 4\n",
+         "cnp: -q: No such file or directory", 2},
+        {"-- first, then a dash: standard input", {"validate", "--", "-"}, "1800101221144\n",
+         "1800101221144\tvalid\n", "", 0},
+        {"-- for a command without inputs", {"generate", "--", "x"}, "", "",
+         "cnp: unexpected argument: x (see `cnp generate --help`)", 2},
+        {"an option given twice: the last wins", {"generate", "-n", "2", "-n", "3", "--seed", "1"}, "",
+         runCnp({"generate", "-n", "3", "--seed", "1"}).out, "", 0},
+        {"a format given twice: the last wins", {"validate", "--format", "json", "--format", "text", "1800101221144"},
+         "", "1800101221144\tvalid\n", "", 0},
+        // A workbook's bytes are not echoed to the terminal as texts.
+        {"an xlsx file", {"validate", xlsx, "1800101221144"}, "", "1800101221144\tvalid\n",
+         "cnp: " + xlsx + ": " + spreadsheet, 2},
+        {"an xls file read as a column", {"validate", "--column", "1", xls}, "", "",
+         "cnp: " + xls + ": an .xls workbook of the old binary format (Excel 97-2003), which cnp does not "
+         "read: save it as .xlsx (Excel or LibreOffice: Save As) and read that\n", 2},
+        {"a spreadsheet on standard input, to decode", {"decode"}, zip, "",
+         "cnp: standard input: " + spreadsheet, 2},
+        {"\"PK\" alone is text", {"validate"}, "PK\n", "PK\tinvalid\texpected 13 characters, got 2\n", "", 1},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
 }
 
 }  // namespace

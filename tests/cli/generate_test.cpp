@@ -15,6 +15,7 @@
 #include <cnp/generator_options.h>
 #include <cnp/validity.h>
 
+#include "cnps_by_hand.h"
 #include "refused_options.h"
 #include "run_cnp.h"
 
@@ -181,45 +182,26 @@ TEST(Generate, UniqueUpToTheLastPossibleCNP)
         << tooMany.err;
 }
 
-// --unique at the sizes users start with, at the size where its table
-// first outgrows one chunk of draws (1535 and 1536), and around half of a
-// small space, where it turns from dropping repeats to a shuffle: every run
-// ends (runCnp kills one that hangs), and its CNPs are distinct, valid and
-// inside the options. The small space is 6 days of January 2000 times 999
-// registry numbers, men of Cluj: 5994 CNPs starting 5000101..5000106 12.
-TEST(Generate, UniqueEndsAtEverySize)
+// --unique through the program: the first size and the whole of a small
+// space, 6 days of January 2000 times 999 registry numbers, men of Cluj,
+// whose 5994 CNPs are written out by hand. Every size between, where the
+// drawing changes its way, is the library's test (tests/cnp); here every
+// run ends (runCnp kills one that hangs) and writes what was asked for.
+TEST(Generate, UniqueEndsAtTheFirstSizeAndTheWholeSpace)
 {
-    const std::vector<std::string> anyone{"--today", "2024-06-15"};
-    const std::vector<std::string> small{"--born", "2000-01-01..2000-01-06", "--sex", "m",
-                                         "--county", "Cluj"};
-    struct Case {
-        std::uint64_t count;
-        bool smallSpace;
-    } const cases[] = {
-        {1, false},    {2, false},    {3, false},    {1535, false}, {1536, false},
-        {1, true},     {2, true},     {3, true},     {2990, true},  {2997, true},
-        {2998, true},  {5993, true},  {5994, true},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> arguments{"generate", "--unique", "-n", std::to_string(c.count),
-                                           "--seed", "3"};
-        const std::vector<std::string>& options = c.smallSpace ? small : anyone;
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        const std::string name = std::to_string(c.count) + (c.smallSpace ? " of 5994" : "");
-        const CommandRun run = runCnp(arguments);
-        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
-        const std::vector<std::string> lines = linesOf(run.out);
-        ASSERT_EQ(lines.size(), c.count) << name;
-        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), c.count) << name;
-        for (const std::string& line : lines) {
-            ASSERT_TRUE(cnp::isValid(line)) << name << ": " << line;
-            if (c.smallSpace) {
-                EXPECT_EQ(line.substr(0, 6), "500010") << name << ": " << line;
-                EXPECT_TRUE(line[6] >= '1' && line[6] <= '6') << name << ": " << line;
-                EXPECT_EQ(line.substr(7, 2), "12") << name << ": " << line;
-            }
-        }
-    }
+    const std::set<std::string> wholeSmallSpace = menOfClujBornJanuaryFirstToSixth2000();
+    const CommandRun one = runCnp({"generate", "--unique", "-n", "1", "--seed", "3", "--today", "2024-06-15"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const std::vector<std::string> oneLine = linesOf(one.out);
+    ASSERT_EQ(oneLine.size(), 1u);
+    EXPECT_TRUE(cnp::isValid(oneLine[0])) << oneLine[0];
+
+    const CommandRun all = runCnp({"generate", "--unique", "-n", "5994", "--seed", "3", "--born",
+                                   "2000-01-01..2000-01-06", "--sex", "m", "--county", "Cluj"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    const std::vector<std::string> lines = linesOf(all.out);
+    ASSERT_EQ(lines.size(), 5994u);
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), wholeSmallSpace);
 }
 
 // From 8 May 2024 on every CNP carries county code 70, unless --county
@@ -456,7 +438,7 @@ nlohmann::json judgedByStdnum(const std::string& path, const std::string& first,
 {
     const std::string script = writeFile("oracle.py", oracle);
     const std::string command =
-        "/usr/bin/python3 " + script + " " + path + " " + first + " " + last + " " + today;
+        CNP_PYTHON " " + script + " " + path + " " + first + " " + last + " " + today;
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -552,6 +534,108 @@ TEST(Generate, EveryCNPDrawnHonoursItsOptionsByStdnum)
         if (std::find(c.options.begin(), c.options.end(), "--unique") != c.options.end()) {
             EXPECT_EQ(judged["distinct"], count) << name;
         }
+    }
+}
+
+// Each fault over many seeds, with the options a user gives beside it:
+// the library's check of every CNP printed names that fault.
+TEST(Generate, InvalidBreaksExactlyThatRule)
+{
+    const std::map<std::string, cnp::Fault> faults{
+        {"control", cnp::Fault::controlDigit}, {"date", cnp::Fault::day},
+        {"month", cnp::Fault::month},          {"length", cnp::Fault::length},
+        {"non-digit", cnp::Fault::nonDigit},   {"first-digit", cnp::Fault::firstDigitZero},
+        // the names --summary counts them by
+        {"control_digit", cnp::Fault::controlDigit}, {"day", cnp::Fault::day},
+        {"non_digit", cnp::Fault::nonDigit},         {"first_digit_zero", cnp::Fault::firstDigitZero},
+    };
+    for (const auto& [name, fault] : faults) {
+        for (const char* seed : {"1", "2", "42", "4294967295"}) {
+            std::vector<std::string> arguments{"generate", "-n", "300", "--seed", seed, "--today", "2024-06-15",
+                                               "--invalid", name, "--county", "Sector 2", "--registry", "5"};
+            if (fault != cnp::Fault::day && fault != cnp::Fault::month)
+                arguments.insert(arguments.end(), {"--born", "1990..1999"});
+            const CommandRun run = runCnp(arguments);
+            ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+            std::istringstream lines(run.out);
+            int count = 0;
+            for (std::string line; std::getline(lines, line); ++count) {
+                ASSERT_EQ(cnp::check(line).fault, fault) << name << " " << line;
+                if (fault != cnp::Fault::length && fault != cnp::Fault::nonDigit) {
+                    EXPECT_EQ(line.substr(7, 5), "42005") << name << " " << line;
+                }
+            }
+            EXPECT_EQ(count, 300) << name;
+        }
+    }
+}
+
+TEST(Generate, InvalidRefusesWhatContradictsIt)
+{
+    const CommandCase cases[] = {
+        {"a birth date that exists", {"generate", "--born", "1990-04-30", "--invalid", "date"}, "", "",
+         "cnp: --invalid date and --born: the birth dates of these are days that exist; give one of them", 2},
+        {"ages, which are birth dates too", {"generate", "--age", "18..65", "--invalid", "month"}, "", "",
+         "cnp: --invalid month and --age:", 2},
+        {"first digit 0 has no sex", {"generate", "--sex", "f", "--invalid", "first-digit"}, "", "",
+         "cnp: --invalid first-digit and --sex: the first digit 0 carries no sex; give one of them", 2},
+        {"first digit 0 is not a foreign resident's", {"generate", "--foreign", "--invalid", "first-digit"}, "", "",
+         "cnp: --invalid first-digit and --foreign:", 2},
+        {"unique CNPs are valid ones", {"generate", "--unique", "--invalid", "control"}, "", "",
+         "cnp: --invalid control and --unique:", 2},
+        {"a mistyped fault", {"generate", "--invalid", "contrl"}, "", "",
+         "cnp: --invalid contrl: no such fault; did you mean control? (control, date, month, length, non-digit "
+         "or first-digit)",
+         2},
+        {"a fault without name", {"generate", "--invalid", ""}, "", "", "cnp: --invalid : no such fault", 2},
+        {"the window's checks are not ours", {"generate", "--invalid", "county"}, "", "",
+         "cnp: --invalid county: no such fault", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
+}
+
+TEST(Generate, ForeignResidents)
+{
+    const CommandRun run = runCnp({"generate", "-n", "2000", "--seed", "8", "--foreign", "--born", "1995..2005"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::set<char> firstDigits;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(cnp::check(line).valid()) << line;
+        firstDigits.insert(line[0]);
+    }
+    EXPECT_EQ(firstDigits, (std::set<char>{'7', '8'}));
+    const CommandRun women = runCnp({"generate", "-n", "20", "--seed", "8", "--foreign", "--sex", "f"});
+    EXPECT_EQ(women.out.find_first_not_of("0123456789\n"), std::string::npos);
+    for (std::size_t at = 0; at < women.out.size(); at += 14)
+        EXPECT_EQ(women.out[at], '8') << women.out;
+    const CommandRun decoded =
+        runCnp({"generate", "--seed", "8", "--foreign", "--born", "2000-02-29", "--format", "json"});
+    const nlohmann::json record = nlohmann::json::parse(decoded.out);
+    EXPECT_EQ(record["valid"], true);
+    EXPECT_TRUE(record["birth_date"].is_null());
+    EXPECT_EQ(record["year_of_century"], 0);
+    EXPECT_EQ(record["day"], 29);
+    // Two birth dates 100 years apart would give one CNP.
+    const CommandRun unique = runCnp({"generate", "--foreign", "--unique", "--today", "2024-06-15"});
+    EXPECT_EQ(unique.status, 2);
+    EXPECT_NE(unique.err.find("carry no century"), std::string::npos) << unique.err;
+    const CommandRun century =
+        runCnp({"generate", "-n", "5", "--foreign", "--unique", "--born", "1925..2024", "--seed", "1"});
+    EXPECT_EQ(century.status, 0) << century.err;
+}
+
+// The paths of their own that --invalid length and the records of generate
+// take stop at a full disk as the others do: one message, status 2.
+TEST(Generate, FaultsOnAFullDisk)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"generate", "-n", "100000", "--invalid", "length"},
+          std::vector<std::string>{"generate", "-n", "100000", "--invalid", "date", "--format", "csv", "--lang", "ro"}}) {
+        const CommandRun run = runCnp(arguments, "", "/dev/full");
+        EXPECT_EQ(run.status, 2) << arguments[4];
+        EXPECT_EQ(run.err, "cnp: write error: No space left on device\n") << arguments[4];
     }
 }
 

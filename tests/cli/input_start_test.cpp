@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "input_start.h"
+#include "run_cnp.h"
 
 namespace {
 
@@ -69,6 +71,59 @@ TEST(InputStart, UnmarkedUtf16IsLookedForInTheFirstKiB)
         utf16 += bytes("7\0", 2);
     EXPECT_EQ(cli::unmarkedUtf16OrderOf(utf16), cli::Utf16Order::littleEndian);
     EXPECT_EQ(cli::unmarkedUtf16OrderOf(std::string(1024, '7') + utf16), std::nullopt);
+}
+
+// Inputs read as something they are not get one hint on standard error
+// with what to do, and are read all the same: UTF-16 without a byte-order
+// mark as bytes, lines that end with a CR alone as one line.
+TEST(InputStart, InputsReadAsSomethingTheyAreNotGetOneHint)
+{
+    const std::string utf16Hint =
+        "this looks like UTF-16 without a byte-order mark, read here as bytes; convert it to UTF-8 first: iconv -f ";
+    const std::string crHint =
+        "its lines end with a CR alone (as in old Mac files), which ends no line here, so it is read as one line; "
+        "convert its line ends first: tr '\\r' '\\n'\n";
+    const std::string littleEndian("1\0" "8\0" "0\0" "0\0" "1\0" "0\0" "1\0" "2\0" "2\0" "1\0" "1\0" "4\0" "4\0" "\n\0",
+                                   28);
+    std::string bigEndian = littleEndian;
+    for (std::size_t i = 0; i + 1 < bigEndian.size(); i += 2)
+        std::swap(bigEndian[i], bigEndian[i + 1]);
+    // Read as bytes, two lines of UTF-16 are three: the NUL after each LF
+    // starts the next.
+    const std::string twoLines = littleEndian + littleEndian;
+    const std::string littleFile = writeFile("unmarked-utf16le.txt", twoLines);
+    const std::string crFile = writeFile("mac.csv", "id;CNP\r1;1800101221144\r2;5000229400019\r");
+    // Text output writes a NUL as \x00.
+    const auto readAsBytes = [](const std::string& text) {
+        std::string shown;
+        for (const char c : text)
+            shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
+        return shown + "\tinvalid\texpected 13 characters, got " + std::to_string(text.size()) + "\n";
+    };
+    const ::CommandCase cases[] = {
+        {"UTF-16LE without a mark", {"validate", littleFile}, "",
+         readAsBytes(twoLines.substr(0, 26)) + readAsBytes(twoLines.substr(27, 27)) +
+             readAsBytes(twoLines.substr(55)),
+         "cnp: " + littleFile + ": " + utf16Hint + "UTF-16LE -t UTF-8\n", 1},
+        {"UTF-16BE without a mark, a column", {"validate", "--column", "1", "--no-header", "--quiet"}, bigEndian, "",
+         "cnp: standard input: " + utf16Hint + "UTF-16BE -t UTF-8\n", 1},
+        {"CR line ends", {"validate", "--column", "CNP", crFile}, "", "",
+         "cnp: " + crFile + ": " + crHint, 2},
+        {"CR line ends, line mode", {"validate", "--quiet"}, "1800101221144\r5000229400019\r", "",
+         "cnp: standard input: " + crHint, 1},
+        // No hint for what is read right.
+        {"UTF-16 with its mark", {"validate"}, "\xFF\xFE" + littleEndian, "1800101221144\tvalid\n", "", 0},
+        {"CRLF line ends", {"validate"}, "1800101221144\r\n5000229400019\r\n",
+         "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
+        {"a CR at the end of a one-line input", {"validate", "--quiet"}, "1800101221144\r", "", "", 1},
+        {"a CR inside a line that ends with LF", {"validate", "--quiet"}, "18001\r01221144\n", "", "", 1},
+        {"NUL bytes alone", {"validate", "--quiet"}, std::string(64, '\0'), "", "", 1},
+        {"one NUL among digits", {"validate", "--quiet"}, std::string("18001\0" "1221144\n", 14), "", "", 1},
+        {"Windows-1250", {"validate", "--column", "CNP", "--quiet", fixture("excel-ro-windows1250.csv")}, "", "", "",
+         1},
+    };
+    for (const ::CommandCase& c : cases)
+        expectRun(c);
 }
 
 }  // namespace

@@ -149,8 +149,8 @@ TEST(Progress, DrawnOnATerminalAndErasedAtTheEnd)
     EXPECT_EQ(run.out, "2000 checked, 2000 valid, 0 invalid\n");
 }
 
-// Before, verdicts written while the progress line stood went on after it,
-// on its line. Now every drawing is erased before the next verdict.
+// Verdicts written while the progress line stands must not go on after it,
+// on its line: every drawing is erased before the next verdict.
 TEST(Progress, ErasedBeforeVerdictsOnTheSameTerminal)
 {
     const SlowRun run = runSlowly(true, true);

@@ -1,5 +1,6 @@
 #include "run_cnp.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,4 +107,55 @@ void expectRun(const CommandCase& c)
         EXPECT_EQ(run.err, "") << c.name;
     else
         EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
+}
+
+std::string pythonOutput(const std::string& script, const std::string& arguments)
+{
+    const std::string scriptPath = writeFile("check.py", script);
+    FILE* python = popen(("timeout 60 " CNP_PYTHON " " + scriptPath + " " + arguments).c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, python)) > 0;)
+        output.append(buffer, got);
+    EXPECT_EQ(pclose(python), 0) << script;
+    return output;
+}
+
+nlohmann::json pandasTable(const std::string& path, const std::string& readOptions)
+{
+    const std::string script =
+        "import json, sys\n"
+        "import pandas as pd\n"
+        "frame = pd.read_csv(sys.argv[1], " + readOptions + ")\n"
+        "print(json.dumps({'columns': list(frame.columns), 'valid_type': str(frame['cnp_valid'].dtype),\n"
+        "                  'rows': frame.astype(object).where(frame.notna(), None).values.tolist()}))\n";
+    return nlohmann::json::parse(pythonOutput(script, path));
+}
+
+ShellRun runShellOutput(const std::string& command)
+{
+    const std::string errPath = scratchDirectory() + "/shell-stderr";
+    const std::string line = "CNP=" + std::string(CNP_PROGRAM) + " timeout -s KILL 20 bash -c '" +
+                             command + "' 2>" + errPath;
+    FILE* pipe = popen(line.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, got);
+    pclose(pipe);
+    ShellRun run;
+    run.out = out;
+    std::FILE* err = std::fopen(errPath.c_str(), "r");
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, err)) > 0;)
+        run.err.append(buffer, got);
+    std::fclose(err);
+    return run;
+}
+
+ShellRun runShell(const std::string& command)
+{
+    ShellRun run = runShellOutput(command);
+    if (!run.out.empty())
+        run.status = std::stoi(run.out);
+    return run;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 struct CommandRun {
     std::string out;
     std::string err;
@@ -29,6 +31,15 @@ std::string fixture(const std::string& name);
 std::string scratchDirectory();
 std::string writeFile(const std::string& name, const std::string& content);
 
+// What a Python script prints, run by the python3 the build found
+// (CNP_PYTHON) with `arguments` (shell words, e.g. a file's path) and
+// bounded to a minute; a script that fails fails the test.
+std::string pythonOutput(const std::string& script, const std::string& arguments);
+// The table that pandas reads from an annotated file with `readOptions`
+// (the keyword arguments of read_csv), as JSON: its columns, the type of
+// cnp_valid and every row.
+nlohmann::json pandasTable(const std::string& path, const std::string& readOptions);
+
 // One run of the program and what it must do: its exact standard output
 // and exit status, and a part of what it writes to standard error.
 struct CommandCase {
@@ -42,3 +53,14 @@ struct CommandCase {
 
 // Runs the case and reports every difference under the case's name.
 void expectRun(const CommandCase& c);
+
+struct ShellRun {
+    int status = -1;  // cnp's exit status, which the command echoes last
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command in which $CNP is the program, bounded by `timeout`.
+ShellRun runShellOutput(const std::string& command);
+// The same, for a command whose only output is cnp's exit status.
+ShellRun runShell(const std::string& command);

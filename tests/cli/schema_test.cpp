@@ -394,7 +394,7 @@ std::string runPython(const std::string& script, const std::string& argument)
 {
     const std::string path = writeFile("check.py", script);
     std::string output;
-    FILE* python = popen(("/usr/bin/python3 " + path + " " + argument).c_str(), "r");
+    FILE* python = popen((CNP_PYTHON " " + path + " " + argument).c_str(), "r");
     char block[4096];
     for (std::size_t got; (got = fread(block, 1, sizeof block, python)) > 0;)
         output.append(block, got);

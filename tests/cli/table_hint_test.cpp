@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lines.h"
+#include "run_cnp.h"
 #include "table_hint.h"
 
 namespace {
@@ -109,6 +110,52 @@ TEST(TableHint, PassesEveryLineOn)
     EXPECT_EQ(passed, (std::vector<std::string>{"id,CNP", "1,1800101221144"}));
     EXPECT_EQ(longLines, 1u);
     EXPECT_EQ(errors.str(), "cnp: registru.csv: this looks like a table; use --column CNP --skip-rows 1\n");
+}
+
+// The hint through the program: one for each input that looks like a
+// table, none for what only resembles one.
+struct HintCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string err;  // exact
+};
+
+TEST(TableHint, OneForEachInputThatLooksLikeATable)
+{
+    const std::string title = fixture("title-lines.csv");
+    const std::string cnpClient = writeFile("cnp_client.csv", "id;CNP client;nume\r\n1;1800101221144;x\r\n");
+    const HintCase cases[] = {
+        {"a header with a CNP column, then a CNP", {"validate", cnpClient}, "",
+         "cnp: " + cnpClient + ": this looks like a table; use --column 'CNP client'\n"},
+        {"title lines above the header", {"validate", title}, "",
+         "cnp: " + title + ": this looks like a table; use --column 'Cod Numeric Personal ' --skip-rows 2\n"},
+        {"standard input, a plain name", {"decode", "--format", "json"}, "Nr,cnp,nume\n1,1800101221144,x\n",
+         "cnp: standard input: this looks like a table; use --column cnp\n"},
+        {"one hint for each input", {"validate", cnpClient, cnpClient}, "",
+         "cnp: " + cnpClient + ": this looks like a table; use --column 'CNP client'\n"
+         "cnp: " + cnpClient + ": this looks like a table; use --column 'CNP client'\n"},
+        {"UTF-16", {"validate", fixture("excel-unicode-text.txt")}, "",
+         "cnp: " + fixture("excel-unicode-text.txt") + ": this looks like a table; use --column CNP\n"},
+        {"no CNP under the name: a key and value, not a table", {"validate"}, "Name:\tcnp\nUmask:\t0022\n", ""},
+        // /proc/self/status of a sanitized build: eleven digits and a unit
+        {"a number with a unit under the name", {"validate"}, "Name:\tcnp\nVmPeak:\t21474836480 kB\n", ""},
+        {"a CNP typed spaced, with one letter O", {"validate"}, "id;cnp\n1;18001O1 221144\n",
+         "cnp: standard input: this looks like a table; use --column cnp\n"},
+        {"a header of one field", {"validate"}, "cnp\n1800101221144\n", ""},
+        {"a list of CNPs", {"validate"}, "1800101221144\n2750305401235\n", ""},
+        {"no column named like a CNP", {"validate"}, "id;cod\n1;1800101221144\n", ""},
+        {"a CNP given as an argument", {"validate", "1800101221144"}, "", ""},
+    };
+    for (const HintCase& c : cases) {
+        const CommandRun run = runCnp(c.arguments, c.input);
+        EXPECT_EQ(run.err, c.err) << c.name;
+        // The verdicts are written all the same: every line judged whole.
+        EXPECT_NE(run.out, "") << c.name;
+    }
+    // The exit status is what the verdicts make it.
+    EXPECT_EQ(runCnp({"validate", cnpClient}).status, 1);
+    EXPECT_EQ(runCnp({"validate", "--quiet"}, "Nr,cnp\n").status, 1);
 }
 
 }  // namespace

@@ -115,6 +115,16 @@ TEST(GeneratorOptions, CountyByNameAbbreviationSectorOrCode)
         {"09", 9},         {"70", 70},         {"CJ", 12},              {"is", 22},
         {"B", 40},         {"Sector 1", 41},   {"Sectorul 6", 46},      {"Bucuresti Sector 3", 43},
         {"bucurești", 40}, {"Giurgiu", 52},
+        // Sectors and plates as people write them; Bucharest's plate is the
+        // city, as its name is, not Bacau, the nearest name.
+        {"Sectorul 1", 41}, {"sectorul 2", 42}, {"SECTOR 3", 43},
+        {"Sector-4", 44}, {"sector5", 45}, {"Bucuresti Sector 6", 46},
+        {"București Sectorul 1", 41}, {"Bucureşti-Sectorul-2", 42}, {"BUCUREȘTI, SECTORUL 3", 43},
+        {"bucuresti sector 4", 44}, {"Bucuresti-5", 45}, {"Bucuresti", 40},
+        {"cj", 12}, {"Is", 22}, {"AB", 1},
+        {"VN", 39}, {"CL", 51}, {"GR", 52},
+        {"IF", 23}, {"OT", 28}, {"MM", 24},
+        {"Olt", 28}, {"b", 40},
     };
     for (const auto& [text, code] : cases) {
         cnp::GeneratorOptions options;

@@ -9,6 +9,7 @@
 
 #include <cnp/cnp.h>
 
+#include "cnps_by_hand.h"
 #include "distinct.h"
 #include "randomsource.h"
 
@@ -218,9 +219,11 @@ TEST(Generator, BirthsFromMay2024CarryCode70AndDrawTheSame)
 // Unique at the sizes users start with, where one chunk of draws first
 // outgrows the table (1535, 1536), and around half of a small space, where
 // leaving repeats out turns to a shuffle, up to the whole space; then no
-// more. The small space is 6 days of January 2000, men of Cluj: 5994 CNPs.
+// more. The small space is 6 days of January 2000, men of Cluj: 5994 CNPs,
+// each written out by hand.
 TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
 {
+    const std::set<std::string> wholeSmallSpace = menOfClujBornJanuaryFirstToSixth2000();
     cnp::GeneratorOptions small = onDay({2024, 6, 15});
     small.born = cnp::DateRange{{2000, 1, 1}, {2000, 1, 6}};
     small.sex = cnp::Sex::male;
@@ -244,10 +247,14 @@ TEST(Generator, UniqueEndsAtEverySizeAndThenRefuses)
                 ASSERT_EQ(text.substr(0, 6), "500010") << text;
                 ASSERT_TRUE(text[6] >= '1' && text[6] <= '6') << text;
                 ASSERT_EQ(text.substr(7, 2), "12") << text;
+                ASSERT_EQ(wholeSmallSpace.count(text), 1u) << text;
             }
             made.insert(text);
         }
         EXPECT_EQ(made.size(), count) << count;
+        if (count == 5994) {
+            EXPECT_EQ(made, wholeSmallSpace);
+        }
         EXPECT_EQ(generator.made(), count);
         if (!smallSpace)
             continue;
@@ -417,6 +424,168 @@ TEST(Generator, PlainAndMappedWordsGiveTheSameSetAndShuffle)
     }
     EXPECT_EQ(taken.size(), 1000u);
     EXPECT_EQ(*taken.rbegin(), 999u);
+}
+
+using cnp::Fault;
+
+// The kinds of CNPs the generator makes beside the valid ones: those that
+// break one rule on purpose, and foreign residents'.
+constexpr Fault faults[] = {Fault::controlDigit, Fault::day, Fault::month, Fault::length, Fault::nonDigit,
+                            Fault::firstDigitZero};
+
+// Each fault over many seeds and CNPs, with the options a user combines:
+// the library's check names exactly that fault.
+TEST(GeneratedFaults, TheCheckNamesTheFault)
+{
+    cnp::GeneratorOptions fixed = onDay({2024, 6, 15});
+    fixed.countyCode = 12;
+    fixed.registryNumber = 7;
+    cnp::GeneratorOptions aged = onDay({2024, 6, 15});
+    aged.age = cnp::AgeRange{18, 65};
+    aged.sex = cnp::Sex::female;
+    cnp::GeneratorOptions leapDays = onDay({2024, 6, 15});
+    leapDays.born = cnp::DateRange{{1900, 2, 1}, {1900, 2, 28}};  // February of a common year
+    for (const Fault fault : faults) {
+        for (const cnp::GeneratorOptions& options : {onDay({2024, 6, 15}), fixed, aged, leapDays}) {
+            for (const bool foreign : {false, true}) {
+                if (fault == Fault::firstDigitZero && (foreign || options.sex))
+                    continue;
+                for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+                    cnp::Generator generator(options, cnp::CNPKind{foreign, fault}, seed);
+                    for (int i = 0; i < 10; ++i) {
+                        const std::string text = generator.next();
+                        ASSERT_EQ(cnp::check(text).fault, fault)
+                            << text << " seed " << seed << " fault " << static_cast<int>(fault);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The fault's draws come after the person's: the first CNP of a seed is
+// the valid one of that seed with only the fault changed.
+TEST(GeneratedFaults, ChangeOnlyTheirField)
+{
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        const std::string valid = cnp::Generator(onDay({2024, 6, 15}), seed).next();
+        auto faulty = [&](Fault fault) { return cnp::Generator(onDay({2024, 6, 15}), cnp::CNPKind{false, fault}, seed).next(); };
+        const std::string control = faulty(Fault::controlDigit);
+        EXPECT_EQ(control.substr(0, 12), valid.substr(0, 12));
+        EXPECT_NE(control[12], valid[12]);
+        const std::string zero = faulty(Fault::firstDigitZero);
+        EXPECT_EQ(zero[0], '0');
+        EXPECT_EQ(zero.substr(1, 11), valid.substr(1, 11));
+        for (const Fault fault : {Fault::day, Fault::month}) {
+            const std::string date = faulty(fault);
+            EXPECT_EQ(date.substr(0, 3), valid.substr(0, 3));
+            EXPECT_EQ(date.substr(7, 5), valid.substr(7, 5));
+        }
+        EXPECT_EQ(faulty(Fault::day).substr(3, 2), valid.substr(3, 2));
+        EXPECT_EQ(faulty(Fault::month).substr(5, 2), valid.substr(5, 2));
+        const std::string length = faulty(Fault::length);
+        ASSERT_TRUE(length.size() == 12 || length.size() == 14) << length;
+        EXPECT_EQ(length.substr(0, 12), valid.substr(0, 12));
+        if (length.size() == 14) {
+            EXPECT_EQ(length.substr(0, 13), valid);
+        }
+        const std::string letter = faulty(Fault::nonDigit);
+        int changed = 0;
+        for (std::size_t i = 0; i < 13; ++i) {
+            if (letter[i] != valid[i]) {
+                ++changed;
+                EXPECT_TRUE(letter[i] >= 'A' && letter[i] <= 'Z') << letter;
+            }
+        }
+        EXPECT_EQ(changed, 1) << letter;
+    }
+}
+
+// Both kinds of length over a few seeds, and the nonexistent days that a
+// month of each length gives.
+TEST(GeneratedFaults, DrawTheirVariants)
+{
+    std::set<std::size_t> lengths;
+    std::set<std::string> februaryDays;
+    cnp::GeneratorOptions february = onDay({2024, 6, 15});
+    february.born = cnp::DateRange{{1900, 2, 10}, {1900, 2, 10}};
+    cnp::Generator cut(onDay({2024, 6, 15}), cnp::CNPKind{false, Fault::length}, 5);
+    cnp::Generator days(february, cnp::CNPKind{false, Fault::day}, 5);
+    cnp::Generator foreignDays(february, cnp::CNPKind{true, Fault::day}, 5);
+    for (int i = 0; i < 200; ++i) {
+        lengths.insert(cut.next().size());
+        februaryDays.insert(days.next().substr(5, 2));
+        // 1900 is a common year but 2000, read for year 00 without a
+        // century, a leap year: the 29th exists there.
+        const std::string foreign = foreignDays.next().substr(5, 2);
+        EXPECT_TRUE(foreign == "30" || foreign == "31") << foreign;
+    }
+    EXPECT_EQ(lengths, (std::set<std::size_t>{12, 14}));
+    EXPECT_EQ(februaryDays, (std::set<std::string>{"29", "30", "31"}));
+    cnp::GeneratorOptions january = onDay({2024, 6, 15});
+    january.born = cnp::DateRange{{1990, 1, 5}, {1990, 1, 5}};
+    EXPECT_EQ(cnp::Generator(january, cnp::CNPKind{false, Fault::day}, 1).next().substr(3, 4), "0132");
+}
+
+TEST(ForeignResidents, ValidWithSevenOrEight)
+{
+    cnp::GeneratorOptions options = onDay({2024, 6, 15});
+    options.born = cnp::DateRange{{1999, 12, 1}, {2000, 3, 31}};  // 29 February 2000 among them
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        cnp::Generator generator(options, cnp::CNPKind{true, Fault::none}, seed);
+        for (int i = 0; i < 10; ++i) {
+            const std::string text = generator.next();
+            ASSERT_TRUE(cnp::isValid(text)) << text;
+            ASSERT_TRUE(text[0] == '7' || text[0] == '8') << text;
+            EXPECT_TRUE(text.substr(1, 2) == "99" || text.substr(1, 2) == "00") << text;
+        }
+    }
+    options.sex = cnp::Sex::female;
+    EXPECT_EQ(cnp::Generator(options, cnp::CNPKind{true, Fault::none}, 1).next()[0], '8');
+    options.sex = cnp::Sex::male;
+    EXPECT_EQ(cnp::Generator(options, cnp::CNPKind{true, Fault::none}, 1).next()[0], '7');
+}
+
+// Two birth dates 100 years apart give a foreign resident the same CNP.
+TEST(ForeignResidents, UniqueWithinACentury)
+{
+    cnp::GeneratorOptions options = onDay({2024, 6, 15});
+    options.unique = true;
+    options.born = cnp::DateRange{{1924, 6, 16}, {2024, 6, 15}};
+    EXPECT_NO_THROW(cnp::Generator(options, cnp::CNPKind{true, Fault::none}, 1));
+    options.born = cnp::DateRange{{1924, 6, 15}, {2024, 6, 15}};
+    EXPECT_THROW(cnp::Generator(options, cnp::CNPKind{true, Fault::none}, 1), std::invalid_argument);
+    // A small space taken whole: every CNP once.
+    options.born = cnp::DateRange{{1990, 1, 1}, {1990, 1, 1}};
+    options.countyCode = 12;
+    cnp::Generator all(options, cnp::CNPKind{true, Fault::none}, 3);
+    all.reserve(1998);
+    std::set<std::string> made;
+    for (int i = 0; i < 1998; ++i)
+        made.insert(all.next());
+    EXPECT_EQ(made.size(), 1998u);
+}
+
+TEST(GeneratedFaults, RefusedWhereTheyCannotHold)
+{
+    cnp::GeneratorOptions unique = onDay({2024, 6, 15});
+    unique.unique = true;
+    cnp::GeneratorOptions female = onDay({2024, 6, 15});
+    female.sex = cnp::Sex::female;
+    struct Case {
+        const char* name;
+        cnp::GeneratorOptions options;
+        cnp::CNPKind kind;
+    } const cases[] = {
+        {"fault with unique", unique, {false, Fault::controlDigit}},
+        {"first digit 0 with a sex", female, {false, Fault::firstDigitZero}},
+        {"first digit 0 of a foreign resident", onDay({2024, 6, 15}), {true, Fault::firstDigitZero}},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(cnp::Generator(c.options, c.kind, 1), std::invalid_argument) << c.name;
+    cnp::Generator cut(onDay({2024, 6, 15}), cnp::CNPKind{false, Fault::length}, 1);
+    char out[13];
+    EXPECT_THROW(cut.next(out), std::logic_error);
 }
 
 }  // namespace

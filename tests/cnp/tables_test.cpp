@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,41 @@ TEST(Century, FirstDigitWrittenForSexAndYear)
     EXPECT_EQ(cnp::firstDigitFor(cnp::Sex::female, 1999), 2);
     EXPECT_EQ(cnp::firstDigitFor(cnp::Sex::male, 2000), 5);
     EXPECT_EQ(cnp::firstDigitFor(cnp::Sex::female, 2005), 6);
+}
+
+// The plates' letters, written down by hand from the list of Romanian
+// counties, by county code.
+TEST(CountyAbbreviations, AsOnCarPlates)
+{
+    struct Case {
+        int code;
+        const char* abbreviation;
+    } const cases[] = {
+        {1, "AB"},  {2, "AR"},  {3, "AG"},  {4, "BC"},  {5, "BH"},  {6, "BN"},  {7, "BT"},
+        {8, "BV"},  {9, "BR"},  {10, "BZ"}, {11, "CS"}, {12, "CJ"}, {13, "CT"}, {14, "CV"},
+        {15, "DB"}, {16, "DJ"}, {17, "GL"}, {18, "GJ"}, {19, "HR"}, {20, "HD"}, {21, "IL"},
+        {22, "IS"}, {23, "IF"}, {24, "MM"}, {25, "MH"}, {26, "MS"}, {27, "NT"}, {28, "OT"},
+        {29, "PH"}, {30, "SM"}, {31, "SJ"}, {32, "SB"}, {33, "SV"}, {34, "TR"}, {35, "TM"},
+        {36, "TL"}, {37, "VS"}, {38, "VL"}, {39, "VN"}, {40, "B"},  {41, "B"},  {46, "B"},
+        {51, "CL"}, {52, "GR"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cnp::countyAbbreviation(c.code), c.abbreviation) << c.code;
+    for (int code : {0, 47, 48, 49, 50, 53, 70, 80, 99, -1})
+        EXPECT_FALSE(cnp::countyAbbreviation(code).has_value()) << code;
+}
+
+// One abbreviation a county, Bucharest's seven codes sharing one: 42 in all.
+TEST(CountyAbbreviations, OnlyBucharestSharesOne)
+{
+    std::set<std::string> distinct;
+    for (std::size_t i = 0; i < cnp::countyTable.size(); ++i) {
+        const std::string abbreviation = cnp::countyAbbreviations[i];
+        EXPECT_EQ(abbreviation == "B", cnp::countyTable[i].code >= 40 && cnp::countyTable[i].code <= 46)
+            << cnp::countyTable[i].name;
+        distinct.insert(abbreviation);
+    }
+    EXPECT_EQ(distinct.size(), 42u);
 }
 
 }  // namespace

@@ -99,10 +99,11 @@ std::string validate(const char* text)
     return labelOf("label20");
 }
 
-// Lets the main loop run until the condition holds, for two seconds at most.
+// Lets the main loop run until the condition holds, for ten seconds at most.
 bool waitUntil(const std::function<bool()>& condition)
 {
-    const gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    // Long enough for an X server on a machine busy with other builds.
+    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
     while (!condition()) {
         if (g_get_monotonic_time() > deadline)
             return false;
@@ -1100,6 +1101,11 @@ TEST(Keyboard, TabFollowsTheLayout)
     runWindow([&tabOrder] {
         click("radiobutton2");
         GtkWidget* window = findWidget("main");
+        // Tab moves by the places the widgets are given: on a busy X
+        // server they come with the window's mapping, after the first idle.
+        ASSERT_TRUE(waitUntil([window] { return GTK_WIDGET_MAPPED(window) != 0; }));
+        while (gtk_events_pending())
+            gtk_main_iteration();
         gtk_widget_grab_focus(findWidget("radiobutton2"));
         std::vector<std::string> visited{"radiobutton2"};
         for (std::size_t step = 1; step < tabOrder.size(); ++step) {

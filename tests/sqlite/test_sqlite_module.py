@@ -13,6 +13,7 @@ import os
 import re
 import sqlite3
 import subprocess
+import sys
 
 import pytest
 from stdnum.ro import cnp as stdnum_cnp
@@ -377,7 +378,7 @@ def test_agrees_with_cnp_validate_on_100000_lines(db, tmp_path):
     with open(valid, "w") as out:
         subprocess.run([os.environ["CNP_PROGRAM"], "generate", "-n", "20000", "--seed", "5"],
                        stdout=out, check=True, timeout=60)
-    lines = subprocess.run(["/usr/bin/python3", os.environ["CNP_MAKE_LINES"], "100000", "3", str(valid)],
+    lines = subprocess.run([sys.executable, os.environ["CNP_MAKE_LINES"], "100000", "3", str(valid)],
                            check=True, capture_output=True, timeout=120).stdout
     verdicts = subprocess.run([os.environ["CNP_PROGRAM"], "validate", "--format", "csv", "-"], input=lines,
                               capture_output=True, timeout=120).stdout.decode()

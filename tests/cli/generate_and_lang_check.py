@@ -2,7 +2,7 @@
 judge, and the outputs of --lang and `cnp counties` read back with Python's
 csv and json modules and with pandas.
 
-    /usr/bin/python3 register_words_check.py PATH/TO/cnp FIXTURES_DIR
+    /usr/bin/python3 generate_and_lang_check.py PATH/TO/cnp FIXTURES_DIR
 
 python-stdnum 1.18 names a fault by its exception: a wrong control digit
 InvalidChecksum, a date or a first digit 0 InvalidComponent, a wrong length
@@ -81,7 +81,7 @@ for text in texts:
 check({text[0] for text in texts} == {"7", "8"}, "foreign: first digits")
 
 # --annotate in Romanian, read back as a spreadsheet reads it.
-done = run("validate", "--column", "CNP", "--annotate", os.path.join(fixtures, "register_words_clienti.csv"),
+done = run("validate", "--column", "CNP", "--annotate", os.path.join(fixtures, "clienti.csv"),
            env_lang="ro_RO.UTF-8")
 check(done.returncode == 1, f"annotate: status {done.returncode}")
 frame = pandas.read_csv(io.BytesIO(done.stdout), sep=";", encoding="utf-8-sig", dtype={"CNP": str})

@@ -15,9 +15,9 @@
 
 namespace {
 
-const std::string exportFile = fixture("register_verdicts_export.csv");
-const std::string blanksFile = fixture("register_verdicts_blanks.csv");
-const std::string shortRow = "register_verdicts_export.csv: row 12: 2 fields, no column 3\n";
+const std::string exportFile = fixture("export.csv");
+const std::string blanksFile = fixture("blank-cells.csv");
+const std::string shortRow = "export.csv: row 12: 2 fields, no column 3\n";
 
 // Rows 3, 4, 8 and 14 are blank: empty, a row of ";" only, three spaces,
 // a dash. Row 12 is short.
@@ -66,7 +66,7 @@ const std::string csvHeader =
     "registry_number,control_digit,year_of_century\n";
 const std::string noFields = ",,,,,,,,,,,,";
 
-TEST(RegisterVerdicts, BlankCellsAreNeitherValidNorInvalid)
+TEST(Judging, BlankCellsAreNeitherValidNorInvalid)
 {
     const CommandCase cases[] = {
         {"export: blanks apart, the short row still reported",
@@ -116,7 +116,7 @@ TEST(RegisterVerdicts, BlankCellsAreNeitherValidNorInvalid)
         expectRun(c);
 }
 
-TEST(RegisterVerdicts, BlankInJsonIsNullValidWithReasonBlank)
+TEST(Judging, BlankInJsonIsNullValidWithReasonBlank)
 {
     const CommandRun run = runCnp({"validate", "--column", "1", "--format", "json"}, "cnp;x\n;\n 1;\n");
     ASSERT_EQ(run.status, 1) << run.err;
@@ -134,7 +134,7 @@ TEST(RegisterVerdicts, BlankInJsonIsNullValidWithReasonBlank)
     EXPECT_EQ(rows[1]["reason"], "expected 13 characters, got 2");
 }
 
-TEST(RegisterVerdicts, SummaryCountsEachFault)
+TEST(Judging, SummaryCountsEachFault)
 {
     const std::string json =
         "{\"checked\":15,\"valid\":2,\"invalid\":9,\"blank\":4,\"faulty\":1,\"reasons\":{\"length\":2,\"non_digit\":1,"
@@ -191,7 +191,7 @@ TEST(RegisterVerdicts, SummaryCountsEachFault)
     EXPECT_EQ(run.status, 2);
 }
 
-TEST(RegisterVerdicts, OnlyInvalidWritesWhatNeedsAttention)
+TEST(Judging, OnlyInvalidWritesWhatNeedsAttention)
 {
     const std::string mark = "\xEF\xBB\xBF";
     const CommandCase cases[] = {
@@ -248,7 +248,7 @@ TEST(RegisterVerdicts, OnlyInvalidWritesWhatNeedsAttention)
     EXPECT_EQ(row["valid"], false);
 }
 
-TEST(RegisterVerdicts, DecodeOnlyInvalidWritesTheReportsThatNeedAttention)
+TEST(Judging, DecodeOnlyInvalidWritesTheReportsThatNeedAttention)
 {
     const std::string wrongControl = "CNP: 1800101221145\n------------------\nSex: Masculin\n"
                                      "Data nasterii: 01 Ianuarie 1980\nJudet: Iasi\nNumar registru: 114\n"
@@ -283,7 +283,7 @@ TEST(RegisterVerdicts, DecodeOnlyInvalidWritesTheReportsThatNeedAttention)
 }
 
 // A failed write stops the filtered run as any other: a full disk.
-TEST(RegisterVerdicts, FullDiskIsOneMessage)
+TEST(Judging, FullDiskIsOneMessage)
 {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"validate", "--column", "CNP", "--only-invalid", exportFile},

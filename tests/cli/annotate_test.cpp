@@ -1,10 +1,12 @@
-// cnp's output for people who clean registers: decoded fields on the
-// original records, several inputs told apart, output for a spreadsheet
-// (its delimiter, a byte-order mark).
+// --annotate: every record written back as it was read, after new fields
+// that say what was judged (decoded fields first), several inputs told
+// apart, output for a spreadsheet (its delimiter, a byte-order mark), and
+// records built to go wrong (an extra field, an unclosed quote, inputs of
+// other widths or delimiters). Read back with Python's csv module and pandas.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_cnp.h"
@@ -17,9 +19,9 @@ const std::string mark = "\xEF\xBB\xBF";
 // CRLF, diacritics, an address over two lines, a CNP typed with a space and
 // a dash, blank cells (one of them the CNP's: the verdict blank), a blank
 // line, a short row, a row with an extra field.
-const std::string clients = fixture("register_output_clients.csv");
+const std::string clients = fixture("clients.csv");
 // Another branch's export: commas, LF, no mark.
-const std::string branch = fixture("register_output_branch.csv");
+const std::string branch = fixture("branch.csv");
 
 const std::string decodedNames =
     "cnp_valid;cnp_reason;cnp_sex;cnp_birth_date;cnp_county_code;cnp_county;cnp_registry_number;";
@@ -42,7 +44,7 @@ const std::string shortRow = "cnp: " + clients + ": row 7: 2 fields, no column 3
 // first digit's parity, the date with the century of the first digit,
 // county code and registry number without leading zeros, empty where the
 // schema has null.
-TEST(RegisterOutput, DecodeAnnotateAddsTheDecodedFieldsFirst)
+TEST(Annotate, DecodeAnnotateAddsTheDecodedFieldsFirst)
 {
     const CommandCase cases[] = {
         {"a spreadsheet export: mark, header once, every record back, the faulty ones too",
@@ -92,7 +94,7 @@ TEST(RegisterOutput, DecodeAnnotateAddsTheDecodedFieldsFirst)
 
 // validate --annotate and decode --annotate agree on the two fields they
 // share, in the same place.
-TEST(RegisterOutput, ValidateAndDecodeShareTheirFirstFields)
+TEST(Annotate, ValidateAndDecodeShareTheirFirstFields)
 {
     const CommandRun decoded = runCnp({"decode", "--column", "CNP", "--annotate", clients});
     const CommandRun validated = runCnp({"validate", "--column", "CNP", "--annotate", clients});
@@ -104,43 +106,6 @@ TEST(RegisterOutput, ValidateAndDecodeShareTheirFirstFields)
                   turcanu + ";blank;" + muresan + "\r\n" +
                   ";2 fields, no column 3;" + vasile + "true;;" + radu + "true;;" + pop +
                   "false;first digit is 0;" + stan);
-}
-
-// --annotate writes the cell back as typed, so with --compact the reason
-// counts characters in that cell (the O below is its 12th), while the
-// other outputs write the compacted text (where the O is the 7th) and
-// count there. Positions worked out by hand.
-TEST(RegisterOutput, CompactReasonCountsInTheTextWrittenBeside)
-{
-    const std::string input = "id,cnp\n1,  1-80-01-0O-221144\n2,1 800101 2211445\n3,1-800101-221144\n"
-                              "4,18001O1221144\n5,1\xC2\xA0" "8OO1O1221144\n";
-    const CommandCase cases[] = {
-        {"validate --annotate", {"validate", "--annotate", "--compact", "--column", "cnp", "-"}, input,
-         "cnp_valid,cnp_reason,id,cnp\n"
-         "false,character 12 is not a digit,1,  1-80-01-0O-221144\n"
-         "false,\"expected 13 characters without separators, got 14\",2,1 800101 2211445\n"
-         "true,,3,1-800101-221144\n"
-         "false,character 6 is not a digit,4,18001O1221144\n"
-         "false,character 4 is not a digit,5,1\xC2\xA0" "8OO1O1221144\n",
-         "", 1},
-        {"decode --annotate", {"decode", "--annotate", "--compact", "--column", "cnp", "-"}, input,
-         "cnp_valid,cnp_reason,cnp_sex,cnp_birth_date,cnp_county_code,cnp_county,cnp_registry_number,id,cnp\n"
-         "false,character 12 is not a digit,,,,,,1,  1-80-01-0O-221144\n"
-         "false,\"expected 13 characters without separators, got 14\",,,,,,2,1 800101 2211445\n"
-         "true,,M,1980-01-01,22,Iasi,114,3,1-800101-221144\n"
-         "false,character 6 is not a digit,,,,,,4,18001O1221144\n"
-         "false,character 4 is not a digit,,,,,,5,1\xC2\xA0" "8OO1O1221144\n",
-         "", 1},
-        {"validate, the compacted text written", {"validate", "--compact", "--column", "cnp", "-"}, input,
-         "2\t180010O221144\tinvalid\tcharacter 7 is not a digit\n"
-         "3\t18001012211445\tinvalid\texpected 13 characters, got 14\n"
-         "4\t1800101221144\tvalid\n"
-         "5\t18001O1221144\tinvalid\tcharacter 6 is not a digit\n"
-         "6\t18OO1O1221144\tinvalid\tcharacter 3 is not a digit\n",
-         "", 1},
-    };
-    for (const CommandCase& c : cases)
-        expectRun(c);
 }
 
 // What Python's csv module reads from a file: one JSON array a record, and
@@ -155,22 +120,13 @@ std::string readWithPythonCsv(const std::string& path, const std::string& delimi
         "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
         "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
         "        print(json.dumps(row[int(sys.argv[3]):], ensure_ascii=False))\n";
-    const std::string scriptPath = writeFile("read_csv.py", script);
-    const std::string command = "timeout 20 /usr/bin/python3 " + scriptPath + " '" + path + "' '" +
-                                delimiter + "' " + std::to_string(skip);
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string rows;
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        rows.append(buffer, got);
-    pclose(pipe);
-    return rows;
+    return pythonOutput(script, "'" + path + "' '" + delimiter + "' " + std::to_string(skip));
 }
 
 // Under another delimiter each record is written again field by field:
 // Python's csv reads the same fields from it, after the new ones, as from
 // the input, quotes, delimiters and line ends inside fields included.
-TEST(RegisterOutput, AnotherDelimiterWritesTheFieldsAgain)
+TEST(Annotate, AnotherDelimiterWritesTheFieldsAgain)
 {
     struct Case {
         const char* name;
@@ -220,7 +176,7 @@ TEST(RegisterOutput, AnotherDelimiterWritesTheFieldsAgain)
 // A line longer than 1 MiB is not judged; written again under another
 // delimiter it is one quoted field, its quotes doubled, so that it cannot
 // forge fields of the output.
-TEST(RegisterOutput, LongRecordWrittenAgainIsOneField)
+TEST(Annotate, LongRecordWrittenAgainIsOneField)
 {
     const std::string longLine = "1;\"" + std::string(1100 * 1024, 'x') + "\";2";
     const std::string input = writeFile("long.csv", "cnp;x\n1800101221144;a\n" + longLine + "\n5000229400019;b\n");
@@ -239,7 +195,7 @@ TEST(RegisterOutput, LongRecordWrittenAgainIsOneField)
     EXPECT_TRUE(rows == expected) << rows.substr(0, 300);
 }
 
-TEST(RegisterOutput, ByteOrderMarkForSpreadsheets)
+TEST(Annotate, ByteOrderMarkForSpreadsheets)
 {
     const std::string csvHeader =
         "line;cnp;valid;reason;sex;sex_text;birth_date;year;month;month_name;day;county_code;county;"
@@ -278,7 +234,7 @@ TEST(RegisterOutput, ByteOrderMarkForSpreadsheets)
         expectRun(c);
 }
 
-TEST(RegisterOutput, SeveralInputsNameTheirFile)
+TEST(Annotate, SeveralInputsNameTheirFile)
 {
     const std::string one = writeFile("one.txt", "1800101221144\n123\n");
     const std::string two = writeFile("two.txt", "5000229400019\n");
@@ -340,7 +296,7 @@ TEST(RegisterOutput, SeveralInputsNameTheirFile)
 // Annotated records of several inputs end their new fields with cnp_file,
 // so that cnp_valid and cnp_reason keep their place; with an output
 // delimiter of its own, each input is read with its own delimiter.
-TEST(RegisterOutput, AnnotatedInputsNamedInTheirOwnField)
+TEST(Annotate, InputsNamedInTheirOwnField)
 {
     const CommandCase cases[] = {
         {"two branches, two delimiters, one output for a Romanian spreadsheet",
@@ -358,7 +314,7 @@ TEST(RegisterOutput, AnnotatedInputsNamedInTheirOwnField)
         expectRun(c);
 }
 
-TEST(RegisterOutput, OptionsThatDoNotFit)
+TEST(Annotate, OptionsThatDoNotFit)
 {
     const CommandCase cases[] = {
         {"--output-delimiter of text", {"validate", "--output-delimiter", ";", "1800101221144"}, "", "",
@@ -376,6 +332,113 @@ TEST(RegisterOutput, OptionsThatDoNotFit)
     };
     for (const CommandCase& c : cases)
         expectRun(c);
+}
+
+TEST(Annotate, SkippedLinesWrittenBackUnchanged)
+{
+    const std::string title = fixture("title-lines.csv");
+    const std::string skipped = "Raport \"clienți, iunie 2024;;\r\n;;;\r\n";
+    const std::string records =
+        "true;;1;Ștefan Ionescu;1800101221144;\"Str. Lungă 5\r\nIași\"\r\n"
+        "false;control digit is 5, expected 1;2;\"Pop; Ana\";2750305401235;Cluj\r\n"
+        "true;;3;Maria Şerban; 5000229400-019 ;Sibiu\r\n";
+    const std::string header = "cnp_valid;cnp_reason;Nr.;Nume;Cod Numeric Personal ;Adresă\r\n";
+    const std::vector<std::string> annotate{"validate", "--annotate", "--compact", "--column",
+                                            "cod numeric personal", "--skip-rows", "2"};
+
+    std::vector<std::string> arguments = annotate;
+    arguments.push_back(title);
+    const CommandRun one = runCnp(arguments);
+    EXPECT_EQ(one.out, mark + skipped + header + records);
+    EXPECT_EQ(one.err, "");
+    EXPECT_EQ(one.status, 1);
+
+    // Two inputs make one table: the first one's title and header, then
+    // the records of both, each naming its input in cnp_file.
+    arguments.push_back(title);
+    const CommandRun two = runCnp(arguments);
+    const std::string recordsOfFile =
+        "true;;" + title + ";1;Ștefan Ionescu;1800101221144;\"Str. Lungă 5\r\nIași\"\r\n"
+        "false;control digit is 5, expected 1;" + title + ";2;\"Pop; Ana\";2750305401235;Cluj\r\n"
+        "true;;" + title + ";3;Maria Şerban; 5000229400-019 ;Sibiu\r\n";
+    EXPECT_EQ(two.out, mark + skipped +
+                           "cnp_valid;cnp_reason;cnp_file;Nr.;Nume;Cod Numeric Personal ;Adresă\r\n" +
+                           recordsOfFile + recordsOfFile);
+    EXPECT_EQ(two.status, 1);
+
+    const std::string path = writeFile("annotated_title.csv", one.out);
+    const nlohmann::json table = pandasTable(path, "sep=';', skiprows=2, encoding='utf-8-sig', dtype={'Cod Numeric Personal ': str}");
+    EXPECT_EQ(table["columns"], nlohmann::json::parse(R"(["cnp_valid", "cnp_reason", "Nr.", "Nume",
+        "Cod Numeric Personal ", "Adresă"])"));
+    EXPECT_EQ(table["valid_type"], "bool");
+    EXPECT_EQ(table["rows"], nlohmann::json::parse(R"([
+        [true, null, 1, "Ștefan Ionescu", "1800101221144", "Str. Lungă 5\r\nIași"],
+        [false, "control digit is 5, expected 1", 2, "Pop; Ana", "2750305401235", "Cluj"],
+        [true, null, 3, "Maria Şerban", " 5000229400-019 ", "Sibiu"]])"));
+}
+
+struct AnnotateCase {
+    const char* name;  // what could go wrong, and what holds
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::vector<std::string> options;
+    std::string rows;  // as Python's csv reads the output
+    int status;
+};
+
+// A file of the scratch directory as Python prints it in a list.
+std::string quotedPath(const std::string& name)
+{
+    return "\"" + scratchDirectory() + "/" + name + "\"";
+}
+
+TEST(Annotate, KeepsEveryRecord)
+{
+    const std::string controlReason = "\"control digit is 5, expected 4\"";
+    const AnnotateCase cases[] = {
+        {"extra field: the verdict comes first, not under the wrong column, and the extra "
+         "field stays last",
+         {{"extra.csv", "id,cnp\n1,1800101221145,note\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"id\", \"cnp\"]\n"
+         "[\"false\", " + controlReason + ", \"1\", \"1800101221145\", \"note\"]\n", 1},
+        {"byte-order mark: written back first",
+         {{"bom.csv", "\xEF\xBB\xBF" "cnp,nume\n1800101221144,\xC8\x98tefan\n"}}, {"--column", "cnp"},
+         "BOM\n[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
+         "[\"true\", \"\", \"1800101221144\", \"\xC8\x98tefan\"]\n", 0},
+        {"unclosed quote: written back closed, not open to swallow the next row",
+         {{"open.csv", "cnp,nume\n1800101221144,\"Ion\n1800101221145,Ana\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp\", \"nume\"]\n"
+         "[\"\", \"quoted field not closed before the end of the input\", \"1800101221144\", \"Ion\"]\n"
+         "[\"false\", " + controlReason + ", \"1800101221145\", \"Ana\"]\n", 2},
+        // With several files each record names its own in cnp_file.
+        {"two files: the header written once, not again mid-stream",
+         {{"a.csv", "cnp,x\n1800101221144,1\n"}, {"b.csv", "cnp\n1800101221145\n"}}, {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp_file\", \"cnp\", \"x\"]\n"
+         "[\"true\", \"\", " + quotedPath("a.csv") + ", \"1800101221144\", \"1\"]\n"
+         "[\"false\", " + controlReason + ", " + quotedPath("b.csv") + ", \"1800101221145\"]\n", 1},
+        {"no header: later files as read, not padded to the first file's width",
+         {{"wide.csv", "1800101221144,a,b\n"}, {"narrow.csv", "1800101221145\n"}},
+         {"--column", "1", "--no-header"},
+         "[\"true\", \"\", " + quotedPath("wide.csv") + ", \"1800101221144\", \"a\", \"b\"]\n"
+         "[\"false\", " + controlReason + ", " + quotedPath("narrow.csv") + ", \"1800101221145\"]\n", 1},
+        {"a later file in another delimiter is read with the first one's: its records come "
+         "back, the missing column as their reason",
+         {{"comma.csv", "cnp,x\n1800101221144,1\n"}, {"semicolon.csv", "cnp;x\n1800101221144;1\n"}},
+         {"--column", "cnp"},
+         "[\"cnp_valid\", \"cnp_reason\", \"cnp_file\", \"cnp\", \"x\"]\n"
+         "[\"true\", \"\", " + quotedPath("comma.csv") + ", \"1800101221144\", \"1\"]\n"
+         "[\"\", \"no column \\\"cnp\\\" in the header (row 1)\", " + quotedPath("semicolon.csv") +
+         ", \"1800101221144;1\"]\n", 2},
+    };
+    for (const AnnotateCase& c : cases) {
+        std::vector<std::string> arguments{"validate", "--annotate"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        for (const auto& [name, content] : c.files)
+            arguments.push_back(writeFile(name, content));
+        const std::string output = scratchDirectory() + "/annotated.csv";
+        const CommandRun run = runCnp(arguments, "", output);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_EQ(readWithPythonCsv(output, ","), c.rows) << c.name;
+    }
 }
 
 }  // namespace

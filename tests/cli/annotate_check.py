@@ -2,7 +2,7 @@
 types the README's schema promises, python-stdnum as the judge of the
 verdicts and birth dates, Python's json for JSON Lines.
 
-Usage: register_output_pandas.py CNP_PROGRAM FIXTURES_DIRECTORY
+Usage: annotate_check.py CNP_PROGRAM FIXTURES_DIRECTORY
 """
 import io
 import json
@@ -13,8 +13,8 @@ import pandas as pd
 from stdnum.ro import cnp as stdnum_cnp
 
 program, fixtures = sys.argv[1], sys.argv[2]
-clients = fixtures + "/register_output_clients.csv"
-branch = fixtures + "/register_output_branch.csv"
+clients = fixtures + "/clients.csv"
+branch = fixtures + "/branch.csv"
 
 
 def run(*arguments, given=b""):

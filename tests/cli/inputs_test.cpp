@@ -1,6 +1,7 @@
-// Inputs that change, vanish or fail while they are read: each ends in
-// verdicts or in a message that names the input and the reason, and the run
-// ends.
+// The inputs named on the command line: a missing file told from a mistyped
+// CNP, and inputs that change, vanish or fail while they are read; each
+// ends in verdicts or in a message that names the input and the reason, and
+// the run ends.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -40,7 +41,7 @@ struct ChangeCase {
     std::string error;                                     // empty: none
 };
 
-TEST(UnstableInput, FileChangedWhileRead)
+TEST(Inputs, FileChangedWhileRead)
 {
     const std::string content = manyLines();
     const ChangeCase cases[] = {
@@ -86,7 +87,7 @@ TEST(UnstableInput, FileChangedWhileRead)
     }
 }
 
-TEST(UnstableInput, DirectoryAsStandardInput)
+TEST(Inputs, DirectoryAsStandardInput)
 {
     const int directory = open(scratchDirectory().c_str(), O_RDONLY);
     ASSERT_GE(directory, 0);
@@ -101,7 +102,7 @@ TEST(UnstableInput, DirectoryAsStandardInput)
 
 // A read that fails (the program's own memory at address 0 cannot be read),
 // and files of /proc, whose size is 0 however much they hold.
-TEST(UnstableInput, KernelFiles)
+TEST(Inputs, KernelFiles)
 {
     const CommandRun unreadable = runCnp({"validate", "1800101221144", "/proc/self/mem"});
     EXPECT_EQ(unreadable.status, 2);
@@ -119,7 +120,7 @@ TEST(UnstableInput, KernelFiles)
 // ("cnp: /dev/zero: Cannot allocate memory"); it is now judged with its
 // start kept, in a small address space. AddressSanitizer cannot start in a
 // small address space, so the sanitizer build skips this.
-TEST(UnstableInput, EndlessLine)
+TEST(Inputs, EndlessLine)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "needs a limited address space";
@@ -138,7 +139,7 @@ TEST(UnstableInput, EndlessLine)
 
 // The writer of a FIFO writes, then ends without closing its last line: by
 // exiting, or killed.
-TEST(UnstableInput, FifoWhoseWriterDies)
+TEST(Inputs, FifoWhoseWriterDies)
 {
     const std::string fifo = scratchDirectory() + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -166,6 +167,30 @@ TEST(UnstableInput, FifoWhoseWriterDies)
             << "killed: " << killed;
     }
     unlink(fifo.c_str());
+}
+
+TEST(Inputs, MissingFileOrMistypedCnp)
+{
+    const CommandCase cases[] = {
+        // Not judged as a CNP, which would be one invalid text, status 1.
+        {"a missing file of 13 characters is a missing file",
+         {"validate", "--summary", "raport_01.csv"}, "", "",
+         "cnp: raport_01.csv: No such file or directory", 2},
+        {"a slash makes a path", {"validate", "dir/12345.txt"}, "", "",
+         "cnp: dir/12345.txt: No such file or directory", 2},
+        {"a name of letters mostly is a file", {"validate", "raport_ianuar"}, "", "",
+         "cnp: raport_ianuar: No such file or directory", 2},
+        {"a letter O among digits is still judged", {"validate", "18001O1221144"}, "",
+         "18001O1221144\tinvalid\tcharacter 6 is not a digit\n", "", 1},
+        {"a space among digits is still judged", {"validate", "1800101 21144"}, "",
+         "1800101 21144\tinvalid\tcharacter 8 is a space, which --compact would remove\n", "", 1},
+        {"13 characters of which one takes two bytes", {"validate", "18001\xC3\x9F" "1221144"}, "",
+         "18001\xC3\x9F" "1221144\tinvalid\tcharacter 6 is not a digit\n", "", 1},
+        {"12 digits and a dot: a file", {"validate", "180010122114."}, "", "",
+         "cnp: 180010122114.: No such file or directory", 2},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ the README promises (`valid` boolean or null, null only for a blank cell),
 judged beside python-stdnum, and the summary and --only-invalid held to the
 verdicts they come from.
 
-Run: /usr/bin/python3 -m pytest register_verdicts_check.py, with CNP_PROGRAM
+Run: /usr/bin/python3 -m pytest judging_check.py, with CNP_PROGRAM
 the built cnp and CNP_CLI_FIXTURES the fixtures' folder.
 """
 import csv
@@ -19,7 +19,7 @@ import pytest
 from stdnum.ro import cnp as stdnum_cnp
 
 PROGRAM = os.environ["CNP_PROGRAM"]
-EXPORT = os.path.join(os.environ["CNP_CLI_FIXTURES"], "register_verdicts_export.csv")
+EXPORT = os.path.join(os.environ["CNP_CLI_FIXTURES"], "export.csv")
 
 # Each reason names its fault in its first words.
 FAULT_OF_REASON = [

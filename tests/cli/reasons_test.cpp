@@ -1,6 +1,7 @@
-// The language of the reasons (--lang and the locale), the reason line of
-// decode's report, counties as people write them, `cnp counties` with
-// abbreviations and the other codes, and generate --invalid and --foreign.
+// The reasons a text is no CNP: their language (--lang and the locale) in
+// every format and in generate --invalid's records, the reason line of
+// decode's report, and the characters a reason counts in the text written
+// beside it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,7 +64,7 @@ const std::string dateReport =
     "Numar registru: 114\n"
     "Cifra control: 1 (CNP INVALID)\n";
 
-TEST(RegisterWords, DecodeEndsAnInvalidReportWithItsReason)
+TEST(Reasons, DecodeEndsAnInvalidReportWithItsReason)
 {
     struct Case {
         const char* name;
@@ -104,7 +105,7 @@ TEST(RegisterWords, DecodeEndsAnInvalidReportWithItsReason)
 
 // gettext's order: LC_ALL, then LC_MESSAGES, then LANG, the first set and
 // not empty deciding.
-TEST(RegisterWords, TheLocaleChoosesTheLanguage)
+TEST(Reasons, TheLocaleChoosesTheLanguage)
 {
     const std::string romanian = "1800101221145\tinvalid\tCifra de control este 5, dar ar trebui sa fie 4.\n";
     const std::string english = "1800101221145\tinvalid\tcontrol digit is 5, expected 4\n";
@@ -141,7 +142,7 @@ TEST(RegisterWords, TheLocaleChoosesTheLanguage)
     }
 }
 
-TEST(RegisterWords, RomanianReasonsWithTheHintsOfCompact)
+TEST(Reasons, RomanianReasonsWithTheHintsOfCompact)
 {
     const CommandCase cases[] = {
         {"one space",
@@ -188,7 +189,7 @@ TEST(RegisterWords, RomanianReasonsWithTheHintsOfCompact)
 
 // A line too long to keep is counted as it streams by; its reason is
 // Romanian all the same.
-TEST(RegisterWords, LongLineInRomanian)
+TEST(Reasons, LongLineInRomanian)
 {
     const std::string line(2 * 1024 * 1024, '7');
     const CommandRun run = runInLocale(noLocale, {"validate", "--lang", "ro"}, line + "\n");
@@ -196,7 +197,7 @@ TEST(RegisterWords, LongLineInRomanian)
     EXPECT_NE(run.out.find("\tinvalid\tAre 2097152 de caractere, iar un CNP are 13 cifre.\n"), std::string::npos);
 }
 
-TEST(RegisterWords, MachineFormatsAndAnnotateCarryTheLanguage)
+TEST(Reasons, MachineFormatsAndAnnotateCarryTheLanguage)
 {
     const CommandRun json = runInLocale(noLocale, {"validate", "--lang", "ro", "--format", "json", "1750431221141"});
     EXPECT_EQ(nlohmann::json::parse(json.out)["reason"],
@@ -206,7 +207,7 @@ TEST(RegisterWords, MachineFormatsAndAnnotateCarryTheLanguage)
               std::string::npos)
         << csv.out;
     const CommandRun annotated = runInLocale(
-        noLocale, {"validate", "--lang", "ro", "--column", "CNP", "--annotate", fixture("register_words_clienti.csv")});
+        noLocale, {"validate", "--lang", "ro", "--column", "CNP", "--annotate", fixture("clienti.csv")});
     EXPECT_EQ(annotated.status, 1);
     EXPECT_EQ(annotated.out,
               "\xef\xbb\xbf" "cnp_valid;cnp_reason;id;Nume;CNP;Adresa\r\n"
@@ -216,126 +217,12 @@ TEST(RegisterWords, MachineFormatsAndAnnotateCarryTheLanguage)
               "\xc8\x9a\xc4\x83ranu \xc8\x98tefan;1800101 221144;\"Bl. 3; ap. 4\"\r\n"
               "false;Cifra de control este 5, dar ar trebui sa fie 1.;4;;2750305401235;Cluj-Napoca\r\n");
     const CommandRun decoded = runInLocale(
-        noLocale, {"decode", "--lang", "ro", "--column", "3", fixture("register_words_clienti.csv")});
+        noLocale, {"decode", "--lang", "ro", "--column", "3", fixture("clienti.csv")});
     EXPECT_NE(decoded.out.find("Rand: 5\nCNP: 2750305401235\n"), std::string::npos) << decoded.out;
     EXPECT_NE(decoded.out.find("Motiv: Cifra de control este 5, dar ar trebui sa fie 1.\n"), std::string::npos);
 }
 
-// The county code the first CNP of --county NAME carries.
-std::string countyOf(const std::string& name)
-{
-    const CommandRun run = runCnp({"generate", "--seed", "1", "--born", "1990", "--county", name});
-    return run.status == 0 ? run.out.substr(7, 2) : "refused: " + run.err;
-}
-
-TEST(RegisterWords, CountiesAsPeopleWriteThem)
-{
-    struct Case {
-        const char* name;
-        const char* code;
-    } const cases[] = {
-        {"Sector 1", "41"},          {"Sectorul 1", "41"},           {"sectorul 2", "42"},
-        {"SECTOR 3", "43"},          {"Sector-4", "44"},             {"sector5", "45"},
-        {"Bucuresti Sector 6", "46"}, {"București Sectorul 1", "41"}, {"Bucureşti-Sectorul-2", "42"},
-        {"BUCUREȘTI, SECTORUL 3", "43"}, {"bucuresti sector 4", "44"},  {"Bucuresti-5", "45"},
-        {"Bucuresti", "40"},         {"CJ", "12"},                   {"cj", "12"},
-        {"Is", "22"},                {"AB", "01"},                   {"VN", "39"},
-        {"CL", "51"},                {"GR", "52"},                   {"IF", "23"},
-        {"OT", "28"},                {"MM", "24"},                   {"Olt", "28"},
-        // Bucharest's plate is the city, as its name is, not Bacau, the
-        // nearest name
-        {"B", "40"},                 {"b", "40"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(countyOf(c.name), c.code) << c.name;
-}
-
-TEST(RegisterWords, CountiesRefused)
-{
-    struct Case {
-        const char* name;
-        const char* message;
-    } const cases[] = {
-        {"Sector 7", "cnp: --county Sector 7: no such county"},
-        {"Sector 0", "cnp: --county Sector 0: no such county"},
-        {"XY", "cnp: --county XY: no such county"},
-    };
-    for (const Case& c : cases) {
-        const CommandRun run = runCnp({"generate", "--county", c.name});
-        EXPECT_EQ(run.status, 2) << c.name;
-        EXPECT_EQ(run.out, "") << c.name;
-        EXPECT_EQ(run.err.find(c.message), 0u) << c.name << ": " << run.err;
-        EXPECT_EQ(run.err.find("Bacau"), std::string::npos) << c.name << ": " << run.err;
-    }
-}
-
-TEST(RegisterWords, CountiesListAbbreviationsAndTheOtherCodes)
-{
-    const CommandRun text = runCnp({"counties"});
-    EXPECT_EQ(text.status, 0);
-    std::istringstream lines(text.out);
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(lines, line);)
-        rows.push_back(line);
-    ASSERT_EQ(rows.size(), 55u);
-    EXPECT_EQ(rows[0], "01\tAlba\tAB");
-    EXPECT_EQ(rows[11], "12\tCluj\tCJ");
-    EXPECT_EQ(rows[39], "40\tBucuresti\tB");
-    EXPECT_EQ(rows[47], "52\tGiurgiu\tGR");
-    const std::vector<std::string> others(rows.begin() + 48, rows.end());
-    EXPECT_EQ(others, (std::vector<std::string>{"47\tBucuresti-7\t", "48\tBucuresti-8\t", "70\tOrice judet\t",
-                                                "80\tStrainatate\t", "81\tStrainatate\t", "82\tStrainatate\t",
-                                                "83\tStrainatate\t"}));
-    const CommandRun json = runCnp({"counties", "--format", "json"});
-    std::istringstream objects(json.out);
-    std::set<int> codes;
-    int withoutAbbreviation = 0;
-    for (std::string line; std::getline(objects, line);) {
-        const nlohmann::json object = nlohmann::json::parse(line);
-        codes.insert(object["code"].get<int>());
-        withoutAbbreviation += object["abbreviation"].is_null();
-    }
-    EXPECT_EQ(codes.size(), 55u);
-    EXPECT_EQ(withoutAbbreviation, 7);
-    const CommandRun csv = runCnp({"counties", "--format", "csv"});
-    EXPECT_EQ(csv.out.substr(0, 37), "code,name,abbreviation\n1,Alba,AB\n2,Ar");
-    EXPECT_NE(csv.out.find("\n70,Orice judet,\n"), std::string::npos);
-}
-
-// Each fault over many seeds, with the options a user gives beside it:
-// the library's check of every CNP printed names that fault.
-TEST(RegisterWords, GenerateInvalidBreaksExactlyThatRule)
-{
-    const std::map<std::string, cnp::Fault> faults{
-        {"control", cnp::Fault::controlDigit}, {"date", cnp::Fault::day},
-        {"month", cnp::Fault::month},          {"length", cnp::Fault::length},
-        {"non-digit", cnp::Fault::nonDigit},   {"first-digit", cnp::Fault::firstDigitZero},
-        // the names --summary counts them by
-        {"control_digit", cnp::Fault::controlDigit}, {"day", cnp::Fault::day},
-        {"non_digit", cnp::Fault::nonDigit},         {"first_digit_zero", cnp::Fault::firstDigitZero},
-    };
-    for (const auto& [name, fault] : faults) {
-        for (const char* seed : {"1", "2", "42", "4294967295"}) {
-            std::vector<std::string> arguments{"generate", "-n", "300", "--seed", seed, "--today", "2024-06-15",
-                                               "--invalid", name, "--county", "Sector 2", "--registry", "5"};
-            if (fault != cnp::Fault::day && fault != cnp::Fault::month)
-                arguments.insert(arguments.end(), {"--born", "1990..1999"});
-            const CommandRun run = runCnp(arguments);
-            ASSERT_EQ(run.status, 0) << name << ": " << run.err;
-            std::istringstream lines(run.out);
-            int count = 0;
-            for (std::string line; std::getline(lines, line); ++count) {
-                ASSERT_EQ(cnp::check(line).fault, fault) << name << " " << line;
-                if (fault != cnp::Fault::length && fault != cnp::Fault::nonDigit) {
-                    EXPECT_EQ(line.substr(7, 5), "42005") << name << " " << line;
-                }
-            }
-            EXPECT_EQ(count, 300) << name;
-        }
-    }
-}
-
-TEST(RegisterWords, GenerateInvalidAsRecords)
+TEST(Reasons, GenerateInvalidAsRecords)
 {
     const CommandRun run = runInLocale(noLocale, {"generate", "--seed", "3", "--born", "1975-04-10", "--sex", "m",
                                                   "--county", "IS", "--registry", "114", "--invalid", "Control",
@@ -357,77 +244,45 @@ TEST(RegisterWords, GenerateInvalidAsRecords)
     EXPECT_EQ(count, 50);
 }
 
-TEST(RegisterWords, GenerateInvalidRefusesWhatContradictsIt)
-{
-    const CommandCase cases[] = {
-        {"a birth date that exists", {"generate", "--born", "1990-04-30", "--invalid", "date"}, "", "",
-         "cnp: --invalid date and --born: the birth dates of these are days that exist; give one of them", 2},
-        {"ages, which are birth dates too", {"generate", "--age", "18..65", "--invalid", "month"}, "", "",
-         "cnp: --invalid month and --age:", 2},
-        {"first digit 0 has no sex", {"generate", "--sex", "f", "--invalid", "first-digit"}, "", "",
-         "cnp: --invalid first-digit and --sex: the first digit 0 carries no sex; give one of them", 2},
-        {"first digit 0 is not a foreign resident's", {"generate", "--foreign", "--invalid", "first-digit"}, "", "",
-         "cnp: --invalid first-digit and --foreign:", 2},
-        {"unique CNPs are valid ones", {"generate", "--unique", "--invalid", "control"}, "", "",
-         "cnp: --invalid control and --unique:", 2},
-        {"a mistyped fault", {"generate", "--invalid", "contrl"}, "", "",
-         "cnp: --invalid contrl: no such fault; did you mean control? (control, date, month, length, non-digit "
-         "or first-digit)",
-         2},
-        {"a fault without name", {"generate", "--invalid", ""}, "", "", "cnp: --invalid : no such fault", 2},
-        {"the window's checks are not ours", {"generate", "--invalid", "county"}, "", "",
-         "cnp: --invalid county: no such fault", 2},
-    };
-    for (const CommandCase& c : cases)
-        expectRun(c);
-}
-
-TEST(RegisterWords, GenerateForeignResidents)
-{
-    const CommandRun run = runCnp({"generate", "-n", "2000", "--seed", "8", "--foreign", "--born", "1995..2005"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::istringstream lines(run.out);
-    std::set<char> firstDigits;
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_TRUE(cnp::check(line).valid()) << line;
-        firstDigits.insert(line[0]);
-    }
-    EXPECT_EQ(firstDigits, (std::set<char>{'7', '8'}));
-    const CommandRun women = runCnp({"generate", "-n", "20", "--seed", "8", "--foreign", "--sex", "f"});
-    EXPECT_EQ(women.out.find_first_not_of("0123456789\n"), std::string::npos);
-    for (std::size_t at = 0; at < women.out.size(); at += 14)
-        EXPECT_EQ(women.out[at], '8') << women.out;
-    const CommandRun decoded =
-        runCnp({"generate", "--seed", "8", "--foreign", "--born", "2000-02-29", "--format", "json"});
-    const nlohmann::json record = nlohmann::json::parse(decoded.out);
-    EXPECT_EQ(record["valid"], true);
-    EXPECT_TRUE(record["birth_date"].is_null());
-    EXPECT_EQ(record["year_of_century"], 0);
-    EXPECT_EQ(record["day"], 29);
-    // Two birth dates 100 years apart would give one CNP.
-    const CommandRun unique = runCnp({"generate", "--foreign", "--unique", "--today", "2024-06-15"});
-    EXPECT_EQ(unique.status, 2);
-    EXPECT_NE(unique.err.find("carry no century"), std::string::npos) << unique.err;
-    const CommandRun century =
-        runCnp({"generate", "-n", "5", "--foreign", "--unique", "--born", "1925..2024", "--seed", "1"});
-    EXPECT_EQ(century.status, 0) << century.err;
-}
-
 }  // namespace
 
 namespace {
 
-// The paths of their own that --invalid length and the records of generate
-// take stop at a full disk as the others do: one message, status 2.
-TEST(RegisterWords, GeneratedFaultsOnAFullDisk)
+// --annotate writes the cell back as typed, so with --compact the reason
+// counts characters in that cell (the O below is its 12th), while the
+// other outputs write the compacted text (where the O is the 7th) and
+// count there. Positions worked out by hand.
+TEST(Reasons, CompactReasonCountsInTheTextWrittenBeside)
 {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"generate", "-n", "100000", "--invalid", "length"},
-          std::vector<std::string>{"generate", "-n", "100000", "--invalid", "date", "--format", "csv", "--lang", "ro"}}) {
-        const CommandRun run = runCnp(arguments, "", "/dev/full");
-        EXPECT_EQ(run.status, 2) << arguments[4];
-        EXPECT_EQ(run.err, "cnp: write error: No space left on device\n") << arguments[4];
-    }
+    const std::string input = "id,cnp\n1,  1-80-01-0O-221144\n2,1 800101 2211445\n3,1-800101-221144\n"
+                              "4,18001O1221144\n5,1\xC2\xA0" "8OO1O1221144\n";
+    const CommandCase cases[] = {
+        {"validate --annotate", {"validate", "--annotate", "--compact", "--column", "cnp", "-"}, input,
+         "cnp_valid,cnp_reason,id,cnp\n"
+         "false,character 12 is not a digit,1,  1-80-01-0O-221144\n"
+         "false,\"expected 13 characters without separators, got 14\",2,1 800101 2211445\n"
+         "true,,3,1-800101-221144\n"
+         "false,character 6 is not a digit,4,18001O1221144\n"
+         "false,character 4 is not a digit,5,1\xC2\xA0" "8OO1O1221144\n",
+         "", 1},
+        {"decode --annotate", {"decode", "--annotate", "--compact", "--column", "cnp", "-"}, input,
+         "cnp_valid,cnp_reason,cnp_sex,cnp_birth_date,cnp_county_code,cnp_county,cnp_registry_number,id,cnp\n"
+         "false,character 12 is not a digit,,,,,,1,  1-80-01-0O-221144\n"
+         "false,\"expected 13 characters without separators, got 14\",,,,,,2,1 800101 2211445\n"
+         "true,,M,1980-01-01,22,Iasi,114,3,1-800101-221144\n"
+         "false,character 6 is not a digit,,,,,,4,18001O1221144\n"
+         "false,character 4 is not a digit,,,,,,5,1\xC2\xA0" "8OO1O1221144\n",
+         "", 1},
+        {"validate, the compacted text written", {"validate", "--compact", "--column", "cnp", "-"}, input,
+         "2\t180010O221144\tinvalid\tcharacter 7 is not a digit\n"
+         "3\t18001012211445\tinvalid\texpected 13 characters, got 14\n"
+         "4\t1800101221144\tvalid\n"
+         "5\t18001O1221144\tinvalid\tcharacter 6 is not a digit\n"
+         "6\t18OO1O1221144\tinvalid\tcharacter 3 is not a digit\n",
+         "", 1},
+    };
+    for (const CommandCase& c : cases)
+        expectRun(c);
 }
 
 }  // namespace

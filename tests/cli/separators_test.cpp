@@ -1,5 +1,6 @@
-// Input as people's files hold it: a byte-order mark, separators typed
-// inside a CNP, letters of more than one byte.
+// Separators typed inside a CNP (--compact and the reasons that name them),
+// letters of more than one byte counted as one character, and exports of
+// spreadsheets in other encodings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "byte_order_mark.h"
-#include "lines.h"
 #include "run_cnp.h"
 
 namespace {
@@ -25,61 +24,9 @@ struct CommandCase {
     int status;
 };
 
-TEST(MessyInput, ByteOrderMarkIsSkipped)
-{
-    const std::string mark = "\xEF\xBB\xBF";
-    const CommandCase cases[] = {
-        {"standard input", {"validate"}, mark + "1800101221144\n", "1800101221144\tvalid\n", 0},
-        {"CRLF after it", {"validate"}, mark + "1800101221144\r\n5000229400019\r\n",
-         "1800101221144\tvalid\n5000229400019\tvalid\n", 0},
-        // Anywhere else it is U+FEFF, which takes no room on screen: escaped.
-        {"only at the start of the input", {"validate"}, "1800101221144\n" + mark + "5000229400019\n",
-         "1800101221144\tvalid\n\\xef\\xbb\\xbf5000229400019\tinvalid\texpected 13 characters, got 14\n", 1},
-        {"the mark alone is an empty input", {"validate", "--quiet", "--summary"}, mark,
-         "0 checked, 0 valid, 0 invalid\n", 0},
-    };
-    for (const CommandCase& c : cases) {
-        const CommandRun run = runCnp(c.arguments, c.input);
-        EXPECT_EQ(run.out, c.out) << c.name;
-        EXPECT_EQ(run.status, c.status) << c.name;
-    }
-    const std::string file = writeFile("with-mark.txt", mark + "1800101221144\n");
-    EXPECT_EQ(runCnp({"validate", file}).out, "1800101221144\tvalid\n");
-}
-
-// A pipe may hand over the mark a byte at a time.
-TEST(MessyInput, ByteOrderMarkSplitOverBlocks)
-{
-    for (const std::string input : {"\xEF\xBB\xBF" "a\nb\n", "\xEF\xBB" "a\n", "\xEF\xBB\xBF", "\xEF"}) {
-        std::vector<std::string> whole;
-        std::vector<std::string> byteWise;
-        auto collectWhole = [&](std::string_view line) { whole.emplace_back(line); };
-        auto collectByteWise = [&](std::string_view line) { byteWise.emplace_back(line); };
-        cli::BasicLineSplitter<decltype(collectWhole)> wholeSplitter(collectWhole);
-        cli::BasicLineSplitter<decltype(collectByteWise)> byteSplitter(collectByteWise);
-        cli::WithoutByteOrderMark<decltype(wholeSplitter)> wholeReader(wholeSplitter);
-        cli::WithoutByteOrderMark<decltype(byteSplitter)> byteReader(byteSplitter);
-        wholeReader.feed(input);
-        wholeReader.finish();
-        for (char c : input)
-            byteReader.feed(std::string_view(&c, 1));
-        byteReader.finish();
-        EXPECT_EQ(byteWise, whole) << input;
-    }
-    std::vector<std::string> lines;
-    auto collect = [&](std::string_view line) { lines.emplace_back(line); };
-    cli::BasicLineSplitter<decltype(collect)> splitter(collect);
-    cli::WithoutByteOrderMark<decltype(splitter)> reader(splitter);
-    reader.feed("\xEF");
-    reader.feed("\xBB");
-    reader.feed("X\n");
-    reader.finish();
-    EXPECT_EQ(lines, std::vector<std::string>{"\xEF\xBB" "X"});
-}
-
 // Reasons count what they say: UTF-8 characters, not bytes; a space, tab
 // or dash that makes the text fail is named, with the option that drops it.
-TEST(MessyInput, ReasonsCountCharactersAndNameTheSeparators)
+TEST(Separators, ReasonsCountCharactersAndNameTheSeparators)
 {
     const CommandCase cases[] = {
         {"leading and trailing space", {"validate"}, " 1800101221144 \n",
@@ -110,7 +57,7 @@ TEST(MessyInput, ReasonsCountCharactersAndNameTheSeparators)
 
 // decode reads its input the same way; only the text and the verdict it
 // decodes are looked at here.
-TEST(MessyInput, DecodeSkipsTheMarkAndCompacts)
+TEST(Separators, DecodeSkipsTheMarkAndCompacts)
 {
     struct Case {
         const char* name;
@@ -143,7 +90,7 @@ TEST(MessyInput, DecodeSkipsTheMarkAndCompacts)
 // python-stdnum's is_valid compacts its input (spaces and dashes anywhere,
 // whitespace at the ends) before judging; validate --compact must agree
 // with it on texts made of those.
-TEST(MessyInput, CompactAgreesWithPythonStdnum)
+TEST(Separators, CompactAgreesWithPythonStdnum)
 {
     const std::vector<std::string> texts{
         "1800101221144", " 1800101221144", "1800101221144 ", "1800-101-221144", "1 8 0 0 1 0 1 2 2 1 1 4 4",
@@ -160,7 +107,7 @@ TEST(MessyInput, CompactAgreesWithPythonStdnum)
                                              "with open(sys.argv[1], newline='') as f:\n"
                                              "    for line in f:\n"
                                              "        print('valid' if cnp.is_valid(line[:-1]) else 'invalid')\n");
-    const std::string command = "/usr/bin/python3 " + scriptPath + " " + inputPath;
+    const std::string command = CNP_PYTHON " " + scriptPath + " " + inputPath;
     const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string expected;
     char buffer[4096];
@@ -186,7 +133,7 @@ TEST(MessyInput, CompactAgreesWithPythonStdnum)
 // --compact left them, and "1800101221144" with a no-break space was
 // "expected 13 characters, got 14" even with --compact. Python-stdnum's
 // compact removes none of them, so the verdicts are worked out by hand.
-TEST(MessyInput, SeparatorsPeoplePaste)
+TEST(Separators, ThosePeoplePaste)
 {
     const std::string nbsp = "\u00A0";
     const CommandCase cases[] = {
@@ -221,7 +168,7 @@ TEST(MessyInput, SeparatorsPeoplePaste)
 // Bytes that start no UTF-8 character count one character each. Before,
 // continuation bytes were not counted: "\xa0\xa1" was "got 0". In text
 // they are written escaped, as \xHH.
-TEST(MessyInput, StrayBytesCountOneCharacterEach)
+TEST(Separators, StrayBytesCountOneCharacterEach)
 {
     const CommandCase cases[] = {
         {"two continuation bytes", {"validate"}, "\xa0\xa1\n",
@@ -248,7 +195,7 @@ TEST(MessyInput, StrayBytesCountOneCharacterEach)
 // as shown, in scientific notation. Before, --compact kept the A0 (a
 // correct CNP was "expected 13 characters, got 14", with no hint), and the
 // number was only "expected 13 characters, got 11".
-TEST(MessyInput, ExcelExportOfARomanianWindows)
+TEST(Separators, ExcelExportOfARomanianWindows)
 {
     const std::string file = fixture("excel-ro-windows1250.csv");
     const std::string scientific =
@@ -288,60 +235,6 @@ TEST(MessyInput, ExcelExportOfARomanianWindows)
          "3,\"1,89100E+12\",false,\"" + scientific + "\",,,,,,,,,,,,\n"
          "4,5000229400019,true,,M,Masculin,2000-02-29,2000,2,Februarie,29,40,Bucuresti,1,9,0\n",
          "", 1},
-    };
-    for (const ::CommandCase& c : cases)
-        expectRun(c);
-}
-
-// Inputs read as something they are not get one hint on standard error
-// with what to do, and are read as before. Before, UTF-16 without a
-// byte-order mark was only "got 26" a line, and lines that end with a CR
-// alone one line, "got 28".
-TEST(MessyInput, InputsReadAsSomethingTheyAreNot)
-{
-    const std::string utf16Hint =
-        "this looks like UTF-16 without a byte-order mark, read here as bytes; convert it to UTF-8 first: iconv -f ";
-    const std::string crHint =
-        "its lines end with a CR alone (as in old Mac files), which ends no line here, so it is read as one line; "
-        "convert its line ends first: tr '\\r' '\\n'\n";
-    const std::string littleEndian("1\0" "8\0" "0\0" "0\0" "1\0" "0\0" "1\0" "2\0" "2\0" "1\0" "1\0" "4\0" "4\0" "\n\0",
-                                   28);
-    std::string bigEndian = littleEndian;
-    for (std::size_t i = 0; i + 1 < bigEndian.size(); i += 2)
-        std::swap(bigEndian[i], bigEndian[i + 1]);
-    // Read as bytes, two lines of UTF-16 are three: the NUL after each LF
-    // starts the next.
-    const std::string twoLines = littleEndian + littleEndian;
-    const std::string littleFile = writeFile("unmarked-utf16le.txt", twoLines);
-    const std::string crFile = writeFile("mac.csv", "id;CNP\r1;1800101221144\r2;5000229400019\r");
-    // Text output writes a NUL as \x00.
-    const auto readAsBytes = [](const std::string& text) {
-        std::string shown;
-        for (const char c : text)
-            shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
-        return shown + "\tinvalid\texpected 13 characters, got " + std::to_string(text.size()) + "\n";
-    };
-    const ::CommandCase cases[] = {
-        {"UTF-16LE without a mark", {"validate", littleFile}, "",
-         readAsBytes(twoLines.substr(0, 26)) + readAsBytes(twoLines.substr(27, 27)) +
-             readAsBytes(twoLines.substr(55)),
-         "cnp: " + littleFile + ": " + utf16Hint + "UTF-16LE -t UTF-8\n", 1},
-        {"UTF-16BE without a mark, a column", {"validate", "--column", "1", "--no-header", "--quiet"}, bigEndian, "",
-         "cnp: standard input: " + utf16Hint + "UTF-16BE -t UTF-8\n", 1},
-        {"CR line ends", {"validate", "--column", "CNP", crFile}, "", "",
-         "cnp: " + crFile + ": " + crHint, 2},
-        {"CR line ends, line mode", {"validate", "--quiet"}, "1800101221144\r5000229400019\r", "",
-         "cnp: standard input: " + crHint, 1},
-        // No hint for what is read right.
-        {"UTF-16 with its mark", {"validate"}, "\xFF\xFE" + littleEndian, "1800101221144\tvalid\n", "", 0},
-        {"CRLF line ends", {"validate"}, "1800101221144\r\n5000229400019\r\n",
-         "1800101221144\tvalid\n5000229400019\tvalid\n", "", 0},
-        {"a CR at the end of a one-line input", {"validate", "--quiet"}, "1800101221144\r", "", "", 1},
-        {"a CR inside a line that ends with LF", {"validate", "--quiet"}, "18001\r01221144\n", "", "", 1},
-        {"NUL bytes alone", {"validate", "--quiet"}, std::string(64, '\0'), "", "", 1},
-        {"one NUL among digits", {"validate", "--quiet"}, std::string("18001\0" "1221144\n", 14), "", "", 1},
-        {"Windows-1250", {"validate", "--column", "CNP", "--quiet", fixture("excel-ro-windows1250.csv")}, "", "", "",
-         1},
     };
     for (const ::CommandCase& c : cases)
         expectRun(c);
