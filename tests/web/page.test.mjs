@@ -163,7 +163,7 @@ describe('cnp.html in chromium', { timeout: 300000 }, () => {
   });
 
   it('a dropped export: counts, rows to correct, and the annotated copy byte for byte as cnp writes it', async () => {
-    const path = join(fixtures, 'register_output_clients.csv');
+    const path = join(fixtures, 'clients.csv');
     await dropFile(path);
     const column = await page.inputValue('#column');
     assert.equal(column, '3');
@@ -176,7 +176,7 @@ describe('cnp.html in chromium', { timeout: 300000 }, () => {
 
   it('a UTF-16 export chosen with the file input, in English', async () => {
     await page.click('#language-en');
-    const path = join(fixtures, 'register_input_unicode_text.txt');
+    const path = join(fixtures, 'excel-unicode-text.txt');
     await afterCheck(() => page.setInputFiles('#register-file', path));
     const column = await page.inputValue('#column');
     assert.deepEqual(await downloaded(), annotatedByCnp(path, ['--column', column], 'en'));
@@ -184,7 +184,7 @@ describe('cnp.html in chromium', { timeout: 300000 }, () => {
   });
 
   it('a title above the header: the lines to skip chosen, then the check started', async () => {
-    const path = join(fixtures, 'register_input_title.csv');
+    const path = join(fixtures, 'title-lines.csv');
     await page.setInputFiles('#register-file', path);
     await page.fill('#skip-rows', '2');
     await page.dispatchEvent('#skip-rows', 'change');

@@ -110,14 +110,14 @@ describe('cnp.html in firefox-esr', { timeout: 300000, skip: !existsSync(firefox
   });
 
   it('a chosen export, annotated byte for byte as cnp annotates it', async () => {
-    const path = join(fixtures, 'register_output_clients.csv');
+    const path = join(fixtures, 'clients.csv');
     await checkFile(path);
     assert.deepEqual(await annotatedCopy(),
       runCnp(['validate', '--annotate', '--bom', '--lang', 'ro', '--column', '3', path], '', [2]));
   });
 
   it('a UTF-16 export, through the platform\'s decoder, annotated as cnp annotates it', async () => {
-    const path = join(fixtures, 'register_input_unicode_text.txt');
+    const path = join(fixtures, 'excel-unicode-text.txt');
     await checkFile(path);
     const column = await page.$eval('#column', (select) => select.value);
     assert.deepEqual(await annotatedCopy(),
