@@ -10,6 +10,8 @@
 #   sqlite3-cnp the SQLite module, /usr/lib/sqlite3/cnp.so (built where
 #               SQLite's headers are)
 #   python3-cnp the Python module cnp, where it is built
+#   cnp-web     the page cnp.html and the npm package cnp-tools, under
+#               /usr/share/cnp-web, where they are built
 #
 # Each carries the licence as /usr/share/doc/<package>/copyright.
 
@@ -28,6 +30,10 @@ endif()
 if(TARGET cnp_python)
   list(APPEND cnp_packages python)
   set(cnp_package_name_python python3-cnp)
+endif()
+if(TARGET cnp_web)
+  list(APPEND cnp_packages web)
+  set(cnp_package_name_web cnp-web)
 endif()
 
 # The Debian copyright file, in the machine-readable format, with the text
@@ -158,5 +164,18 @@ value at a time or a whole column (list, numpy array, pandas Series) in
 one call: is_valid_many gives a numpy array, decode_many a pandas
 DataFrame.")
 endif()
+
+# The page runs in any browser and the npm package in Node: nothing in
+# them is built for one architecture.
+set(CPACK_DEBIAN_WEB_PACKAGE_NAME ${cnp_package_name_web})
+set(CPACK_DEBIAN_WEB_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_WEB_PACKAGE_ARCHITECTURE all)
+set(CPACK_COMPONENT_WEB_DESCRIPTION
+"Romanian personal numeric code (CNP) page for browsers, and npm package
+/usr/share/cnp-web/cnp.html checks, decodes and generates CNPs and checks a
+whole register exported as CSV, TSV or UTF-16 text, with the counts by fault,
+the rows to correct and an annotated copy to download. It is one file that
+works when opened from disk, offline: nothing leaves the browser. Beside
+it, the npm package cnp-tools for JavaScript in Node and in browsers.")
 
 include(CPack)

@@ -23,7 +23,13 @@ packages=(
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest
   python3-dask python3-distributed python3-psutil python3-setuptools python3-wheel python3-venv python3-pip
   libzip-dev libxml2-dev libminizip-dev python3-openpyxl libreoffice-calc-nogui xlsx2csv zip unzip
+  emscripten chromium firefox-esr
 )
+# Node and npm run the WebAssembly package's build and tests; a node
+# already on PATH (NodeSource's, which brings its own npm) is kept, since
+# Debian's nodejs and npm would replace it.
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

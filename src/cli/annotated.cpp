@@ -1,7 +1,5 @@
 #include "annotated.h"
 
-#include <iostream>
-
 #include "escaping.h"
 #include "reason_writer.h"
 #include "reasons.h"
@@ -32,8 +30,7 @@ AnnotatedRecords::AnnotatedRecords(Output& output, Annotation kind, const Annota
     : out(output), annotation(kind), layout(chosen)
 {
     if (!layout.workbook.empty())
-        book = std::make_unique<WorkbookWriter>(layout.workbook, annotation, layout.fileColumn,
-                                                layout.notes != nullptr ? *layout.notes : std::cerr);
+        book = std::make_unique<WorkbookWriter>(layout.workbook, annotation, layout.fileColumn, *layout.notes);
 }
 
 AnnotatedRecords::~AnnotatedRecords() = default;

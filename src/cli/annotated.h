@@ -42,7 +42,7 @@ struct AnnotatedLayout {
     bool byteOrderMark = false;  // --bom: the output starts with one
     bool fileColumn = false;     // several inputs: cnp_file names each record's
     std::string workbook;        // -o FILE.xlsx: the workbook written instead
-    std::ostream* notes = nullptr;  // where the workbook's notes go
+    std::ostream* notes = nullptr;  // where the workbook's notes go: set with `workbook`
 };
 
 class WorkbookWriter;

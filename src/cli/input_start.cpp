@@ -4,6 +4,15 @@
 
 namespace cli {
 
+std::optional<Utf16Order> utf16OrderOf(std::string_view start)
+{
+    if (start.substr(0, 2) == "\xFF\xFE")
+        return Utf16Order::littleEndian;
+    if (start.substr(0, 2) == "\xFE\xFF")
+        return Utf16Order::bigEndian;
+    return std::nullopt;
+}
+
 bool startsAsWorkbook(std::string_view start)
 {
     constexpr std::string_view zip("PK\x03\x04", 4);

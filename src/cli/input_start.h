@@ -1,7 +1,7 @@
 // What the first bytes of an input show it to be, looked at once before
-// the input is read: a workbook's own file, whose bytes mean nothing as
-// lines, or text that would be read as something it is not. (UTF-16 with a
-// byte-order mark is told by utf16OrderOf, utf16.h, and read converted.)
+// the input is read: UTF-16 with a byte-order mark, read converted
+// (utf16.h); a workbook's own file, whose bytes mean nothing as lines; or
+// text that would be read as something it is not.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,10 @@ namespace cli {
 // The bytes that tell a workbook's file: readers wait for this many (or
 // the end of the input) before they look.
 inline constexpr std::size_t workbookSignatureSize = 8;
+
+// The byte order of an input that starts with a UTF-16 byte-order mark
+// (FF FE or FE FF); none for any other start.
+std::optional<Utf16Order> utf16OrderOf(std::string_view start);
 
 // A workbook's own file: a zip (xlsx and ods) or an OLE file (xls, or an
 // encrypted workbook of either kind).

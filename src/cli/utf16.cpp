@@ -18,15 +18,6 @@ constexpr std::size_t convertedSize(std::size_t units)
 
 }  // namespace
 
-std::optional<Utf16Order> utf16OrderOf(std::string_view start)
-{
-    if (start.substr(0, 2) == "\xFF\xFE")
-        return Utf16Order::littleEndian;
-    if (start.substr(0, 2) == "\xFE\xFF")
-        return Utf16Order::bigEndian;
-    return std::nullopt;
-}
-
 // The explicit byte orders keep the byte-order mark as a character, where
 // "UTF-16" would take it away.
 Utf16Decoder::Utf16Decoder(Utf16Order order)

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,10 +13,6 @@
 namespace cli {
 
 enum class Utf16Order { littleEndian, bigEndian };
-
-// The byte order of an input that starts with a UTF-16 byte-order mark
-// (FF FE or FE FF); none for any other start.
-std::optional<Utf16Order> utf16OrderOf(std::string_view start);
 
 // Converts UTF-16 to UTF-8 in blocks of any size, in bounded memory. The
 // byte-order mark comes out as UTF-8's (EF BB BF), which the readers skip

@@ -6,7 +6,8 @@
 #
 #   package_test.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR GUI_PROBE [EXTENSION_PACKAGE...]
 #
-# EXTENSION_PACKAGE: postgresql-NN-cnp and sqlite3-cnp, where they were built.
+# EXTENSION_PACKAGE: postgresql-NN-cnp, sqlite3-cnp and cnp-web, where they
+# were built.
 set -euo pipefail
 
 source_dir=$1 build_dir=$2 scratch=$3 probe=$4
@@ -157,6 +158,10 @@ check_packages() {
           /usr/lib/sqlite3/cnp.so "/usr/share/doc/$package/copyright" depends:libc6
         control=$(dpkg-deb --ctrl-tarfile "$debs/${package}"_*.deb | tar -t)
         ! grep -qE '^\./(postinst|postrm)$' <<< "$control" || fail "$package has maintainer scripts" ;;
+      cnp-web)
+        check_package_contents "$debs/${package}"_*_all.deb \
+          /usr/share/cnp-web/cnp.html "/usr/share/cnp-web/cnp-tools-$(dpkg-deb -f "$debs/${package}"_*.deb Version).tgz" \
+          "/usr/share/doc/$package/copyright" ;;
     esac
   done
   if $python_package; then
@@ -266,8 +271,20 @@ check_extensions() {
       sqlite3-cnp)
         [ "$(sqlite3 :memory: '.load /usr/lib/sqlite3/cnp' "SELECT cnp_is_valid('1800101221144')")" = 1 ] \
           || fail "the installed SQLite module does not judge 1800101221144 valid" ;;
+      cnp-web) check_web_page ;;
     esac
   done
+}
+
+# The installed page starts, from where the package put it, in a browser
+# with no network.
+check_web_page() {
+  command -v chromium > /dev/null || return 0
+  local dom
+  dom=$(timeout 60 chromium --headless=new --no-sandbox --disable-gpu --no-first-run \
+          --user-data-dir="$scratch/chromium" --virtual-time-budget=10000 \
+          --dump-dom file:///usr/share/cnp-web/cnp.html 2> /dev/null) || true
+  grep -q 'data-ready="true"' <<< "$dom" || fail "the installed cnp.html did not start in chromium"
 }
 
 check_postgresql_extension() {
